@@ -1,0 +1,18 @@
+# quillotron_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# One GoogleTest executable; its cases are registered with ctest one by one.
+# Executables labelled "tsan" are also collected under the target tsan_tests (see `make tsan`).
+add_custom_target(tsan_tests)
+
+function(quillotron_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${T_NAME}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QUILLOTRON_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+  if("tsan" IN_LIST T_LABELS)
+    add_dependencies(tsan_tests ${T_NAME})
+  endif()
+endfunction()
