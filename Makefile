@@ -20,13 +20,13 @@ demo: build
 	@bash scripts/demo.sh build
 
 sanitize: setup
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLOTRON_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOTRON_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -LE nosanitize
 
 # The tests labelled "tsan" (threads sharing lock-free state) under ThreadSanitizer.
 tsan: setup
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILLOTRON_SANITIZE=thread $(CMAKE_FLAGS)
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOTRON_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS) --target tsan_tests
 	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L tsan
 
