@@ -264,7 +264,7 @@ std::unique_ptr<SynthTables> BuildSynthTables(int threadCount)
   std::unique_ptr<SynthTables> tables(new (std::nothrow) SynthTables);
   if (!tables)
     return nullptr;
-  //AskForLargePages(tables.get(), sizeof(SynthTables));
+  AskForLargePages(tables.get(), sizeof(SynthTables));
   std::atomic<int> nextTask{0};
   std::vector<std::thread> helpers;
   if (threadCount > 1)
