@@ -13,9 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace
 {
 constexpr int kSearchSteps = 32;
@@ -235,22 +232,6 @@ void RunTask(SynthTables& tables, int task)
     BuildWideTriangle(tables);
 }
 
-// Tens of megabytes written once: large pages spare the threads most of the page faults, which
-// they would otherwise take one 4 KB page at a time under the process's memory lock.
-void AskForLargePages(void* memory, std::size_t size)
-{
-#ifdef MADV_HUGEPAGE
-  const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + pageSize - 1) / pageSize * pageSize;
-  const auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) / pageSize * pageSize;
-  if (end > begin)
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only advice: ignore a refusal
-#else
-  (void)memory;
-  (void)size;
-#endif
-}
-
 void RunTasks(SynthTables& tables, std::atomic<int>& nextTask)
 {
   for (int task = nextTask.fetch_add(1, std::memory_order_relaxed); task < kTaskCount;
@@ -264,7 +245,6 @@ std::unique_ptr<SynthTables> BuildSynthTables(int threadCount)
   std::unique_ptr<SynthTables> tables(new (std::nothrow) SynthTables);
   if (!tables)
     return nullptr;
-  AskForLargePages(tables.get(), sizeof(SynthTables));
   std::atomic<int> nextTask{0};
   std::vector<std::thread> helpers;
   if (threadCount > 1)
