@@ -1,15 +1,16 @@
 // Building the lookup tables. Each entry is computed exactly as its formula reads, in double
 // precision, so the table does not depend on how the work is split: the speed comes from
-// splitting the rows over threads, from halving the saturation rows by their symmetry and from
-// sharing the early steps of the shaping searches between neighbouring entries.
+// splitting the rows over threads, from halving the saturation rows by their symmetry, from
+// sharing the early steps of the shaping searches between neighbouring entries and from running
+// the later steps of many searches side by side.
 
 #include "SynthTables.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <exception>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -247,8 +248,6 @@ std::unique_ptr<SynthTables> BuildSynthTables(int threadCount)
     return nullptr;
   std::atomic<int> nextTask{0};
   std::vector<std::thread> helpers;
-  if (threadCount > 1)
-    helpers.reserve(threadCount - 1);
   for (int i = 1; i < threadCount; ++i)
   {
     try
