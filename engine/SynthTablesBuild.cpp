@@ -134,8 +134,7 @@ constexpr int kSearchGroupCount = 4;
 constexpr int kSearchBatch = kSearchLaneCount * kSearchGroupCount;
 constexpr int kPaddedRowLength = (kCurveRowLength + kSearchBatch - 1) / kSearchBatch * kSearchBatch;
 
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void FinishSearches(double factor, double* positions)
+inline __attribute__((always_inline)) void FinishSearches(double factor, double* positions)
 {
   for (int first = 0; first < kPaddedRowLength; first += kSearchBatch)
   {
@@ -159,12 +158,49 @@ void FinishSearches(double factor, double* positions)
   }
 }
 
+// One build of the searches per instruction set, chosen by the processor that runs (not by the
+// one that compiled); an explicit choice rather than an ifunc, which the thread sanitizer cannot
+// start with.
+using FinishSearchesFunction = void (*)(double factor, double* positions);
+
+void FinishSearchesPlain(double factor, double* positions) { FinishSearches(factor, positions); }
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void FinishSearchesAvx2(double factor, double* positions)
+{
+  FinishSearches(factor, positions);
+}
+
+__attribute__((target("avx512f"))) void FinishSearchesAvx512(double factor, double* positions)
+{
+  FinishSearches(factor, positions);
+}
+#endif
+
+FinishSearchesFunction ChooseFinishSearches()
+{
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f"))
+    return FinishSearchesAvx512;
+  if (__builtin_cpu_supports("avx2"))
+    return FinishSearchesAvx2;
+#endif
+  return FinishSearchesPlain;
+}
+
+void FinishSearchesForThisProcessor(double factor, double* positions)
+{
+  static const FinishSearchesFunction chosen = ChooseFinishSearches();
+  chosen(factor, positions);
+}
+
 void BuildShapingRow(SynthTables& tables, int row)
 {
   const ShapingCurve curve(row);
   double positions[kPaddedRowLength] = {};
   SearchShared(curve, 0.0, 0.5, 0, 0, kCurveRowLength, positions);
-  FinishSearches(curve.mF, positions);
+  FinishSearchesForThisProcessor(curve.mF, positions);
   int32_t* out = tables.mShapingBend[row];
   for (int l = 0; l < kCurveRowLength; ++l)
     out[l] = static_cast<int32_t>(4096.0 * curve.Y(positions[l]));
