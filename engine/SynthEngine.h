@@ -140,8 +140,8 @@ struct SynthEngine
   DeferredWriteList mFilterWrites;
   DeferredWriteList mAmpWrites;
   EnvelopeBank mEnvelopes;
-  LaneState mLanes;
-  OutputLaneState mOut;
+  LaneState mLanes{};
+  OutputLaneState mOut{};
   std::unique_ptr<float[]> mOscOutput;    // kMaxSegmentFrames x 4 x 8
   std::unique_ptr<float[]> mFilterOutput; // kMaxSegmentFrames x 2 x 8
 

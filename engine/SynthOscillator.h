@@ -9,6 +9,12 @@
 void RunOscillatorPassScalar(SynthEngine& e, const SegmentSettings& s, int frames);
 void RunOscillatorPassAvx2(SynthEngine& e, const SegmentSettings& s, int frames);
 
+// Carrier cycles modulo the FM period. Both passes reduce a lane after every sample in which it
+// reached a full period: fmod is exact and idempotent, so the reduction at the end of each
+// segment changes nothing and the output does not depend on where segments (and render calls)
+// begin and end. It also keeps the cycle count small, where single precision is fine-grained.
+float ReduceCycles(float cycles, float period);
+
 // [any-thread] Whether this processor runs the AVX2 pass.
 bool CpuSupportsAvx2();
 

@@ -54,6 +54,8 @@ void RunOscillatorPassAvx2(SynthEngine& e, const SegmentSettings& s, int frames)
   const __m256 positions = _mm256_set1_ps(4096.f);
   const __m256 smoothing = _mm256_set1_ps(0.18f);
   const __m256i modMask = _mm256_set1_epi32(0xffff);
+  const float fmPeriod = static_cast<float>(s.mFm.mPeriod);
+  const __m256 periodVector = _mm256_set1_ps(fmPeriod);
 
   LaneState& L = e.mLanes;
   Lanes v = Load(L);
@@ -99,6 +101,18 @@ void RunOscillatorPassAvx2(SynthEngine& e, const SegmentSettings& s, int frames)
       }
       _mm256_storeu_ps(out, v.osc);
       out += kNumLanes;
+    }
+    const int due = _mm256_movemask_ps(_mm256_cmp_ps(v.cycles, periodVector, _CMP_GE_OQ));
+    if (due)
+    {
+      alignas(32) float cycles[kNumLanes];
+      _mm256_store_ps(cycles, v.cycles);
+      for (int l = 0; l < kNumLanes; ++l)
+      {
+        if (due & (1 << l))
+          cycles[l] = ReduceCycles(cycles[l], fmPeriod);
+      }
+      v.cycles = _mm256_load_ps(cycles);
     }
   }
   Store(L, v);

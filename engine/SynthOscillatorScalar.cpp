@@ -47,9 +47,12 @@ void SubStep(SynthEngine& e, const SegmentSettings& s, const float* wide, int64_
 }
 } // namespace
 
+float ReduceCycles(float cycles, float period) { return std::fmod(cycles, period); }
+
 void RunOscillatorPassScalar(SynthEngine& e, const SegmentSettings& s, int frames)
 {
   const float* wide = WideTable(e, s.mWaveformSine);
+  const float period = static_cast<float>(s.mFm.mPeriod);
   float* out = e.mOscOutput.get();
   int64_t now = e.mSampleCounter.Load();
   for (int i = 0; i < frames; ++i, ++now)
@@ -61,6 +64,11 @@ void RunOscillatorPassScalar(SynthEngine& e, const SegmentSettings& s, int frame
       for (int l = 0; l < kNumLanes; ++l)
         out[l] = e.mLanes.mOscState[l];
       out += kNumLanes;
+    }
+    for (float& cycles : e.mLanes.mCycles)
+    {
+      if (cycles >= period)
+        cycles = ReduceCycles(cycles, period);
     }
   }
   e.mSampleCounter.Store(now);
