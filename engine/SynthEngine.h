@@ -11,6 +11,7 @@
 #include "ParamTable.h"
 #include "RelaxedAtomic.h"
 #include "SynthEnvelopes.h"
+#include "SynthMeters.h"
 #include "SynthNoteQueue.h"
 
 class PlateReverb;
@@ -144,6 +145,7 @@ struct SynthEngine
   OutputLaneState mOut{};
   std::unique_ptr<float[]> mOscOutput;    // kMaxSegmentFrames x 4 x 8
   std::unique_ptr<float[]> mFilterOutput; // kMaxSegmentFrames x 2 x 8
+  WavePreviewCache mPreviewCache;
 
   SynthEngine() = default;
   SynthEngine(const SynthEngine&) = delete;
