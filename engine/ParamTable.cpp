@@ -1,0 +1,315 @@
+#include "ParamTable.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+// ---- Group layout --------------------------------------------------------------------------
+
+struct GroupLayout
+{
+  int mFirstParam;
+  int mLastParam;
+  const char* mLongName;
+  const char* mShortName;
+};
+
+// By group number; the index ranges run AMP, SHAPING, SATURATION, SYMMETRY, FM, FILTER.
+constexpr GroupLayout kGroups[kNumParamGroups] = {
+  {15, 27, "AMP", "AMP"},
+  {40, 51, "SATURATION", "SAT"},
+  {52, 63, "SYMMETRY", "SYM"},
+  {28, 39, "SHAPING", "SHA"},
+  {64, 76, "FM", "FM"},
+  {77, 88, "FILTER", "FIL"},
+};
+
+constexpr int kFirstReverbParam = 8;
+constexpr int kLastReverbParam = 12;
+constexpr const char* kReverbLongName = "REVERB";
+constexpr const char* kReverbShortName = "REV";
+
+constexpr int GroupOf(int paramIdx)
+{
+  for (int g = 0; g < kNumParamGroups; ++g)
+  {
+    if (paramIdx >= kGroups[g].mFirstParam && paramIdx <= kGroups[g].mLastParam)
+      return g;
+  }
+  return kGroupNone;
+}
+
+constexpr bool IsReverbParam(int paramIdx)
+{
+  return paramIdx >= kFirstReverbParam && paramIdx <= kLastReverbParam;
+}
+
+// ---- Descriptors ---------------------------------------------------------------------------
+
+// Records of single parameters, by index. They take precedence over the shared group records,
+// which is how AMP and FILTER get their own defaults and the extras at positions 11 and 12 exist.
+constexpr ParamDescriptor kParamDescriptors[] = {
+  {0, kParamEnumerated, "Pitch semi", "", 24},
+  {1, kParamContinuous, "Pitch fine", "", 0.5},
+  {2, kParamEnumerated, "Pitch bend", "", 14},
+  {3, kParamContinuous, "Vibrato amount", "", 0.0},
+  {4, kParamContinuous, "Vibrato speed", "", 0.5},
+  {5, kParamContinuous, "Vibrato wheel", "", 0.5},
+  {6, kParamContinuous, "Velocity peak", "How much velocity affects envelope peak", 0.0},
+  {7, kParamContinuous, "Velocity amp", "How much velocity affects amplitude", 0.0},
+  {8, kParamContinuous, "Amount", "", 0.0},
+  {9, kParamContinuous, "Decay", "", 0.7},
+  {10, kParamContinuous, "Damping", "", 1.0},
+  {11, kParamContinuous, "Pre-delay", "", 0.5},
+  {12, kParamContinuous, "Decay diffusion", "", 0.5},
+  {13, kParamEnumerated, "Envelope length", "Master multiplier for envelope length", 0},
+  {14, kParamEnumerated, "Num Voices", "Maximum polyphony", 3},
+  // AMP: its peak is fixed and its idle level is 0, so 17 and 23 are set up for nothing and
+  // keep the value 0 the host reports for them.
+  {17, kParamContinuous, "Peak level", "", 0.0},
+  {20, kParamContinuous, "Sustain level", "", 1.0},
+  {21, kParamContinuous, "Release time", "", 0.25},
+  {22, kParamContinuous, "Release curve", "", 0.25},
+  {23, kParamContinuous, "Idle level", "", 0.0},
+  {26, kParamContinuous, "Master volume", "", 0.5},
+  {27, kParamContinuous, "Drive", "Distorts the filtered signal before amp envelope", 0.0},
+  {39, kParamTwoState, "Flip", "Reverse modifier on downward slope", 0},
+  {51, kParamTwoState, "Flip", "Reverse modifier on downward slope", 0},
+  {63, kParamTwoState, "Waveform", "Change basic wave tri / sin", 0},
+  {75, kParamEnumerated, "Multiplier", "Modulator oscillator frequency multiplier", 0},
+  {76, kParamEnumerated, "Divider", "Modulator oscillator frequency divider", 0},
+  {79, kParamContinuous, "Peak level", "", 1.0},
+  {82, kParamContinuous, "Sustain level", "", 1.0},
+  {85, kParamContinuous, "Idle level", "", 0.0},
+  {88, kParamContinuous, "Resonance", "", 0.0},
+};
+
+// Records shared by all six groups, by position within the group.
+constexpr ParamDescriptor kGroupDescriptors[kNumGroupEnvelopeParams] = {
+  {kPosAttackTime, kParamContinuous, "Attack time", "Time to reach peak level after key on", 0.0},
+  {kPosAttackCurve, kParamContinuous, "Attack curve", "Shape of attack", 0.5},
+  {kPosPeakLevel, kParamContinuous, "Peak level", "Level after attack phase", 0.5},
+  {kPosDecayTime, kParamContinuous, "Decay time", "Time to reach sustain level after peak", 0.5},
+  {kPosDecayCurve, kParamContinuous, "Decay curve", "Shape of decay", 0.35},
+  {kPosSustainLevel, kParamContinuous, "Sustain level", "Level after decay phase until key off", 0.5},
+  {kPosReleaseTime, kParamContinuous, "Release time", "Time to reach idle level after key off", 0.5},
+  {kPosReleaseCurve, kParamContinuous, "Release curve", "Shape of release", 0.5},
+  {kPosIdleLevel, kParamContinuous, "Idle level", "Level after release phase", 0.5},
+  {kPosLfoAmount, kParamContinuous, "LFO amount", "Counter-clockwise = mono, clockwise = stereo", 0.5},
+  {kPosLfoRate, kParamContinuous, "LFO rate", "Speed of low frequency oscillator", 0.5},
+};
+
+// Every index resolved once, at compile time: its own record, else its group's shared record.
+constexpr std::array<const ParamDescriptor*, kNumInstrumentParams> ResolveDescriptors()
+{
+  std::array<const ParamDescriptor*, kNumInstrumentParams> resolved{};
+  for (int i = 0; i < kNumInstrumentParams; ++i)
+  {
+    const int g = GroupOf(i);
+    if (g != kGroupNone && i - kGroups[g].mFirstParam < kNumGroupEnvelopeParams)
+      resolved[i] = &kGroupDescriptors[i - kGroups[g].mFirstParam];
+  }
+  for (const ParamDescriptor& d : kParamDescriptors)
+    resolved[d.mParamIndex] = &d;
+  return resolved;
+}
+
+constexpr std::array<const ParamDescriptor*, kNumInstrumentParams> kResolvedDescriptors =
+  ResolveDescriptors();
+
+constexpr bool EveryParamHasADescriptor()
+{
+  for (const ParamDescriptor* d : kResolvedDescriptors)
+  {
+    if (!d)
+      return false;
+  }
+  return true;
+}
+static_assert(std::size(kParamDescriptors) + std::size(kGroupDescriptors) == 42);
+static_assert(EveryParamHasADescriptor());
+
+// ---- Value texts ---------------------------------------------------------------------------
+
+using ShortText = std::array<char, 4>;
+
+// "-24" .. "+00" .. "+24": a sign and two digits.
+template <int kRange>
+constexpr std::array<ShortText, 2 * kRange + 1> MakeSignedTexts()
+{
+  std::array<ShortText, 2 * kRange + 1> texts{};
+  for (int i = 0; i < 2 * kRange + 1; ++i)
+  {
+    const int v = i - kRange;
+    const int magnitude = v < 0 ? -v : v;
+    texts[i] = {v < 0 ? '-' : '+', char('0' + magnitude / 10), char('0' + magnitude % 10), '\0'};
+  }
+  return texts;
+}
+
+// "01" .. "16".
+constexpr std::array<ShortText, 16> MakeRatioTexts()
+{
+  std::array<ShortText, 16> texts{};
+  for (int i = 0; i < 16; ++i)
+    texts[i] = {char('0' + (i + 1) / 10), char('0' + (i + 1) % 10), '\0', '\0'};
+  return texts;
+}
+
+constexpr auto kPitchSemiTexts = MakeSignedTexts<24>();
+constexpr auto kPitchBendTexts = MakeSignedTexts<12>();
+constexpr auto kRatioTexts = MakeRatioTexts();
+constexpr ShortText kEnvelopeLengthTexts[] = {{"1x"}, {"2x"}, {"4x"}, {"8x"}, {"16x"}};
+constexpr ShortText kNumVoicesTexts[] = {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}};
+constexpr ShortText kTwoStateTexts[] = {{"off"}, {"on"}};
+
+struct ValueTextList
+{
+  int mParamIndex;
+  int mCount;
+  const ShortText* mTexts;
+};
+
+constexpr ValueTextList kValueTextLists[] = {
+  {0, int(kPitchSemiTexts.size()), kPitchSemiTexts.data()},
+  {2, int(kPitchBendTexts.size()), kPitchBendTexts.data()},
+  {13, int(std::size(kEnvelopeLengthTexts)), kEnvelopeLengthTexts},
+  {14, int(std::size(kNumVoicesTexts)), kNumVoicesTexts},
+  {75, int(kRatioTexts.size()), kRatioTexts.data()},
+  {76, int(kRatioTexts.size()), kRatioTexts.data()},
+};
+
+constexpr bool EveryEnumeratedParamHasItsTexts()
+{
+  for (const ParamDescriptor& d : kParamDescriptors)
+  {
+    if (d.mKind != kParamEnumerated)
+      continue;
+    bool found = false;
+    for (const ValueTextList& list : kValueTextLists)
+      found = found || (list.mParamIndex == d.mParamIndex && d.mDefault < list.mCount);
+    if (!found)
+      return false;
+  }
+  return true;
+}
+static_assert(EveryEnumeratedParamHasItsTexts());
+
+constexpr ValueTextList kTwoStateTextList = {-1, int(std::size(kTwoStateTexts)), kTwoStateTexts};
+
+const ValueTextList* FindValueTexts(int paramIdx)
+{
+  const ParamDescriptor* d = FindParamDescriptor(paramIdx);
+  if (!d)
+    return nullptr;
+  if (d->mKind == kParamTwoState)
+    return &kTwoStateTextList;
+  for (const ValueTextList& list : kValueTextLists)
+  {
+    if (list.mParamIndex == paramIdx)
+      return &list;
+  }
+  return nullptr;
+}
+
+// The name builders' buffers: one per function and thread, so a caller on another thread
+// cannot overwrite a text still in use.
+constexpr int kNameBufferSize = 64;
+
+const char* JoinName(char (&buffer)[kNameBufferSize], const char* format, const char* prefix,
+                     const char* name)
+{
+  if (!*prefix)
+    return name;
+  // Every name fits (the longest joined name has 19 characters); a longer one would be cut.
+  const int written = std::snprintf(buffer, sizeof(buffer), format, prefix, name);
+  return written < 0 ? name : buffer;
+}
+
+} // namespace
+
+// ---- Lookups -------------------------------------------------------------------------------
+
+int GetParamGroup(int paramIdx)
+{
+  return GroupOf(paramIdx);
+}
+
+int GetGroupFirstParam(int group)
+{
+  return group >= 0 && group < kNumParamGroups ? kGroups[group].mFirstParam : -1;
+}
+
+const char* GetGroupLongName(int group)
+{
+  return group >= 0 && group < kNumParamGroups ? kGroups[group].mLongName : "";
+}
+
+const char* GetParamGroupLongName(int paramIdx)
+{
+  return IsReverbParam(paramIdx) ? kReverbLongName : GetGroupLongName(GroupOf(paramIdx));
+}
+
+const char* GetParamGroupShortName(int paramIdx)
+{
+  if (IsReverbParam(paramIdx))
+    return kReverbShortName;
+  const int g = GroupOf(paramIdx);
+  return g == kGroupNone ? "" : kGroups[g].mShortName;
+}
+
+const ParamDescriptor* FindParamDescriptor(int paramIdx)
+{
+  if (paramIdx < 0 || paramIdx >= kNumInstrumentParams)
+    return nullptr;
+  return kResolvedDescriptors[paramIdx];
+}
+
+const char* GetParamHelpText(int paramIdx)
+{
+  const ParamDescriptor* d = FindParamDescriptor(paramIdx);
+  return d ? d->mHelpText : nullptr;
+}
+
+const char* GetParamDisplayName(int paramIdx)
+{
+  thread_local char buffer[kNameBufferSize];
+  const ParamDescriptor* d = FindParamDescriptor(paramIdx);
+  return d ? JoinName(buffer, "%s: %s", GetParamGroupLongName(paramIdx), d->mName) : nullptr;
+}
+
+const char* GetParamHostName(int paramIdx)
+{
+  thread_local char buffer[kNameBufferSize];
+  const ParamDescriptor* d = FindParamDescriptor(paramIdx);
+  return d ? JoinName(buffer, "%s %s", GetParamGroupShortName(paramIdx), d->mName) : nullptr;
+}
+
+double GetParamDefault(int paramIdx)
+{
+  const ParamDescriptor* d = FindParamDescriptor(paramIdx);
+  return d ? d->mDefault : 0.0;
+}
+
+bool IsParamDoubleType(int paramIdx)
+{
+  const ParamDescriptor* d = FindParamDescriptor(paramIdx);
+  return d && d->mKind == kParamContinuous;
+}
+
+// ---- Value texts ---------------------------------------------------------------------------
+
+int GetParamValueTextCount(int paramIdx)
+{
+  const ValueTextList* list = FindValueTexts(paramIdx);
+  return list ? list->mCount : 0;
+}
+
+const char* GetParamValueText(int paramIdx, int value)
+{
+  const ValueTextList* list = FindValueTexts(paramIdx);
+  if (!list || value < 0 || value >= list->mCount)
+    return nullptr;
+  return list->mTexts[value].data();
+}
