@@ -174,7 +174,7 @@ OSStatus IPlugAU::SaveClassInfo(CFPropertyListRef* outPlist)
   SetValue(dict, "name", CFStringCreateWithCString(nullptr, PresetNameAt(mActivePreset), kCFStringEncodingUTF8));
   IDataChunk chunk;
   if (WriteState(chunk))
-    SetValue(dict, "data", CFDataCreate(nullptr, chunk.GetData(), chunk.Size()));
+    SetValue(dict, "data", CFDataCreate(nullptr, chunk.Get(), chunk.ByteCount()));
   *outPlist = dict;
   return noErr;
 }

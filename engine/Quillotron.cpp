@@ -1,0 +1,180 @@
+// The instrument's plug-in class.
+
+#include "Quillotron.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "ParamTable.h"
+#include "SynthEngine.h"
+
+namespace
+{
+using namespace iplug;
+
+constexpr int kMeterTagBase = 3;
+constexpr int kMeterChannels = 5;
+constexpr int kScopeTag = 1;
+constexpr int kScopeChannels = 2;
+
+IPluginSetup MakeSetup()
+{
+  IPluginSetup setup;
+  setup.mParamCount = kNumInstrumentParams;
+  setup.mPresetCount = 32;
+  setup.mChannelIOText = "0-2";
+  setup.mDisplayName = "Quillotron";
+  setup.mProductTitle = "Quillotron";
+  setup.mMakerName = "Fernwicket";
+  setup.mPackedVersion = 0x00010000;
+  setup.mUniqueCode = FourCC("Qlot");
+  setup.mMakerCode = FourCC("Fwkt");
+  setup.mLatencySamples = 0;
+  setup.mAcceptsMidi = true;
+  setup.mEmitsMidi = true;
+  setup.mUsesMpe = false;
+  setup.mChunkedState = false;
+  setup.mPluginKind = 1;
+  setup.mHasEditor = true;
+  setup.mViewWidth = 928;
+  setup.mViewHeight = 683;
+  setup.mViewMinWidth = 464;
+  setup.mViewMaxWidth = 1856;
+  setup.mViewMinHeight = 341;
+  setup.mViewMaxHeight = 1366;
+  setup.mHostMayResize = false;
+  setup.mBundleIdent = "com.fernwicket.audiounit.Quillotron";
+  return setup;
+}
+} // namespace
+
+Quillotron::Quillotron(const InstanceInfo& info)
+  : IPlugAU(info, MakeSetup())
+  , mMeterQueues{IRingQueue<IMeterPacket>(kMeterQueueCapacity), IRingQueue<IMeterPacket>(kMeterQueueCapacity),
+                 IRingQueue<IMeterPacket>(kMeterQueueCapacity), IRingQueue<IMeterPacket>(kMeterQueueCapacity),
+                 IRingQueue<IMeterPacket>(kMeterQueueCapacity), IRingQueue<IMeterPacket>(kMeterQueueCapacity)}
+  , mScopeQueue(kScopeQueueCapacity)
+{
+  std::memset(&mScopeFrame, 0, sizeof(mScopeFrame));
+  mScopeFrame.mControlTag = -1;
+  mScopeFrame.mChannelCount = kScopeChannels;
+  mScopeFrame.mFirstChannel = 0;
+
+  mEngine = SynthEngine::Create();
+  SetupInstrumentParams(*this);
+}
+
+Quillotron::~Quillotron()
+{
+  // The idle tick drains the queues below: stop it before they go.
+  StopIdleTimer();
+  SynthEngine::Destroy(mEngine);
+}
+
+// ---- processing ---------------------------------------------------------------------------------------
+
+void Quillotron::RenderBlock(double** inputs, double** outputs, int frames)
+{
+  (void)inputs;
+  if (SynthEngine::Render(mEngine, outputs[0], outputs[1], frames))
+    SendMeterPackets();
+
+  // The preview follows the sound at most once per preview length of audio, so small host blocks
+  // cost no more than large ones.
+  mFramesSincePreview += frames;
+  if (mFramesSincePreview >= kPreviewPoints)
+  {
+    mFramesSincePreview = 0;
+    SynthEngine::RenderWavePreview(mEngine, mPreviewLeft, mPreviewRight, kPreviewPoints);
+    FeedScope();
+  }
+}
+
+void Quillotron::SendMeterPackets()
+{
+  const float ampLeft = static_cast<float>(SynthEngine::GetModulationLevel(mEngine, kGroupAmp, 0));
+  for (int g = 0; g < kNumParamGroups; g++)
+  {
+    IMeterPacket packet = {};
+    packet.mControlTag = kMeterTagBase + g;
+    packet.mChannelCount = kMeterChannels;
+    packet.mFirstChannel = 0;
+    packet.mValues[0] = static_cast<float>(SynthEngine::GetModulationLevel(mEngine, g, 0));
+    packet.mValues[1] = static_cast<float>(SynthEngine::GetModulationLevel(mEngine, g, 1));
+    packet.mValues[2] = ampLeft;
+    mMeterQueues[g].TryPush(packet); // a full queue drops the packet
+  }
+}
+
+void Quillotron::FeedScope()
+{
+  for (int j = 0; j < kPreviewPoints; j++)
+  {
+    const float left = static_cast<float>(mPreviewLeft[j]);
+    const float right = static_cast<float>(mPreviewRight[j]);
+    mScopeFrame.mSamples[0][mScopeFill] = left;
+    mScopeFrame.mSamples[1][mScopeFill] = right;
+    mScopeSumLeft += std::fabs(left);
+    mScopeSumRight += std::fabs(right);
+    if (++mScopeFill == kPreviewPoints)
+      SendScopeFrameIfAudible();
+  }
+}
+
+void Quillotron::SendScopeFrameIfAudible()
+{
+  // Frames go out while the preview is audible, plus the one after it falls silent, which
+  // clears the scope.
+  const float sum = mScopeSumLeft + mScopeSumRight;
+  mScopeSumLeft = 0.0f;
+  mScopeSumRight = 0.0f;
+  if (sum > kScopeSilence || mScopePrevSum > kScopeSilence)
+  {
+    mScopeFrame.mControlTag = kScopeTag;
+    mScopeFrame.mChannelCount = kScopeChannels;
+    mScopeFrame.mFirstChannel = 0;
+    mScopeQueue.TryPush(mScopeFrame);
+  }
+  mScopePrevSum = sum;
+  mScopeFill = 0;
+}
+
+void Quillotron::ReceiveMidiMsg(const IMidiMsg& msg)
+{
+  SynthEngine::QueueMidi(mEngine, msg.mFrameOffset, msg.mStatusByte, msg.mFirstData, msg.mSecondData);
+  EmitMidiMsg(msg);
+}
+
+void Quillotron::OnAudioReset()
+{
+  SynthEngine::ApplySampleRate(mEngine, mSampleRateHz);
+}
+
+// ---- parameters and editor messages ---------------------------------------------------------------------
+
+void Quillotron::OnParamValueChanged(int paramIdx, int origin, int sampleOffset)
+{
+  (void)origin;
+  (void)sampleOffset;
+  SynthEngine::SetParam(mEngine, paramIdx, GetParam(paramIdx)->Value());
+}
+
+bool Quillotron::OnCustomMessage(int msgTag, int ctrlTag, int dataSize, const void* data)
+{
+  (void)msgTag;
+  (void)ctrlTag;
+  (void)dataSize;
+  (void)data;
+  return false;
+}
+
+void Quillotron::OnPeriodicIdle()
+{
+  IMeterPacket meter;
+  for (auto& queue : mMeterQueues)
+    while (queue.TryPop(meter))
+      SendMessageToControl(meter.mControlTag, 0, sizeof(meter), &meter);
+  // A frame is 4 kB: pop it straight into a member rather than onto the stack each time.
+  while (mScopeQueue.TryPop(mScopeOut))
+    SendMessageToControl(mScopeOut.mControlTag, 0, sizeof(mScopeOut), &mScopeOut);
+}
