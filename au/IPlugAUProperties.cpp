@@ -26,18 +26,18 @@ bool ValidSampleRate(double rate)
 UInt32 AUUnitFor(const IParam& param, bool& customName)
 {
   customName = false;
-  switch (param.Type())
+  switch (param.Kind())
   {
-    case IParam::kTypeInt:
-    case IParam::kTypeEnum: return kAudioUnitParameterUnit_Indexed;
-    case IParam::kTypeBool: return kAudioUnitParameterUnit_Boolean;
+    case IParam::kKindInt:
+    case IParam::kKindEnum: return kAudioUnitParameterUnit_Indexed;
+    case IParam::kKindBool: return kAudioUnitParameterUnit_Boolean;
     default: break;
   }
   static constexpr UInt32 kUnits[] = {3, 4, 24, 5, 13, 14, 18, 6, 15, 19, 7, 25, 8, 21, 9, 20, 10, 11, 12, 22, 23};
-  const int code = param.Unit();
+  const int code = param.UnitCode();
   if (code >= 0 && code < static_cast<int>(std::size(kUnits)))
     return kUnits[code];
-  if (code == 21 && param.GetLabel()[0])
+  if (code == 21 && param.Label()[0])
   {
     customName = true;
     return kAudioUnitParameterUnit_CustomUnit;
@@ -162,35 +162,35 @@ OSStatus IPlugAU::GetParameterInfo(AudioUnitElement paramIdx, UInt32* outSize, A
   const IParam& param = *GetParam(static_cast<int>(paramIdx));
   std::memset(info, 0, sizeof(*info));
 
-  const int options = param.GetOptions();
+  const int options = param.OptionBits();
   UInt32 flags = kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable |
                  kAudioUnitParameterFlag_HasCFNameString | kAudioUnitParameterFlag_IsHighResolution |
                  kAudioUnitParameterFlag_CFNameRelease;
   if (options & IParam::kFlagMeta)
   {
     flags |= kAudioUnitParameterFlag_IsElementMeta;
-    if (options & IParam::kFlagCannotAutomate)
+    if (options & IParam::kFlagNotAutomatable)
       flags |= kAudioUnitParameterFlag_NonRealTime;
   }
-  else if (options & IParam::kFlagCannotAutomate)
+  else if (options & IParam::kFlagNotAutomatable)
     flags |= kAudioUnitParameterFlag_NonRealTime;
-  if (param.NDisplayTexts() > 0)
+  if (param.CountDisplayTexts() > 0)
     flags |= kAudioUnitParameterFlag_ValuesHaveStrings;
 
-  info->cfNameString = CFStringCreateWithCString(nullptr, param.GetName(), kCFStringEncodingUTF8);
-  std::strncpy(info->name, param.GetName(), 31);
+  info->cfNameString = CFStringCreateWithCString(nullptr, param.NameString(), kCFStringEncodingUTF8);
+  std::strncpy(info->name, param.NameString(), 31);
 
   bool customName = false;
   info->unit = AUUnitFor(param, customName);
   if (customName)
-    info->unitName = CFStringCreateWithCString(nullptr, param.GetLabel(), kCFStringEncodingUTF8);
-  flags |= DisplayFlagsFor(param.GetShape()->CurveDisplayKind());
+    info->unitName = CFStringCreateWithCString(nullptr, param.Label(), kCFStringEncodingUTF8);
+  flags |= DisplayFlagsFor(param.GetShape().CurveDisplayKind());
 
-  info->minValue = static_cast<AudioUnitParameterValue>(param.GetMin());
-  info->maxValue = static_cast<AudioUnitParameterValue>(param.GetMax());
-  info->defaultValue = static_cast<AudioUnitParameterValue>(param.GetDefault());
+  info->minValue = static_cast<AudioUnitParameterValue>(param.Min());
+  info->maxValue = static_cast<AudioUnitParameterValue>(param.Max());
+  info->defaultValue = static_cast<AudioUnitParameterValue>(param.Default());
 
-  const char* group = param.GetGroup();
+  const char* group = param.GroupString();
   if (group[0])
   {
     int position = -1;
@@ -335,7 +335,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       if (element >= static_cast<AudioUnitElement>(NParams()))
         return kAudioUnitErr_InvalidElement;
       const IParam& param = *GetParam(static_cast<int>(element));
-      const int count = param.NDisplayTexts();
+      const int count = param.CountDisplayTexts();
       if (count == 0)
       {
         reply(0, false);
@@ -349,7 +349,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         return kAudio_MemFullError;
       for (int i = 0; i < count; i++)
       {
-        CFStringRef text = CFStringCreateWithCString(nullptr, param.GetDisplayText(static_cast<double>(i)),
+        CFStringRef text = CFStringCreateWithCString(nullptr, param.FindDisplayText(static_cast<double>(i)),
                                                      kCFStringEncodingUTF8);
         if (text)
         {
@@ -491,7 +491,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         return kAudioUnitErr_InvalidParameter;
       if (!request->inValue)
         return kAudio_ParamError;
-      GetParam(static_cast<int>(request->inParamID))->GetDisplay(*request->inValue, false, mValueTextScratch);
+      GetParam(static_cast<int>(request->inParamID))->WriteValueText(*request->inValue, false, mValueTextScratch);
       request->outString = CFStringCreateWithCString(nullptr, mValueTextScratch.Get(), kCFStringEncodingUTF8);
       return noErr;
     }
@@ -504,7 +504,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       if (request->inID >= static_cast<AudioUnitParameterID>(NParams()))
         return kAudioUnitErr_InvalidParameter;
       char name[32];
-      std::strncpy(name, GetParam(static_cast<int>(request->inID))->GetName(), 31);
+      std::strncpy(name, GetParam(static_cast<int>(request->inID))->NameString(), 31);
       name[31] = 0;
       if (request->inDesiredLength != kAudioUnitParameterName_Full)
       {
@@ -542,7 +542,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       if (request->inString)
         CFStringGetCString(request->inString, text, sizeof(text), kCFStringEncodingUTF8);
       request->outValue =
-        static_cast<AudioUnitParameterValue>(GetParam(static_cast<int>(request->inParamID))->StringToValue(text));
+        static_cast<AudioUnitParameterValue>(GetParam(static_cast<int>(request->inParamID))->ParseValueText(text));
       return noErr;
     }
     case kAudioUnitProperty_MIDIOutputCallbackInfo:

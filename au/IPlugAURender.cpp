@@ -183,8 +183,7 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
 
   while (mSysexFromEditorQueue.TryPop(mSysexScratch))
   {
-    const IMidiSysex sysex{mSysexScratch.mFrameOffset, mSysexScratch.mByteCount, mSysexScratch.mPayload};
-    EmitSysexMsg(sysex);
+    EmitSysexMsg(SysexFromEntry(mSysexScratch));
   }
   return noErr;
 }

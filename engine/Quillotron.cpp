@@ -50,10 +50,6 @@ IPluginSetup MakeSetup()
 
 Quillotron::Quillotron(const InstanceInfo& info)
   : IPlugAU(info, MakeSetup())
-  , mMeterQueues{IRingQueue<IMeterPacket>(kMeterQueueCapacity), IRingQueue<IMeterPacket>(kMeterQueueCapacity),
-                 IRingQueue<IMeterPacket>(kMeterQueueCapacity), IRingQueue<IMeterPacket>(kMeterQueueCapacity),
-                 IRingQueue<IMeterPacket>(kMeterQueueCapacity), IRingQueue<IMeterPacket>(kMeterQueueCapacity)}
-  , mScopeQueue(kScopeQueueCapacity)
 {
   std::memset(&mScopeFrame, 0, sizeof(mScopeFrame));
   mScopeFrame.mControlTag = -1;

@@ -5,6 +5,7 @@
 
 #include "IPlugAU.h"
 #include "IRingQueue.h"
+#include "ParamTable.h"
 #include "SynthMeters.h"
 
 struct SynthEngine;
@@ -42,8 +43,8 @@ private:
   void SendScopeFrameIfAudible(); // [audio-thread]
 
   SynthEngine* mEngine = nullptr;
-  iplug::IRingQueue<IMeterPacket> mMeterQueues[kNumParamGroups];
-  iplug::IRingQueue<IScopePacket> mScopeQueue;
+  iplug::IRingQueue<IMeterPacket, kMeterQueueCapacity> mMeterQueues[kNumParamGroups];
+  iplug::IRingQueue<IScopePacket, kScopeQueueCapacity> mScopeQueue;
   IScopePacket mScopeFrame;
   int mScopeFill = 0;
   float mScopeSumLeft = 0.0f;
