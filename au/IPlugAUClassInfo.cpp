@@ -213,18 +213,20 @@ OSStatus IPlugAU::RestoreClassInfo(CFPropertyListRef plist)
       return kRestoreRefused;
   }
 
-  // Only a slot that already holds a preset is selected: a restore never creates or renames one.
-  for (int i = 0; i < NPresets(); i++)
-    if (IsPresetStored(i) && !std::strcmp(PresetNameAt(i), presetName))
-    {
-      SelectPreset(i);
-      break;
-    }
-
   IDataChunk chunk;
   chunk.AppendBytes(values, static_cast<int>(bytes));
   if (ReadState(chunk, 0) <= 0)
     return kRestoreRefused;
+
+  // The saved values replace the named preset's, so the preset is only marked current, not
+  // loaded first (the engine hears every value once). Only a slot that holds a preset is chosen:
+  // a restore never creates or renames one.
+  for (int i = 0; i < NPresets(); i++)
+    if (IsPresetStored(i) && !std::strcmp(PresetNameAt(i), presetName))
+    {
+      mActivePreset = i;
+      break;
+    }
   OnStateRestored();
   return noErr;
 }

@@ -64,7 +64,6 @@ Quillotron::~Quillotron()
 {
   // The idle tick drains the queues below: stop it before they go.
   StopIdleTimer();
-  SynthEngine::Destroy(mEngine);
 }
 
 // ---- processing ---------------------------------------------------------------------------------------
@@ -72,7 +71,7 @@ Quillotron::~Quillotron()
 void Quillotron::RenderBlock(double** inputs, double** outputs, int frames)
 {
   (void)inputs;
-  if (SynthEngine::Render(mEngine, outputs[0], outputs[1], frames))
+  if (SynthEngine::Render(mEngine.get(), outputs[0], outputs[1], frames))
     SendMeterPackets();
 
   // The preview follows the sound at most once per preview length of audio, so small host blocks
@@ -81,22 +80,22 @@ void Quillotron::RenderBlock(double** inputs, double** outputs, int frames)
   if (mFramesSincePreview >= kPreviewPoints)
   {
     mFramesSincePreview = 0;
-    SynthEngine::RenderWavePreview(mEngine, mPreviewLeft, mPreviewRight, kPreviewPoints);
+    SynthEngine::RenderWavePreview(mEngine.get(), mPreviewLeft, mPreviewRight, kPreviewPoints);
     FeedScope();
   }
 }
 
 void Quillotron::SendMeterPackets()
 {
-  const float ampLeft = static_cast<float>(SynthEngine::GetModulationLevel(mEngine, kGroupAmp, 0));
+  const float ampLeft = static_cast<float>(SynthEngine::GetModulationLevel(mEngine.get(), kGroupAmp, 0));
   for (int g = 0; g < kNumParamGroups; g++)
   {
     IMeterPacket packet = {};
     packet.mControlTag = kMeterTagBase + g;
     packet.mChannelCount = kMeterChannels;
     packet.mFirstChannel = 0;
-    packet.mValues[0] = static_cast<float>(SynthEngine::GetModulationLevel(mEngine, g, 0));
-    packet.mValues[1] = static_cast<float>(SynthEngine::GetModulationLevel(mEngine, g, 1));
+    packet.mValues[0] = static_cast<float>(SynthEngine::GetModulationLevel(mEngine.get(), g, 0));
+    packet.mValues[1] = static_cast<float>(SynthEngine::GetModulationLevel(mEngine.get(), g, 1));
     packet.mValues[2] = ampLeft;
     mMeterQueues[g].TryPush(packet); // a full queue drops the packet
   }
@@ -137,13 +136,13 @@ void Quillotron::SendScopeFrameIfAudible()
 
 void Quillotron::ReceiveMidiMsg(const IMidiMsg& msg)
 {
-  SynthEngine::QueueMidi(mEngine, msg.mFrameOffset, msg.mStatusByte, msg.mFirstData, msg.mSecondData);
+  SynthEngine::QueueMidi(mEngine.get(), msg.mFrameOffset, msg.mStatusByte, msg.mFirstData, msg.mSecondData);
   EmitMidiMsg(msg);
 }
 
 void Quillotron::OnAudioReset()
 {
-  SynthEngine::ApplySampleRate(mEngine, mSampleRateHz);
+  SynthEngine::ApplySampleRate(mEngine.get(), mSampleRateHz);
 }
 
 // ---- parameters and editor messages ---------------------------------------------------------------------
@@ -152,7 +151,7 @@ void Quillotron::OnParamValueChanged(int paramIdx, int origin, int sampleOffset)
 {
   (void)origin;
   (void)sampleOffset;
-  SynthEngine::SetParam(mEngine, paramIdx, GetParam(paramIdx)->Value());
+  SynthEngine::SetParam(mEngine.get(), paramIdx, GetParam(paramIdx)->Value());
 }
 
 bool Quillotron::OnCustomMessage(int msgTag, int ctrlTag, int dataSize, const void* data)

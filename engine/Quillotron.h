@@ -3,6 +3,8 @@
 // and the queues through which the render thread sends meter levels and the waveform preview to
 // the editor.
 
+#include <memory>
+
 #include "IPlugAU.h"
 #include "IRingQueue.h"
 #include "ParamTable.h"
@@ -31,7 +33,7 @@ public:
   bool OnCustomMessage(int msgTag, int ctrlTag, int dataSize, const void* data) override; // [main-thread]
   void OnPeriodicIdle() override; // [main-thread]
 
-  SynthEngine* GetEngine() const { return mEngine; }
+  SynthEngine* GetEngine() const { return mEngine.get(); }
 
   // The editor's "Lock Peak" and "Lock Idle" switches; the meters read them.
   bool mPeakMarkerLocked = true;
@@ -42,7 +44,7 @@ private:
   void FeedScope();               // [audio-thread]
   void SendScopeFrameIfAudible(); // [audio-thread]
 
-  SynthEngine* mEngine = nullptr;
+  std::unique_ptr<SynthEngine> mEngine;
   iplug::IRingQueue<IMeterPacket, kMeterQueueCapacity> mMeterQueues[kNumParamGroups];
   iplug::IRingQueue<IScopePacket, kScopeQueueCapacity> mScopeQueue;
   IScopePacket mScopeFrame;
