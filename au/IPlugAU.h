@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "AudioUnitAPI.h"
+#include "AudioToolbox.h"
+#include "CoreFoundation.h"
 #include "IPlugAPIBase.h"
 #include "IPlugProcessor.h"
 

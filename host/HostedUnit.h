@@ -11,7 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "AudioUnitAPI.h"
+#include "AudioToolbox.h"
+#include "CoreFoundation.h"
 
 namespace host
 {
@@ -78,17 +79,12 @@ public:
 private:
   HostedUnit() = default;
 
-  // Calls the method of a selector with its arguments, by the unit's route.
-  template <class... Args>
-  OSStatus Call(SInt16 selector, Args... args);
-
   EntryRoute mRoute = EntryRoute::kFactory;
   AudioComponentInstance mInstance = nullptr;
 };
 
-// Component description for a module name ("Quillotron" -> 'aumu' 'Qlot' 'Fwkt' is the unit's
-// business; hosts only need the factory). Paths: the module's file; the entry points are named
-// after its file name.
+// The entry points of a module are named after its file: .../MacOS/Quillotron exports
+// Quillotron_Factory and Quillotron_Entry.
 std::string ModuleNameOf(const std::string& modulePath);
 
 } // namespace host
