@@ -1,0 +1,225 @@
+#include "CFRunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "CFObject.h"
+#include "CFString.h"
+
+using compat::CFObject;
+
+namespace {
+
+CFTypeID RunLoopTypeID() {
+  static const CFTypeID id = compat::NewTypeID();
+  return id;
+}
+
+CFTypeID TimerTypeID() {
+  static const CFTypeID id = compat::NewTypeID();
+  return id;
+}
+
+// Seconds between the Unix epoch and 1 January 2001.
+constexpr double kUnixToAbsoluteTime = 978307200.0;
+
+CFAbsoluteTime WallClock(void*) {
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration<double>(sinceEpoch).count() - kUnixToAbsoluteTime;
+}
+
+std::atomic<CFCompatClock> gClock{WallClock};
+std::atomic<void*> gClockContext{nullptr};
+
+}  // namespace
+
+struct CFRunLoopTimerImpl : CFObject {
+  CFRunLoopTimerImpl(CFAbsoluteTime fireDate, CFTimeInterval interval, CFRunLoopTimerCallBack callout,
+                     const CFRunLoopTimerContext& context)
+      : CFObject(TimerTypeID()), mNextFire(fireDate), mInterval(interval), mCallout(callout),
+        mContext(context) {
+    if (mContext.retain) mContext.retain(mContext.info);
+  }
+  ~CFRunLoopTimerImpl() override {
+    if (mContext.release) mContext.release(mContext.info);
+  }
+
+  // Guarded by the run loop's mutex once the timer is added.
+  CFAbsoluteTime mNextFire;
+  bool mValid = true;
+  bool mAdded = false;
+
+  const CFTimeInterval mInterval;
+  const CFRunLoopTimerCallBack mCallout;
+  const CFRunLoopTimerContext mContext;
+};
+
+struct CFRunLoopImpl : CFObject {
+  CFRunLoopImpl() : CFObject(RunLoopTypeID()) { MakeImmortal(); }
+
+  std::mutex mMutex;
+  std::condition_variable mCallbackDone;
+  std::vector<CFRunLoopTimerImpl*> mTimers;  // each holds one reference
+  CFRunLoopTimerImpl* mFiring = nullptr;     // the timer whose callback runs now
+  std::thread::id mFiringThread;
+};
+
+namespace {
+
+CFRunLoopImpl& MainRunLoop() {
+  static CFRunLoopImpl* runLoop = new CFRunLoopImpl;  // never freed: outlives every static user
+  return *runLoop;
+}
+
+CFRunLoopTimerImpl* TimerOf(CFRunLoopTimerRef timer) {
+  return compat::As<CFRunLoopTimerImpl>(timer, TimerTypeID());
+}
+
+CFRunLoopImpl* RunLoopOf(CFRunLoopRef runLoop) {
+  return compat::As<CFRunLoopImpl>(runLoop, RunLoopTypeID());
+}
+
+// The first fire date after `now` on the timer's grid, so missed ticks are skipped.
+CFAbsoluteTime NextFireAfter(CFAbsoluteTime lastFire, CFTimeInterval interval, CFAbsoluteTime now) {
+  const double missed = std::floor((now - lastFire) / interval);
+  return lastFire + (std::max(missed, 0.0) + 1.0) * interval;
+}
+
+}  // namespace
+
+const CFStringRef kCFRunLoopCommonModes = CFSTR("kCFRunLoopCommonModes");
+const CFStringRef kCFRunLoopDefaultMode = CFSTR("kCFRunLoopDefaultMode");
+
+CFTypeID CFRunLoopGetTypeID(void) { return RunLoopTypeID(); }
+CFTypeID CFRunLoopTimerGetTypeID(void) { return TimerTypeID(); }
+
+CFRunLoopRef CFRunLoopGetMain(void) { return &MainRunLoop(); }
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) {
+  return gClock.load()(gClockContext.load());
+}
+
+void CFCompatSetClock(CFCompatClock clock, void* context) {
+  gClockContext.store(context);
+  gClock.store(clock ? clock : WallClock);
+}
+
+CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime fireDate,
+                                       CFTimeInterval interval, CFOptionFlags, CFIndex,
+                                       CFRunLoopTimerCallBack callout,
+                                       CFRunLoopTimerContext* context) {
+  if (!callout || !std::isfinite(fireDate) || !std::isfinite(interval)) return nullptr;
+  const CFRunLoopTimerContext noContext{0, nullptr, nullptr, nullptr, nullptr};
+  return new CFRunLoopTimerImpl(fireDate, interval, callout, context ? *context : noContext);
+}
+
+void CFRunLoopAddTimer(CFRunLoopRef runLoop, CFRunLoopTimerRef timer, CFStringRef) {
+  CFRunLoopImpl* loop = RunLoopOf(runLoop);
+  CFRunLoopTimerImpl* t = TimerOf(timer);
+  if (!loop || !t) return;
+  std::lock_guard lock(loop->mMutex);
+  if (!t->mValid || t->mAdded) return;
+  t->Retain();
+  t->mAdded = true;
+  loop->mTimers.push_back(t);
+}
+
+void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer) {
+  CFRunLoopTimerImpl* t = TimerOf(timer);
+  if (!t) return;
+  CFRunLoopImpl& loop = MainRunLoop();
+  bool wasAdded = false;
+  {
+    std::unique_lock lock(loop.mMutex);
+    if (!t->mValid) return;
+    t->mValid = false;
+    wasAdded = t->mAdded;
+    t->mAdded = false;
+    std::erase(loop.mTimers, t);
+    // The callback itself may invalidate its timer; any other thread waits until it returned.
+    if (std::this_thread::get_id() != loop.mFiringThread)
+      loop.mCallbackDone.wait(lock, [&] { return loop.mFiring != t; });
+  }
+  if (wasAdded) CFRelease(t);
+}
+
+Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer) {
+  CFRunLoopTimerImpl* t = TimerOf(timer);
+  if (!t) return false;
+  std::lock_guard lock(MainRunLoop().mMutex);
+  return t->mValid;
+}
+
+CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer) {
+  CFRunLoopTimerImpl* t = TimerOf(timer);
+  if (!t) return 0;
+  std::lock_guard lock(MainRunLoop().mMutex);
+  return t->mNextFire;
+}
+
+CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timer) {
+  CFRunLoopTimerImpl* t = TimerOf(timer);
+  return t ? t->mInterval : 0;
+}
+
+CFIndex CFCompatRunLoopRunDueTimers(CFRunLoopRef runLoop) {
+  CFRunLoopImpl* loop = RunLoopOf(runLoop);
+  if (!loop) return 0;
+  std::unique_lock lock(loop->mMutex);
+  const CFAbsoluteTime now = CFAbsoluteTimeGetCurrent();
+  std::vector<CFRunLoopTimerImpl*> due;
+  for (CFRunLoopTimerImpl* t : loop->mTimers)
+    if (t->mNextFire <= now) {
+      t->Retain();  // a callback may invalidate and release its own timer
+      due.push_back(t);
+    }
+  std::stable_sort(due.begin(), due.end(),
+                   [](auto* a, auto* b) { return a->mNextFire < b->mNextFire; });
+
+  CFIndex fired = 0;
+  std::vector<CFRunLoopTimerImpl*> finished;  // one-shot timers to invalidate after the pass
+  for (CFRunLoopTimerImpl* t : due) {
+    if (!t->mValid) continue;  // invalidated by an earlier callback of this pass
+    loop->mFiring = t;
+    loop->mFiringThread = std::this_thread::get_id();
+    lock.unlock();
+    t->mCallout(t, t->mContext.info);
+    lock.lock();
+    loop->mFiring = nullptr;
+    loop->mFiringThread = {};
+    loop->mCallbackDone.notify_all();
+    ++fired;
+    if (!t->mValid) continue;
+    if (t->mInterval > 0)
+      t->mNextFire = NextFireAfter(t->mNextFire, t->mInterval, CFAbsoluteTimeGetCurrent());
+    else
+      finished.push_back(t);
+  }
+  lock.unlock();
+  for (CFRunLoopTimerImpl* t : finished) CFRunLoopTimerInvalidate(t);
+  for (CFRunLoopTimerImpl* t : due) CFRelease(t);
+  return fired;
+}
+
+CFAbsoluteTime CFCompatRunLoopNextFireDate(CFRunLoopRef runLoop) {
+  CFRunLoopImpl* loop = RunLoopOf(runLoop);
+  if (!loop) return 0;
+  std::lock_guard lock(loop->mMutex);
+  if (loop->mTimers.empty()) return 0;
+  CFAbsoluteTime earliest = loop->mTimers.front()->mNextFire;
+  for (CFRunLoopTimerImpl* t : loop->mTimers) earliest = std::min(earliest, t->mNextFire);
+  return earliest;
+}
+
+CFIndex CFCompatRunLoopTimerCount(CFRunLoopRef runLoop) {
+  CFRunLoopImpl* loop = RunLoopOf(runLoop);
+  if (!loop) return 0;
+  std::lock_guard lock(loop->mMutex);
+  return static_cast<CFIndex>(loop->mTimers.size());
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The CoreFoundation run loop and its timers, as far as the plug-in uses them: the main run loop,
+// absolute time, repeating timers, invalidation.
+//
+// Where this differs from the platform: there is one run loop, the main one, and it holds only
+// timers (no sources, observers or per-mode lists: a timer added in any mode fires in all). It
+// runs when the host calls CFCompatRunLoopRunDueTimers on its main thread, between render calls;
+// tests step it the same way after moving an injected clock (CFCompatSetClock). Each pass fires a
+// due timer once; ticks missed while the loop did not run, or while a tick ran long, are skipped,
+// never bunched. Invalidating a timer from another thread while its callback runs waits for that
+// callback to return, so its owner may free what the callback uses as soon as the call returns.
+#include "CFBase.h"
+
+typedef double CFTimeInterval;
+typedef double CFAbsoluteTime;  // seconds since 1 January 2001, 00:00:00 UTC
+
+typedef void (*CFRunLoopTimerCallBack)(CFRunLoopTimerRef timer, void* info);
+
+struct CFRunLoopTimerContext {
+  CFIndex version;                                   // 0
+  void* info;                                        // handed to the callback
+  const void* (*retain)(const void* info);           // optional: called once at creation
+  void (*release)(const void* info);                 // optional: called when the timer is freed
+  CFStringRef (*copyDescription)(const void* info);  // optional, unused here
+};
+
+CF_EXTERN_C_BEGIN
+
+extern const CFStringRef kCFRunLoopCommonModes;
+extern const CFStringRef kCFRunLoopDefaultMode;
+
+CFTypeID CFRunLoopGetTypeID(void);       // [any-thread]
+CFTypeID CFRunLoopTimerGetTypeID(void);  // [any-thread]
+
+// [any-thread] The main run loop (borrowed; it lives as long as the process).
+CFRunLoopRef CFRunLoopGetMain(void);
+
+// [any-thread] The current time from the installed clock (the wall clock unless a test set one).
+CFAbsoluteTime CFAbsoluteTimeGetCurrent(void);
+
+// [any-thread] A timer first due at fireDate, then every interval seconds (an interval of 0 or
+// below fires once). Flags and order are ignored. NULL without a callback. The caller owns it.
+CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef allocator, CFAbsoluteTime fireDate,
+                                       CFTimeInterval interval, CFOptionFlags flags, CFIndex order,
+                                       CFRunLoopTimerCallBack callout,
+                                       CFRunLoopTimerContext* context);
+
+// [any-thread] The run loop keeps a reference until the timer is invalidated. Adding an
+// invalidated timer or one already added does nothing.
+void CFRunLoopAddTimer(CFRunLoopRef runLoop, CFRunLoopTimerRef timer, CFStringRef mode);
+
+// [any-thread] Stops the timer for good and drops the run loop's reference; safe to repeat.
+void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer);
+
+Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer);                 // [any-thread]
+CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer);  // [any-thread]
+CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timer);      // [any-thread]
+
+// Not platform calls.
+
+// [main-thread] Fires every timer of the run loop that is due now, once each, earliest first;
+// returns how many fired.
+CFIndex CFCompatRunLoopRunDueTimers(CFRunLoopRef runLoop);
+
+// [any-thread] The earliest next fire date among the run loop's timers, or 0 when it has none;
+// a host sleeps until then.
+CFAbsoluteTime CFCompatRunLoopNextFireDate(CFRunLoopRef runLoop);
+
+// [any-thread] Number of timers the run loop holds.
+CFIndex CFCompatRunLoopTimerCount(CFRunLoopRef runLoop);
+
+// [any-thread] Replaces the clock behind CFAbsoluteTimeGetCurrent; NULL restores the wall clock.
+typedef CFAbsoluteTime (*CFCompatClock)(void* context);
+void CFCompatSetClock(CFCompatClock clock, void* context);
+
+CF_EXTERN_C_END

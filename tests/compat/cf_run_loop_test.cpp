@@ -1,0 +1,145 @@
+#include "CFRunLoop.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ManualClock.h"
+
+namespace {
+
+struct TickLog {
+  std::vector<std::string> ticks;
+  ManualClock* clock = nullptr;
+  CFTimeInterval workTime = 0;  // how long each tick "takes"
+};
+
+struct NamedTimer {
+  std::string name;
+  TickLog* log;
+};
+
+void RecordTick(CFRunLoopTimerRef, void* info) {
+  auto* timer = static_cast<NamedTimer*>(info);
+  timer->log->ticks.push_back(timer->name);
+  if (timer->log->clock) timer->log->clock->Advance(timer->log->workTime);
+}
+
+class RunLoopTest : public testing::Test {
+protected:
+  CFRunLoopTimerRef MakeTimer(NamedTimer& named, CFAbsoluteTime first, CFTimeInterval interval) {
+    CFRunLoopTimerContext context{0, &named, nullptr, nullptr, nullptr};
+    CFRunLoopTimerRef timer =
+        CFRunLoopTimerCreate(nullptr, first, interval, 0, 0, RecordTick, &context);
+    CFRunLoopAddTimer(CFRunLoopGetMain(), timer, kCFRunLoopCommonModes);
+    return timer;
+  }
+  void Finish(CFRunLoopTimerRef timer) {
+    CFRunLoopTimerInvalidate(timer);
+    CFRelease(timer);
+  }
+  CFIndex Run() { return CFCompatRunLoopRunDueTimers(CFRunLoopGetMain()); }
+
+  ManualClock clock{1000.0};
+  TickLog log;
+};
+
+TEST_F(RunLoopTest, RepeatingTimerFiresOncePerPassWhenDue) {
+  NamedTimer idle{"idle", &log};
+  CFRunLoopTimerRef timer = MakeTimer(idle, 1000.0, 0.02);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Run(), 0);  // not due again yet
+  clock.Advance(0.019);
+  EXPECT_EQ(Run(), 0);
+  clock.Advance(0.001);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_DOUBLE_EQ(CFRunLoopTimerGetNextFireDate(timer), 1000.04);
+  Finish(timer);
+}
+
+TEST_F(RunLoopTest, MissedTicksAreSkippedNotBunched) {
+  NamedTimer idle{"idle", &log};
+  CFRunLoopTimerRef timer = MakeTimer(idle, 1000.0, 0.02);
+  clock.Advance(0.105);  // five ticks missed while the loop did not run
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_DOUBLE_EQ(CFRunLoopTimerGetNextFireDate(timer), 1000.12);  // stays on its grid
+  Finish(timer);
+}
+
+TEST_F(RunLoopTest, LongTickDelaysTheNextInsteadOfQueueing) {
+  log.clock = &clock;
+  log.workTime = 0.05;  // longer than two intervals
+  NamedTimer idle{"idle", &log};
+  CFRunLoopTimerRef timer = MakeTimer(idle, 1000.0, 0.02);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_DOUBLE_EQ(CFRunLoopTimerGetNextFireDate(timer), 1000.06);
+  EXPECT_EQ(Run(), 0);
+  Finish(timer);
+}
+
+TEST_F(RunLoopTest, DueTimersFireEarliestFirstAndOneShotsOnce) {
+  NamedTimer late{"late", &log}, early{"early", &log}, once{"once", &log}, future{"future", &log};
+  CFRunLoopTimerRef a = MakeTimer(late, 1000.0, 1.0);
+  CFRunLoopTimerRef b = MakeTimer(early, 999.0, 1.0);
+  CFRunLoopTimerRef c = MakeTimer(once, 999.5, 0.0);
+  CFRunLoopTimerRef d = MakeTimer(future, 1000.5, 1.0);
+  EXPECT_EQ(CFCompatRunLoopNextFireDate(CFRunLoopGetMain()), 999.0);
+  EXPECT_EQ(Run(), 3);
+  EXPECT_EQ(log.ticks, (std::vector<std::string>{"early", "once", "late"}));
+  EXPECT_FALSE(CFRunLoopTimerIsValid(c));
+  clock.Advance(5.0);
+  log.ticks.clear();
+  EXPECT_EQ(Run(), 3);
+  // future is due since 1000.5; late and early both since 1001: ties keep the order of adding
+  EXPECT_EQ(log.ticks, (std::vector<std::string>{"future", "late", "early"}));
+  for (CFRunLoopTimerRef t : {a, b, c, d}) Finish(t);
+  EXPECT_EQ(CFCompatRunLoopTimerCount(CFRunLoopGetMain()), 0);
+}
+
+void InvalidateSelf(CFRunLoopTimerRef timer, void* info) {
+  ++*static_cast<int*>(info);
+  CFRunLoopTimerInvalidate(timer);
+}
+
+TEST_F(RunLoopTest, InvalidateIsFinalIdempotentAndReleasesTheLoopsReference) {
+  const CFIndex liveBefore = CFCompatLiveObjectCount();
+  NamedTimer idle{"idle", &log};
+  CFRunLoopTimerRef timer = MakeTimer(idle, 1000.0, 0.02);
+  EXPECT_EQ(CFGetRetainCount(timer), 2);  // ours and the run loop's
+  CFRunLoopTimerInvalidate(timer);
+  CFRunLoopTimerInvalidate(timer);
+  EXPECT_EQ(CFGetRetainCount(timer), 1);
+  EXPECT_EQ(Run(), 0);
+  CFRunLoopAddTimer(CFRunLoopGetMain(), timer, kCFRunLoopCommonModes);  // too late: ignored
+  EXPECT_EQ(Run(), 0);
+  CFRelease(timer);
+  EXPECT_EQ(CFCompatLiveObjectCount(), liveBefore);
+
+  // A callback may invalidate its own timer; the run loop keeps it alive until the pass ends.
+  int ticks = 0;
+  CFRunLoopTimerContext context{0, &ticks, nullptr, nullptr, nullptr};
+  CFRunLoopTimerRef self = CFRunLoopTimerCreate(nullptr, 1000.0, 0.02, 0, 0, InvalidateSelf, &context);
+  CFRunLoopAddTimer(CFRunLoopGetMain(), self, kCFRunLoopCommonModes);
+  CFRelease(self);  // only the run loop holds it now
+  EXPECT_EQ(Run(), 1);
+  clock.Advance(1.0);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(CFCompatLiveObjectCount(), liveBefore);
+}
+
+TEST_F(RunLoopTest, RefusesTimersWithoutCallbackOrWithNonFiniteTimes) {
+  EXPECT_EQ(CFRunLoopTimerCreate(nullptr, 0, 1, 0, 0, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CFRunLoopTimerCreate(nullptr, 0.0 / 0.0, 1, 0, 0, RecordTick, nullptr), nullptr);
+  EXPECT_EQ(CFGetTypeID(CFRunLoopGetMain()), CFRunLoopGetTypeID());
+}
+
+TEST(RunLoopClock, WallClockCountsFrom2001) {
+  const double unixNow = static_cast<double>(std::time(nullptr));
+  EXPECT_NEAR(CFAbsoluteTimeGetCurrent(), unixNow - 978307200.0, 5.0);
+}
+
+}  // namespace
