@@ -9,6 +9,7 @@
 #include "CoreFoundation.h"
 #include "IPlugAPIBase.h"
 #include "IPlugProcessor.h"
+#include "IRingQueue.h"
 
 namespace iplug
 {
@@ -150,7 +151,9 @@ public:
   void NotifyHostParamValue(int paramIdx, double normalised) override; // [main-thread]
 
   // ---- MIDI output and latency ------------------------------------------------------------------
-  bool EmitMidiMsg(const IMidiMsg& msg) override;                 // [any-thread]
+  // Short messages wait for the next render, which sends them stamped with its own time stamp:
+  // a message's offset counts from the start of the block it belongs to.
+  bool EmitMidiMsg(const IMidiMsg& msg) override;                 // [any-thread: one producer]
   bool EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs) override; // [audio-thread]
   bool EmitSysexMsg(const IMidiSysex& sysex) override;            // [audio-thread]
   void ChangeLatency(int samples) override;                       // [main-thread]
@@ -185,6 +188,7 @@ protected:
   OSStatus PullInputs(const AudioTimeStamp& timeStamp, UInt32 frames);
   OSStatus BindOutputs(UInt32 outputBus, UInt32 frames, AudioBufferList& buffers);
   void SetParameterFromHost(int paramIdx, double value);
+  void SendQueuedMidiOutput(); // [audio-thread]
 
   bool mIsInitialised = false;
   double mLastRenderSampleTime = -1.0;
@@ -201,6 +205,9 @@ protected:
   AUMIDIOutputCallbackStruct mMidiOutCallback = {};
   AudioTimeStamp mLastRenderTimeStamp = {};
   WDL_StringBuf mContextName;
+
+  static constexpr int kMidiOutCapacity = 256;
+  IRingQueue<IMidiMsg, kMidiOutCapacity> mMidiOutQueue; // short messages waiting for the next render
 };
 
 } // namespace iplug

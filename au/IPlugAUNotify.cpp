@@ -73,16 +73,26 @@ bool IPlugAU::EmitMidiMsg(const IMidiMsg& msg)
 {
   if (!mMidiOutCallback.midiOutputCallback)
     return false;
-  // One packet on the stack: the echo of every incoming message costs no allocation.
-  alignas(8) Byte storage[kPacketListHeader + kPacketHeader + 8] = {};
+  return mMidiOutQueue.TryPush(msg);
+}
+
+void IPlugAU::SendQueuedMidiOutput()
+{
+  if (!mMidiOutCallback.midiOutputCallback || mMidiOutQueue.Count() == 0)
+    return;
+  // One packet list on the stack for everything waiting: the echo costs no allocation.
+  alignas(8) Byte storage[kPacketListHeader + kMidiOutCapacity * (kPacketHeader + 3)];
   auto* list = reinterpret_cast<MIDIPacketList*>(storage);
   MIDIPacket* packet = MIDIPacketListInit(list);
-  const Byte bytes[3] = {msg.mStatusByte, msg.mFirstData, msg.mSecondData};
-  packet = MIDIPacketListAdd(list, sizeof(storage), packet, static_cast<MIDITimeStamp>(static_cast<int64_t>(msg.mFrameOffset)),
-                             3, bytes);
-  if (!packet)
-    return false;
-  return mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0, list) == noErr;
+  IMidiMsg msg;
+  while (packet && mMidiOutQueue.TryPop(msg))
+  {
+    const Byte bytes[3] = {msg.mStatusByte, msg.mFirstData, msg.mSecondData};
+    packet = MIDIPacketListAdd(list, sizeof(storage), packet,
+                               static_cast<MIDITimeStamp>(static_cast<int64_t>(msg.mFrameOffset)), 3, bytes);
+  }
+  if (list->numPackets > 0)
+    mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0, list);
 }
 
 bool IPlugAU::EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs)

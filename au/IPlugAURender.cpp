@@ -144,6 +144,8 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
     n.mFunction(n.mRefCon, &pre, timeStamp, outputBus, frames, buffers);
   });
 
+  SendQueuedMidiOutput();
+
   int lastConnectedBus = -1;
   if (mPluginKind != kPluginKindMidiEffect)
   {
