@@ -246,7 +246,7 @@ OSStatus IPlugAU::DoInitialize()
   const int inputs = connectedChannels(mInputBuses);
   const int outputs = connectedChannels(mOutputBuses);
   if ((inputs != 0 || outputs != 0) && !IsChannelPairSupported(inputs, outputs))
-    return kAudioUnitErr_FormatNotSupported_Initialize;
+    return kAUBadSelector;
 
   mIsInitialised = true;
   NotifyAllParamsChanged(kReset);
@@ -274,14 +274,14 @@ OSStatus IPlugAU::DoReset()
 OSStatus IPlugAU::DoAddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* refCon)
 {
   if (!proc)
-    return kAudio_ParamError;
+    return kAUParamError;
   for (int i = 0; i < mPropertyListeners.Count(); i++)
   {
     const IAUPropertyListener* l = mPropertyListeners.Get(i);
     if (l->mPropertyID == id && l->mListener == proc && l->mRefCon == refCon)
       return noErr;
   }
-  return mPropertyListeners.Add({id, proc, refCon}) ? noErr : kAudio_MemFullError;
+  return mPropertyListeners.Add({id, proc, refCon}) ? noErr : kAUMemFullError;
 }
 
 OSStatus IPlugAU::DoRemovePropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc)
@@ -314,14 +314,14 @@ OSStatus IPlugAU::DoRemovePropertyListenerWithUserData(AudioUnitPropertyID id, A
 OSStatus IPlugAU::DoAddRenderNotify(AURenderCallback proc, void* refCon)
 {
   if (!proc)
-    return kAudio_ParamError;
+    return kAUParamError;
   for (int i = 0; i < mRenderNotifiers.Count(); i++)
   {
     const IAURenderNotifier* n = mRenderNotifiers.Get(i);
     if (n->mFunction == proc && n->mRefCon == refCon)
       return noErr;
   }
-  return mRenderNotifiers.Add({proc, refCon}) ? noErr : kAudio_MemFullError;
+  return mRenderNotifiers.Add({proc, refCon}) ? noErr : kAUMemFullError;
 }
 
 OSStatus IPlugAU::DoRemoveRenderNotify(AURenderCallback proc, void* refCon)

@@ -14,6 +14,17 @@
 namespace iplug
 {
 
+// Status codes the binding returns besides the AudioUnit ones.
+constexpr OSStatus kAUParamError = paramErr;               // a null pointer or an unusable argument
+constexpr OSStatus kAUMemFullError = -108;                 // memFullErr
+constexpr OSStatus kAUCFError = coreFoundationUnknownErr; // a CoreFoundation object could not be made
+constexpr OSStatus kAUBadSelector = badComponentSelector;
+constexpr OSStatus kAUInvalidParameterValue = -66743;    // kAudioUnitErr_InvalidParameterValue
+
+// The render method an upstream unit hands out through its FastDispatch property.
+using AUFastRenderProc = OSStatus (*)(void* self, AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp,
+                                      UInt32 bus, UInt32 frames, AudioBufferList* buffers);
+
 // What the entry point tells the plug-in about the instance it is constructing.
 struct InstanceInfo
 {

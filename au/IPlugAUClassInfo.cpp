@@ -162,11 +162,11 @@ CFArrayRef IPlugAU::CreateFactoryPresets() const
 OSStatus IPlugAU::SaveClassInfo(CFPropertyListRef* outPlist)
 {
   if (!outPlist)
-    return kAudio_ParamError;
+    return kAUParamError;
   CFMutableDictionaryRef dict =
     CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   if (!dict)
-    return kAudio_CFError;
+    return kAUCFError;
   SetNumber(dict, "version", GetVersionNumber(false));
   SetNumber(dict, "type", static_cast<SInt32>(GetAUComponentType()));
   SetNumber(dict, "subtype", mUniqueCode);

@@ -78,11 +78,11 @@ OSStatus AUDispatchSelector(IPlugAU* plug, SInt16 selector, const ComponentParam
       auto* noteID = static_cast<NoteInstanceID*>(ptr(2));
       const auto* note = static_cast<const MusicDeviceNoteParams*>(ptr(4));
       if (!noteID || !note)
-        return kAudio_ParamError;
+        return kAUParamError;
       *noteID = static_cast<NoteInstanceID>(note->mPitch);
       return noErr;
     }
-    default: return kAudio_BadComponentSelector;
+    default: return kAUBadSelector;
   }
 }
 

@@ -15,7 +15,7 @@ namespace iplug
 {
 
 // Status for an Open that could not build the plug-in object.
-constexpr OSStatus kAUOpenFailed = kAudio_MemFullError;
+constexpr OSStatus kAUOpenFailed = kAUMemFullError;
 
 // The block the factory hands to the host. The first 32 bytes are the plug-in interface the host
 // reads; the plug-in object follows at byte 64.
@@ -222,7 +222,7 @@ struct IPlugAUEntryPoints
   static OSStatus Entry(ComponentParameters* params, void* storage)
   {
     if (!params)
-      return kAudio_ParamError;
+      return kAUParamError;
     const SInt16 selector = ComponentSelector(params);
     try
     {
@@ -262,7 +262,7 @@ struct IPlugAUEntryPoints
         case kComponentVersionSelect: return static_cast<OSStatus>(static_cast<IPlugAU*>(storage)->GetVersionNumber(false));
         default:
           if (!storage)
-            return kAudio_ParamError;
+            return kAUParamError;
           return AUDispatchSelector(static_cast<IPlugAU*>(storage), selector, params);
       }
     }

@@ -78,7 +78,7 @@ template <class T>
 OSStatus ReadValue(const void* data, UInt32 size, T& out)
 {
   if (!data)
-    return kAudio_ParamError;
+    return kAUParamError;
   if (size < sizeof(T))
     return kAudioUnitErr_InvalidPropertyValue;
   std::memcpy(&out, data, sizeof(T));
@@ -137,7 +137,7 @@ OSStatus IPlugAU::DoGetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
                                 void* outData, UInt32* ioSize)
 {
   if (!outData || !ioSize)
-    return kAudio_ParamError;
+    return kAUParamError;
   // Learn the size first, so nothing is written past what the host gave us.
   UInt32 size = 0;
   Boolean writable = false;
@@ -346,7 +346,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         return noErr;
       CFMutableArrayRef array = CFArrayCreateMutable(nullptr, count, &kCFTypeArrayCallBacks);
       if (!array)
-        return kAudio_MemFullError;
+        return kAUMemFullError;
       for (int i = 0; i < count; i++)
       {
         CFStringRef text = CFStringCreateWithCString(nullptr, param.FindDisplayText(static_cast<double>(i)),
@@ -389,7 +389,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         return noErr;
       CFArrayRef presets = CreateFactoryPresets();
       if (!presets)
-        return kAudio_CFError;
+        return kAUCFError;
       return put(presets);
     }
     case kAudioUnitProperty_HostCallbacks:
@@ -490,7 +490,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       if (request->inParamID >= static_cast<AudioUnitParameterID>(NParams()))
         return kAudioUnitErr_InvalidParameter;
       if (!request->inValue)
-        return kAudio_ParamError;
+        return kAUParamError;
       GetParam(static_cast<int>(request->inParamID))->WriteValueText(*request->inValue, false, mValueTextScratch);
       request->outString = CFStringCreateWithCString(nullptr, mValueTextScratch.Get(), kCFStringEncodingUTF8);
       return noErr;
@@ -557,7 +557,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       CFArrayRef array = CFArrayCreate(nullptr, values, 1, &kCFTypeArrayCallBacks);
       CFRelease(name);
       if (!array)
-        return kAudio_CFError;
+        return kAUCFError;
       return put(array);
     }
     case kAudioUnitProperty_MIDIOutputCallback:
@@ -603,7 +603,7 @@ OSStatus IPlugAU::SetStreamFormat(AudioUnitScope scope, AudioUnitElement element
   {
     bus->mHostChannels = previous;
     RefreshInputConnections();
-    return kAudioUnitErr_FormatNotSupported;
+    return kAudioUnitErr_InvalidProperty;
   }
   bus->mHostChannels = channels;
   if (format.mSampleRate > 0.0 && format.mSampleRate != mSampleRateHz)
@@ -618,7 +618,7 @@ OSStatus IPlugAU::SetStreamFormat(AudioUnitScope scope, AudioUnitElement element
 OSStatus IPlugAU::MakeConnection(const AudioUnitConnection& connection)
 {
   if (connection.destInputNumber >= static_cast<UInt32>(mInputConnections.GetSize()))
-    return kAudioUnitErr_InvalidElement;
+    return kAudioUnitErr_InvalidProperty;
   IAUInputConnection* record = mInputConnections.Get(static_cast<int>(connection.destInputNumber));
   *record = IAUInputConnection();
   if (!connection.sourceAudioUnit)
@@ -709,7 +709,7 @@ OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
       if (!ResizeScratch(frames))
       {
         ResizeScratch(static_cast<uint32_t>(mMaxBlockFrames));
-        return kAudio_MemFullError;
+        return kAUMemFullError;
       }
       ApplyBlockSize(static_cast<int>(frames));
       OnAudioReset();
@@ -788,8 +788,8 @@ OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
         char name[256] = "";
         if (host.hostName)
           CFStringGetCString(host.hostName, name, sizeof(name), kCFStringEncodingUTF8);
-        const UInt32 v = host.hostVersion;
-        const int version = static_cast<int>(((v >> 24) & 0xFF) << 16 | ((v >> 20) & 0xF) << 8 | ((v >> 16) & 0xF));
+        const NumVersion& v = host.hostVersion;
+        const int version = (v.majorRev << 16) | ((v.minorAndBugRev >> 4) << 8) | (v.minorAndBugRev & 0xF);
         IdentifyHost(name, version);
       }
       break;

@@ -14,7 +14,6 @@ constexpr int kInputSide = 0;
 constexpr int kOutputSide = 1;
 constexpr int kPluginKindMidiEffect = 2;
 constexpr int kOriginHost = 1;
-constexpr UInt32 kSampleTimeValid = 1; // kAudioTimeStampSampleTimeValid
 
 // The host must hand us one non-interleaved channel per buffer, large enough for the block.
 bool BufferFits(const AudioBuffer& buffer, UInt32 frames)
@@ -53,7 +52,7 @@ OSStatus IPlugAU::PullInputs(const AudioTimeStamp& timeStamp, UInt32 frames)
     switch (connection->mMode)
     {
       case kAUDirectFastProc:
-        status = reinterpret_cast<AudioUnitRenderProc>(connection->mFastRender)(
+        status = reinterpret_cast<AUFastRenderProc>(connection->mFastRender)(
           connection->mFastDispatchObject, &flags, &timeStamp, connection->mUpstreamBus, frames, bufferList);
         break;
       case kAUDirectNoFastProc:
@@ -129,9 +128,9 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
 {
   (void)flags;
   if (!timeStamp || !buffers)
-    return kAudio_ParamError;
+    return kAUParamError;
   mLastRenderTimeStamp = *timeStamp;
-  if (!(timeStamp->mFlags & kSampleTimeValid) || frames > static_cast<UInt32>(mMaxBlockFrames))
+  if (!(timeStamp->mFlags & kAudioTimeStampSampleTimeValid) || frames > static_cast<UInt32>(mMaxBlockFrames))
     return kAudioUnitErr_InvalidPropertyValue;
   if (mPluginKind != kPluginKindMidiEffect && outputBus >= static_cast<UInt32>(mOutputBuses.GetSize()))
     return kAudioUnitErr_InvalidElement;
@@ -262,7 +261,7 @@ OSStatus IPlugAU::DoGetParameter(AudioUnitParameterID id, AudioUnitScope scope, 
   if (scope != kAudioUnitScope_Global)
     return kAudioUnitErr_InvalidProperty;
   if (!outValue)
-    return kAudio_ParamError;
+    return kAUParamError;
   IParam* param = GetParam(static_cast<int>(id));
   if (id >= static_cast<AudioUnitParameterID>(NParams()) || !param)
     return kAudioUnitErr_InvalidParameter;
@@ -287,7 +286,7 @@ OSStatus IPlugAU::DoSetParameter(AudioUnitParameterID id, AudioUnitScope scope, 
   if (id >= static_cast<AudioUnitParameterID>(NParams()))
     return kAudioUnitErr_InvalidParameter;
   if (!std::isfinite(value))
-    return kAudioUnitErr_InvalidParameterValue;
+    return kAUInvalidParameterValue;
   SetParameterFromHost(static_cast<int>(id), value);
   return noErr;
 }
@@ -295,7 +294,7 @@ OSStatus IPlugAU::DoSetParameter(AudioUnitParameterID id, AudioUnitScope scope, 
 OSStatus IPlugAU::DoScheduleParameters(const AudioUnitParameterEvent* events, UInt32 count)
 {
   if (!events && count > 0)
-    return kAudio_ParamError;
+    return kAUParamError;
   for (UInt32 i = 0; i < count; i++)
   {
     const AudioUnitParameterEvent& e = events[i];
@@ -306,7 +305,7 @@ OSStatus IPlugAU::DoScheduleParameters(const AudioUnitParameterEvent* events, UI
     if (e.parameter >= static_cast<AudioUnitParameterID>(NParams()))
       return kAudioUnitErr_InvalidParameter;
     if (!std::isfinite(e.eventValues.immediate.value))
-      return kAudioUnitErr_InvalidParameterValue;
+      return kAUInvalidParameterValue;
     SetParameterFromHost(static_cast<int>(e.parameter), e.eventValues.immediate.value);
   }
   return noErr;
@@ -317,7 +316,7 @@ OSStatus IPlugAU::DoScheduleParameters(const AudioUnitParameterEvent* events, UI
 OSStatus IPlugAU::DoMIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 sampleOffset)
 {
   if (!mAcceptsMidi)
-    return kAudio_BadComponentSelector;
+    return kAUBadSelector;
   IMidiMsg msg;
   msg.mFrameOffset = static_cast<int>(std::min<UInt32>(sampleOffset, 1u << 30));
   msg.mStatusByte = static_cast<uint8_t>(status);
@@ -336,9 +335,9 @@ OSStatus IPlugAU::DoMIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 
 OSStatus IPlugAU::DoSysEx(const UInt8* data, UInt32 length)
 {
   if (!mAcceptsMidi)
-    return kAudio_BadComponentSelector;
+    return kAUBadSelector;
   if (!data || length == 0 || length > (1u << 30))
-    return kAudio_ParamError;
+    return kAUParamError;
   const IMidiSysex sysex{0, static_cast<int>(length), data};
   ReceiveSysexMsg(sysex);
   return noErr;
