@@ -8,3 +8,12 @@ add_custom_command(OUTPUT ${comma_locale_dir}/de_DE.UTF-8/LC_NUMERIC
 add_custom_target(core_params_comma_locale DEPENDS ${comma_locale_dir}/de_DE.UTF-8/LC_NUMERIC)
 add_dependencies(core_params_tests core_params_comma_locale)
 target_compile_definitions(core_params_tests PRIVATE QUILLOTRON_TEST_LOCALE_DIR="${comma_locale_dir}")
+
+# The JSON description must parse with an independent parser.
+add_executable(core_params_json_sample json_sample_main.cpp)
+target_link_libraries(core_params_json_sample PRIVATE core_params)
+target_include_directories(core_params_json_sample PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(core_params_json_sample PRIVATE QUILLOTRON_TEST_LOCALE_DIR="${comma_locale_dir}")
+add_dependencies(core_params_json_sample core_params_comma_locale)
+add_test(NAME ParamJson.ParsesWithPythonJson
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_json.py $<TARGET_FILE:core_params_json_sample>)
