@@ -43,8 +43,7 @@ const char* HostUsage()
          "                         [--set INDEX=VALUE]... [--seed N] [--state FILE] [--plugin PATH]\n"
          "                         [--entry factory|component]\n"
          "  quillotron-host info [--plugin PATH] [--entry factory|component]\n"
-         "  quillotron-host state save FILE [--set INDEX=VALUE]... [--plugin PATH]\n"
-         "  quillotron-host validate [--plugin PATH]\n";
+         "  quillotron-host state save FILE [--set INDEX=VALUE]... [--plugin PATH]\n";
 }
 
 std::string DefaultPluginPath(const char* argv0)
@@ -77,7 +76,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     options.mPositional = argv[3];
     i = 4;
   }
-  else if (options.mCommand != "render" && options.mCommand != "info" && options.mCommand != "validate")
+  else if (options.mCommand != "render" && options.mCommand != "info")
   {
     error = "unknown command '" + options.mCommand + "'";
     return false;

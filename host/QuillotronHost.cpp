@@ -19,7 +19,5 @@ int main(int argc, char** argv)
     return host::RunRender(options);
   if (options.mCommand == "info")
     return host::RunInfo(options);
-  if (options.mCommand == "state")
-    return host::RunStateSave(options);
-  return host::RunValidate(options);
+  return host::RunStateSave(options);
 }
