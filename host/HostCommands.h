@@ -9,6 +9,7 @@ namespace host
 int RunRender(const HostOptions& options);   // render
 int RunInfo(const HostOptions& options);     // info
 int RunStateSave(const HostOptions& options); // state save
+int RunValidate(const HostOptions& options);  // validate
 
 // Sets the --set parameters; 1 with a message when the plug-in refuses one.
 int ApplySettings(HostedUnit& unit, const HostOptions& options);

@@ -43,7 +43,8 @@ const char* HostUsage()
          "                         [--set INDEX=VALUE]... [--seed N] [--state FILE] [--plugin PATH]\n"
          "                         [--entry factory|component]\n"
          "  quillotron-host info [--plugin PATH] [--entry factory|component]\n"
-         "  quillotron-host state save FILE [--set INDEX=VALUE]... [--plugin PATH]\n";
+         "  quillotron-host state save FILE [--set INDEX=VALUE]... [--plugin PATH]\n"
+         "  quillotron-host validate [--plugin PATH] [--entry factory|component]\n";
 }
 
 std::string DefaultPluginPath(const char* argv0)
@@ -76,7 +77,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     options.mPositional = argv[3];
     i = 4;
   }
-  else if (options.mCommand != "render" && options.mCommand != "info")
+  else if (options.mCommand != "render" && options.mCommand != "info" && options.mCommand != "validate")
   {
     error = "unknown command '" + options.mCommand + "'";
     return false;

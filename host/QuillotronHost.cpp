@@ -19,5 +19,7 @@ int main(int argc, char** argv)
     return host::RunRender(options);
   if (options.mCommand == "info")
     return host::RunInfo(options);
-  return host::RunStateSave(options);
+  if (options.mCommand == "state")
+    return host::RunStateSave(options);
+  return host::RunValidate(options);
 }
