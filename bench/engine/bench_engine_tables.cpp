@@ -1,0 +1,78 @@
+// What creating an engine costs in its tables, noise and reverb: the first engine of a process
+// builds the shared tables, every further one only takes a use of them.
+
+#include "PlateReverb.h"
+#include "SynthNoiseTable.h"
+#include "SynthTables.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// What one engine holds of the parts measured here.
+struct EngineParts
+{
+  const SynthTables* mTables = nullptr;
+  std::unique_ptr<SynthNoiseTable> mNoise;
+  std::unique_ptr<PlateReverb> mReverb;
+
+  EngineParts()
+      : mTables(AcquireSynthTables()), mNoise(std::make_unique<SynthNoiseTable>()),
+        mReverb(PlateReverb::Create())
+  {
+    FillNoiseTable(*mNoise);
+  }
+  ~EngineParts() { ReleaseSynthTables(mTables); }
+};
+
+long ResidentBytes()
+{
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Building the tables from nothing, on the given number of threads.
+void BM_BuildTables(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    auto tables = BuildSynthTables(static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(tables.get());
+  }
+}
+BENCHMARK(BM_BuildTables)->Arg(1)->Arg(GetSynthTablesBuildThreadCount())->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first engine of the process: it builds the shared tables (with the default thread count).
+void BM_FirstEngineCreation(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    EngineParts first;
+    benchmark::DoNotOptimize(first.mTables);
+  }
+}
+BENCHMARK(BM_FirstEngineCreation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A further engine while another one holds the tables; reports the resident memory each adds.
+void BM_FurtherEngineCreation(benchmark::State& state)
+{
+  EngineParts first;
+  std::vector<std::unique_ptr<EngineParts>> further;
+  const long residentBefore = ResidentBytes();
+  for (auto _ : state)
+    further.push_back(std::make_unique<EngineParts>());
+  state.counters["resident_bytes_per_engine"] =
+      static_cast<double>(ResidentBytes() - residentBefore) / static_cast<double>(further.size());
+}
+BENCHMARK(BM_FurtherEngineCreation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(32);
+} // namespace
+
+BENCHMARK_MAIN();
