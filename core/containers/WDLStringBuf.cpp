@@ -111,33 +111,28 @@ void WDL_StringBuf::SpliceText(int position, const char* source, int sourceLengt
     m_hb.ChangeSize(static_cast<int>(newLength + 1));
 }
 
-namespace
+// Formats at most maxLength characters and splices them in at `at`, the size ending right behind
+// the terminator. The text is formatted aside first: the arguments may point into this string.
+void WDL_StringBuf::PrintfAt(int at, int maxLength, const char* format, va_list args)
 {
-// Formats into the buffer at offset `at`, at most maxLength characters; the size ends right
-// behind the terminator.
-void PrintfAt(WDL_HeapBuf& hb, int at, int maxLength, const char* format, va_list args)
-{
-  if (maxLength < 0)
+  if (maxLength < 0 || static_cast<int64_t>(at) + maxLength + 1 > INT32_MAX)
     return;
-  const int64_t needed = static_cast<int64_t>(at) + maxLength + 1;
-  if (needed > INT32_MAX)
+  std::unique_ptr<char[]> formatted(new (std::nothrow) char[static_cast<size_t>(maxLength) + 1]);
+  if (!formatted)
     return;
-  hb.ChangeSize(static_cast<int>(needed));
-  if (hb.GetSize() != needed)
-    return;
-  char* text = static_cast<char*>(hb.Get());
-  const int written = FormatTextV(text + at, static_cast<size_t>(maxLength) + 1, format, args);
+  const int written = FormatTextV(formatted.get(), static_cast<size_t>(maxLength) + 1, format, args);
   const int kept = std::clamp(written, 0, maxLength);
-  text[at + kept] = 0;
-  hb.ChangeSize(at + kept + 1);
+  if (kept > 0)
+    SpliceText(at, formatted.get(), kept, 0);
+  else if (at == 0)
+    Set("");
 }
-} // namespace
 
 void WDL_StringBuf::SetPrintf(int maxLength, const char* format, ...)
 {
   va_list args;
   va_start(args, format);
-  PrintfAt(m_hb, 0, maxLength, format, args);
+  PrintfAt(0, maxLength, format, args);
   va_end(args);
 }
 
@@ -145,6 +140,6 @@ void WDL_StringBuf::AppendPrintf(int maxLength, const char* format, ...)
 {
   va_list args;
   va_start(args, format);
-  PrintfAt(m_hb, GetLength(), maxLength, format, args);
+  PrintfAt(GetLength(), maxLength, format, args);
   va_end(args);
 }

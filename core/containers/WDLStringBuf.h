@@ -4,6 +4,8 @@
 
 #include "WDLHeapBuf.h"
 
+#include <cstdarg>
+
 class WDL_StringBuf
 {
 public:
@@ -23,7 +25,8 @@ public:
   // Removes count characters from position (to the end when it reaches past it).
   void DeleteSub(int position, int count);                       // [any-thread]
 
-  // [any-thread] Formatted text of at most maxLength characters, in the "C" locale.
+  // [any-thread] Formatted text of at most maxLength characters, in the "C" locale. The arguments
+  // may point into this string.
   void SetPrintf(int maxLength, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void AppendPrintf(int maxLength, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
@@ -34,4 +37,7 @@ public:
   void SpliceText(int position, const char* source, int sourceLength, int keepTail);
 
   WDL_HeapBuf m_hb;
+
+private:
+  void PrintfAt(int at, int maxLength, const char* format, va_list args);
 };

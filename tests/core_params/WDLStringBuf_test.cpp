@@ -119,6 +119,16 @@ TEST(StringBuf, PrintfCutsAtTheMaximumLength)
   EXPECT_EQ(s.m_hb.GetSize(), 9);
 }
 
+TEST(StringBuf, PrintfMayFormatItsOwnText)
+{
+  WDL_StringBuf s(std::string(100, 'p').c_str()); // 101 bytes in use, 228 allocated
+  s.SetPrintf(300, "%s-%s", s.Get(), s.Get());    // grows past the block while reading it
+  EXPECT_EQ(std::string(s.Get()), std::string(100, 'p') + "-" + std::string(100, 'p'));
+  s.Set("ab");
+  s.AppendPrintf(8, "[%s]", s.Get());
+  EXPECT_STREQ(s.Get(), "ab[ab]");
+}
+
 TEST(StringBuf, PrintfUsesAPointWhateverTheProcessLocale)
 {
   CommaLocale comma;
