@@ -173,6 +173,10 @@ public:
   virtual OSStatus SaveClassInfo(CFPropertyListRef* outPlist);   // [main-thread]
   virtual OSStatus RestoreClassInfo(CFPropertyListRef plist);    // [main-thread]
 
+  // The preset slots as the host sees them: a new array of preset records, null when it cannot
+  // be made.
+  CFArrayRef CreateFactoryPresets() const; // [main-thread]
+
   // The host's handle of this instance, set by the entry point at open.
   void SetComponentInstance(AudioComponentInstance instance) { mComponentInstance = instance; }
   AudioComponentInstance GetComponentInstance() const { return mComponentInstance; }

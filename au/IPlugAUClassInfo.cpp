@@ -139,7 +139,7 @@ IAUPresetRecord* CreatePresetRecord(int number, CFStringRef name)
 
 CFArrayRef IPlugAU::CreateFactoryPresets() const
 {
-  const int count = NPresets();
+  const int count = mPresetSlots.GetSize();
   CFMutableArrayRef array = CFArrayCreateMutable(nullptr, count, &kPresetArrayCallBacks);
   if (!array)
     return nullptr;
@@ -221,8 +221,8 @@ OSStatus IPlugAU::RestoreClassInfo(CFPropertyListRef plist)
   // The saved values replace the named preset's, so the preset is only marked current, not
   // loaded first (the engine hears every value once). Only a slot that holds a preset is chosen:
   // a restore never creates or renames one.
-  for (int i = 0; i < NPresets(); i++)
-    if (IsPresetStored(i) && !std::strcmp(PresetNameAt(i), presetName))
+  for (int i = 0; i < mPresetSlots.GetSize(); i++)
+    if (mPresetSlots.Get(i)->mStored && !std::strcmp(PresetNameAt(i), presetName))
     {
       mActivePreset = i;
       break;

@@ -199,7 +199,7 @@ OSStatus IPlugAU::GetParameterInfo(AudioUnitElement paramIdx, UInt32* outSize, A
         position = i;
     if (position < 0)
     {
-      mGroupNameList.Add(const_cast<char*>(group));
+      mGroupNameList.Add(group);
       position = mGroupNameList.GetSize() - 1;
     }
     info->clumpID = static_cast<UInt32>(position + 1);
@@ -766,7 +766,7 @@ OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
       AUPreset preset;
       if ((status = ReadValue(data, size, preset)) != noErr)
         return status;
-      if (preset.presetNumber < 0 || preset.presetNumber >= NPresets() || !SelectPreset(preset.presetNumber))
+      if (preset.presetNumber < 0 || preset.presetNumber >= mPresetSlots.GetSize() || !SelectPreset(preset.presetNumber))
         return kAudioUnitErr_InvalidPropertyValue;
       break;
     }

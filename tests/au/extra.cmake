@@ -12,3 +12,12 @@ if(TARGET au_tests)
   add_dependencies(au_tests Quillotron TestEffect)
   target_compile_definitions(au_tests PRIVATE QUILLOTRON_BUILD_DIR="${CMAKE_BINARY_DIR}")
 endif()
+
+# quillotron-host as a user runs it.
+if(TARGET quillotron-host AND Python3_Interpreter_FOUND)
+  add_test(NAME host_cli_test
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/host_cli_test.py
+      $<TARGET_FILE:quillotron-host> ${PROJECT_SOURCE_DIR}/resources/demo.mid
+      ${CMAKE_BINARY_DIR}/TestEffect.component/Contents/MacOS/TestEffect)
+  set_tests_properties(host_cli_test PROPERTIES TIMEOUT 600)
+endif()
