@@ -15,7 +15,6 @@ constexpr int kInputSide = 0;
 constexpr int kOutputSide = 1;
 constexpr int kApiKindAU = 2;
 constexpr uint32_t kDefaultBlockFrames = 512;
-constexpr int kIdleTimerMs = 20;
 } // namespace
 
 // ---- registration lists ---------------------------------------------------------------------------
@@ -121,13 +120,12 @@ IPlugAU::IPlugAU(const InstanceInfo& info, const IPluginSetup& setup)
   RefreshInputConnections();
   ApplyBlockSize(kDefaultBlockFrames);
   ResizeScratch(kDefaultBlockFrames);
-  StartIdleTimer();
-  (void)kIdleTimerMs;
+  // The idle timer is started by whoever built the object, once it is whole (a tick calls into
+  // the plug-in class): see the entry points.
 }
 
 IPlugAU::~IPlugAU()
 {
-  // Nothing the idle tick touches may go before the tick is stopped.
   StopIdleTimer();
   mInputBuses.DeleteAllItems(true);
   mOutputBuses.DeleteAllItems(true);
@@ -249,7 +247,7 @@ OSStatus IPlugAU::DoInitialize()
     return kAUBadSelector;
 
   mIsInitialised = true;
-  NotifyAllParamsChanged(kReset);
+  NotifyAllParamsChanged(kOriginReset);
   // The engine must play at the rate the host set before initializing.
   OnAudioReset();
   OnActiveChanged(true);
@@ -338,7 +336,7 @@ OSStatus IPlugAU::DoRemoveRenderNotify(AURenderCallback proc, void* refCon)
   return noErr;
 }
 
-void IPlugAU::GetHostContextName(WDL_StringBuf& name)
+void IPlugAU::GetHostContextName(WDL_StringBuf& name) const
 {
   name.Set(mContextName.Get());
 }

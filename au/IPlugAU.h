@@ -156,7 +156,7 @@ public:
   // ---- host notifications ------------------------------------------------------------------------
   void ReportParamListChanged() override;                     // [main-thread]
   void OnPresetListChanged() override;                        // [main-thread]
-  void GetHostContextName(WDL_StringBuf& name) override;      // [main-thread]
+  void GetHostContextName(WDL_StringBuf& name) const override; // [main-thread]
   void BeginParamGesture(int paramIdx) override;              // [main-thread]
   void EndParamGesture(int paramIdx) override;                // [main-thread]
   void NotifyHostParamValue(int paramIdx, double normalised) override; // [main-thread]
@@ -176,6 +176,8 @@ public:
   // The preset slots as the host sees them: a new array of preset records, null when it cannot
   // be made.
   CFArrayRef CreateFactoryPresets() const; // [main-thread]
+
+  bool AcceptsMidi() const { return mAcceptsMidi; }
 
   // The host's handle of this instance, set by the entry point at open.
   void SetComponentInstance(AudioComponentInstance instance) { mComponentInstance = instance; }

@@ -44,10 +44,7 @@ inline SInt16 ComponentSelector(const ComponentParameters* params)
 template <class T>
 T ComponentArg(const ComponentParameters* params, int i)
 {
-  static_assert(sizeof(T) <= 8);
-  T value;
-  std::memcpy(&value, reinterpret_cast<const char*>(params) + kComponentFirstArgOffset + 8 * i, sizeof(T));
-  return value;
+  return ComponentArgument<T>(params, i);
 }
 
 // 1 for the selectors that both routes serve (the MIDI ones only for a unit that takes MIDI).
@@ -169,10 +166,16 @@ struct IPlugAUEntryPoints
     info.mViewClassName = ViewClassName();
     auto* plug = new (memory) Plugin(info);
     plug->SetComponentInstance(instance);
+    plug->StartIdleTimer(); // the object is whole now
     return plug;
   }
 
-  static void Destroy(void* memory) { static_cast<Plugin*>(memory)->~Plugin(); }
+  static void Destroy(void* memory)
+  {
+    auto* plug = static_cast<Plugin*>(memory);
+    plug->StopIdleTimer(); // before anything a tick touches goes away
+    plug->~Plugin();
+  }
 
   static IPlugAU* ObjectOf(void* record)
   {
@@ -219,7 +222,7 @@ struct IPlugAUEntryPoints
     return &r->mInterface;
   }
 
-  static OSStatus Entry(ComponentParameters* params, void* storage)
+  static OSStatus Entry(ComponentParameters* params, Handle storage)
   {
     if (!params)
       return kAUParamError;
@@ -246,24 +249,27 @@ struct IPlugAUEntryPoints
           }
           plug->RemoveUnusedPresets();
           plug->SetComponentInstance(reinterpret_cast<AudioComponentInstance>(instance));
-          SetComponentInstanceStorage(instance, static_cast<IPlugAU*>(plug));
+          SetComponentInstanceStorage(instance, reinterpret_cast<Handle>(static_cast<IPlugAU*>(plug)));
+          plug->StartIdleTimer();
           return noErr;
         }
         case kComponentCloseSelect:
         {
-          auto* plug = static_cast<IPlugAU*>(storage);
+          auto* plug = reinterpret_cast<IPlugAU*>(storage);
           if (!plug)
             return noErr;
+          plug->StopIdleTimer();
           plug->ResetBusRecords();
-          delete static_cast<Plugin*>(plug);
+          delete plug;
           return noErr;
         }
-        case kComponentCanDoSelect: return AUCanDo(static_cast<IPlugAU*>(storage), ComponentArg<SInt16>(params, 0));
-        case kComponentVersionSelect: return static_cast<OSStatus>(static_cast<IPlugAU*>(storage)->GetVersionNumber(false));
+        case kComponentCanDoSelect: return AUCanDo(reinterpret_cast<IPlugAU*>(storage), ComponentArg<SInt16>(params, 0));
+        case kComponentVersionSelect:
+          return storage ? static_cast<OSStatus>(reinterpret_cast<IPlugAU*>(storage)->GetVersionNumber(false)) : kAUParamError;
         default:
           if (!storage)
             return kAUParamError;
-          return AUDispatchSelector(static_cast<IPlugAU*>(storage), selector, params);
+          return AUDispatchSelector(reinterpret_cast<IPlugAU*>(storage), selector, params);
       }
     }
     catch (...)
@@ -284,7 +290,7 @@ struct IPlugAUEntryPoints
     return iplug::IPlugAUEntryPoints<PLUGIN_CLASS>::Factory(desc);                                         \
   }                                                                                                        \
   extern "C" __attribute__((visibility("default"))) OSStatus NAME##_Entry(ComponentParameters* params,     \
-                                                                          void* storage)                   \
+                                                                          Handle storage)                  \
   {                                                                                                        \
     iplug::IPlugAUEntryPoints<PLUGIN_CLASS>::ViewClassName() = VIEW_CLASS;                                 \
     return iplug::IPlugAUEntryPoints<PLUGIN_CLASS>::Entry(params, storage);                                \

@@ -562,7 +562,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
     }
     case kAudioUnitProperty_MIDIOutputCallback:
       reply(sizeof(AUMIDIOutputCallbackStruct), true);
-      return outData ? kAudioUnitErr_InvalidProperty : noErr;
+      return outData ? static_cast<OSStatus>(kAudioUnitErr_InvalidProperty) : static_cast<OSStatus>(noErr);
     case kAudioUnitProperty_SupportsMPE:
       if (!outData)
       {

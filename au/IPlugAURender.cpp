@@ -13,7 +13,6 @@ namespace
 constexpr int kInputSide = 0;
 constexpr int kOutputSide = 1;
 constexpr int kPluginKindMidiEffect = 2;
-constexpr int kOriginHost = 1;
 
 // The host must hand us one non-interleaved channel per buffer, large enough for the block.
 bool BufferFits(const AudioBuffer& buffer, UInt32 frames)
