@@ -8,9 +8,14 @@ function(quillotron_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # An empty LABELS value would take the next word as its value: name labels only when there are.
+  set(properties ENVIRONMENT "QUILLOTRON_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QUILLOTRON_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    PROPERTIES ${properties}
     DISCOVERY_TIMEOUT 60)
   if("tsan" IN_LIST T_LABELS)
     add_dependencies(tsan_tests ${T_NAME})
