@@ -52,9 +52,13 @@ std::string DefaultPluginPath(const char* argv0)
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
   std::string path = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv0 ? argv0 : "");
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  return folder + "/../Quillotron.component/Contents/MacOS/Quillotron";
+  // The host lives in <build>/host/, the module's bundle folder in <build>/.
+  for (int up = 0; up < 2; up++)
+  {
+    const size_t slash = path.rfind('/');
+    path = slash == std::string::npos ? "." : path.substr(0, slash);
+  }
+  return path + "/Quillotron.component/Contents/MacOS/Quillotron";
 }
 
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error)

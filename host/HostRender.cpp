@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HostMidiFile.h"
+#include "CFRunLoop.h"
 #include "HostedUnit.h"
 
 namespace host
