@@ -1,0 +1,56 @@
+#pragma once
+// The editor delegate for editors drawn by a graphics object: makes the graphics object through
+// a stored factory, fills it through a stored layout function, opens and closes its view, and
+// routes values, MIDI, messages and keys into its controls. While no editor is open every path
+// falls through to the hooks of IEditorDelegate. Everything runs on the main thread.
+
+#include <functional>
+
+#include "IEditorDelegate.h"
+
+namespace iplug::igraphics
+{
+class IGraphics;
+
+class IGEditorDelegate : public IEditorDelegate
+{
+public:
+  explicit IGEditorDelegate(int nParams);
+  ~IGEditorDelegate() override;
+
+  // ---- Editor view ---------------------------------------------------------------------------
+  void* OpenEditorView(void* parent) override;
+  void CloseEditorView() override;
+
+  // ---- Plug-in side to the editor -------------------------------------------------------------
+  bool ForwardKeyDown(const IKeyPress& key) override;
+  bool ForwardKeyUp(const IKeyPress& key) override;
+  void SetControlValueByTag(int ctrlTag, double normalised) override;
+  void SendMessageToControl(int ctrlTag, int msgTag, int dataSize, const void* data) override;
+  void DeliverMidiToEditor(const IMidiMsg& msg) override;
+  void DeliverParamValueToEditor(int paramIdx, double value, bool normalised) override;
+
+  // ---- Editor state piece: width, height (int32) and draw scale (float32) ---------------------
+  bool WriteEditorState(IDataChunk& chunk) override;
+  int ReadEditorState(const IDataChunk& chunk, int startPos) override;
+  void ApplyScreenScale(float scale) override;
+
+  // ---- Graphics object -------------------------------------------------------------------------
+  virtual IGraphics* BuildGraphics();              // null without a factory
+  virtual void BuildEditorLayout(IGraphics* graphics); // runs the layout function when set
+
+  IGraphics* GetUI() const { return mEditorGraphics; } // null while the editor is closed
+
+  std::function<IGraphics*()> mGraphicsFactory;
+  std::function<void(IGraphics*)> mLayoutBuilder;
+  IGraphics* mEditorGraphics = nullptr; // owned
+  int mSavedWidth = 0;                  // remembered at the last close; 0 = none
+  int mSavedHeight = 0;
+  float mSavedScale = 0.f;
+  bool mCloseInProgress = false;
+
+private:
+  void ReplaceGraphics(IGraphics* graphics);
+};
+
+} // namespace iplug::igraphics
