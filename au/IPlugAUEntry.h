@@ -24,7 +24,8 @@ struct AUInstanceRecord
   AudioComponentPlugInInterface mInterface;      // Open, Close, Lookup, reserved
   IPlugAU* (*mConstruct)(void* memory, AudioComponentInstance instance);
   void (*mDestroy)(void* memory);
-  void* mZero[2];
+  IPlugAU* mObject;                              // the plug-in object once Open built it
+  void* mReserved;
 };
 static_assert(sizeof(AUInstanceRecord) == 64, "the plug-in object starts at byte 64");
 
@@ -187,7 +188,7 @@ struct IPlugAUEntryPoints
     auto* r = static_cast<AUInstanceRecord*>(record);
     try
     {
-      r->mConstruct(static_cast<char*>(record) + sizeof(AUInstanceRecord), instance);
+      r->mObject = r->mConstruct(static_cast<char*>(record) + sizeof(AUInstanceRecord), instance);
       return noErr;
     }
     catch (...)
@@ -200,7 +201,8 @@ struct IPlugAUEntryPoints
   static OSStatus Close(void* record)
   {
     auto* r = static_cast<AUInstanceRecord*>(record);
-    r->mDestroy(static_cast<char*>(record) + sizeof(AUInstanceRecord));
+    if (r->mObject) // a failed Open built nothing
+      r->mDestroy(static_cast<char*>(record) + sizeof(AUInstanceRecord));
     std::free(record);
     return noErr;
   }

@@ -98,7 +98,6 @@ OSStatus IPlugAU::BindOutputs(UInt32 outputBus, UInt32 frames, AudioBufferList& 
     if (record->mPlugChannels - m > 0)
       MarkChannelsConnected(kOutputSide, record->mFirstChannel + m, record->mPlugChannels - m, false);
     record->mConnected = true;
-    record->mHostChannels = bufferCount;
   }
   const int bound = std::min(bufferCount, record->mPlugChannels);
   for (int k = 0; k < bufferCount; k++)

@@ -2,9 +2,11 @@
 
 #include "Quillotron.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
+#include "InstrumentParamSetup.h"
 #include "ParamTable.h"
 #include "SynthEngine.h"
 
@@ -12,9 +14,6 @@ namespace
 {
 using namespace iplug;
 
-constexpr int kMeterTagBase = 3;
-constexpr int kMeterChannels = 5;
-constexpr int kScopeTag = 1;
 constexpr int kScopeChannels = 2;
 
 IPluginSetup MakeSetup()
@@ -57,7 +56,11 @@ Quillotron::Quillotron(const InstanceInfo& info)
   mScopeFrame.mFirstChannel = 0;
 
   mEngine = SynthEngine::Create();
-  SetupInstrumentParams(*this);
+
+  std::array<IParam*, kNumInstrumentParams> params;
+  for (int i = 0; i < kNumInstrumentParams; i++)
+    params[i] = GetParam(i);
+  SetupInstrumentParams(params);
 }
 
 Quillotron::~Quillotron()
@@ -74,31 +77,15 @@ void Quillotron::RenderBlock(double** inputs, double** outputs, int frames)
   if (SynthEngine::Render(mEngine.get(), outputs[0], outputs[1], frames))
     SendMeterPackets();
 
-  // The preview follows the sound at most once per preview length of audio, so small host blocks
-  // cost no more than large ones.
-  mFramesSincePreview += frames;
-  if (mFramesSincePreview >= kPreviewPoints)
-  {
-    mFramesSincePreview = 0;
-    SynthEngine::RenderWavePreview(mEngine.get(), mPreviewLeft, mPreviewRight, kPreviewPoints);
-    FeedScope();
-  }
+  // The preview is drawn after every block, whether or not the engine rendered.
+  SynthEngine::RenderWavePreview(mEngine.get(), mPreviewLeft, mPreviewRight, kPreviewPoints);
+  FeedScope();
 }
 
 void Quillotron::SendMeterPackets()
 {
-  const float ampLeft = static_cast<float>(SynthEngine::GetModulationLevel(mEngine.get(), kGroupAmp, 0));
   for (int g = 0; g < kNumParamGroups; g++)
-  {
-    IMeterPacket packet = {};
-    packet.mControlTag = kMeterTagBase + g;
-    packet.mChannelCount = kMeterChannels;
-    packet.mFirstChannel = 0;
-    packet.mValues[0] = static_cast<float>(SynthEngine::GetModulationLevel(mEngine.get(), g, 0));
-    packet.mValues[1] = static_cast<float>(SynthEngine::GetModulationLevel(mEngine.get(), g, 1));
-    packet.mValues[2] = ampLeft;
-    mMeterQueues[g].TryPush(packet); // a full queue drops the packet
-  }
+    mMeterQueues[g].TryPush(MakeMeterPacket(mEngine.get(), g)); // a full queue drops the packet
 }
 
 void Quillotron::FeedScope()
@@ -125,7 +112,7 @@ void Quillotron::SendScopeFrameIfAudible()
   mScopeSumRight = 0.0f;
   if (sum > kScopeSilence || mScopePrevSum > kScopeSilence)
   {
-    mScopeFrame.mControlTag = kScopeTag;
+    mScopeFrame.mControlTag = kScopeControlTag;
     mScopeFrame.mChannelCount = kScopeChannels;
     mScopeFrame.mFirstChannel = 0;
     mScopeQueue.TryPush(mScopeFrame);

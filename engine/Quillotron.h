@@ -52,7 +52,6 @@ private:
   float mScopeSumLeft = 0.0f;
   float mScopeSumRight = 0.0f;
   float mScopePrevSum = 1.0f; // the first frame is always sent
-  int mFramesSincePreview = kPreviewPoints;
   double mPreviewLeft[kPreviewPoints] = {};
   double mPreviewRight[kPreviewPoints] = {};
   IScopePacket mScopeOut; // [main-thread] where the idle tick pops frames
