@@ -1,6 +1,7 @@
 // The AudioUnit properties: GetPropertyInfo, GetProperty and SetProperty.
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "IPlugAU.h"
@@ -178,7 +179,7 @@ OSStatus IPlugAU::GetParameterInfo(AudioUnitElement paramIdx, UInt32* outSize, A
     flags |= kAudioUnitParameterFlag_ValuesHaveStrings;
 
   info->cfNameString = CFStringCreateWithCString(nullptr, param.NameString(), kCFStringEncodingUTF8);
-  std::strncpy(info->name, param.NameString(), 31);
+  std::snprintf(info->name, sizeof(info->name), "%.31s", param.NameString());
 
   bool customName = false;
   info->unit = AUUnitFor(param, customName);
