@@ -159,16 +159,19 @@ std::unique_ptr<HostedUnit> PreparedUnit(const HostOptions& options, const UnitF
 
 // ---- the phases ------------------------------------------------------------------------------------
 
-bool CheckOpenTimes(const HostOptions& options, Report& report)
+// Cold: the first unit of the process. Warm: a second one while the first is open, as a
+// workstation opens a plug-in it already has in use.
+bool CheckOpenTimes(const HostOptions& options, Report& report, std::unique_ptr<HostedUnit>& keepOpen)
 {
   std::string error;
   double ms[2] = {0, 0};
-  for (double& t : ms)
+  std::unique_ptr<HostedUnit> units[2];
+  for (int i = 0; i < 2; i++)
   {
     const auto start = std::chrono::steady_clock::now();
-    auto unit = HostedUnit::Open(options.mPluginPath, options.mRoute, error);
-    t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!unit)
+    units[i] = HostedUnit::Open(options.mPluginPath, options.mRoute, error);
+    ms[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!units[i])
     {
       report.Check(false, "open-times", error);
       return false;
@@ -177,6 +180,7 @@ bool CheckOpenTimes(const HostOptions& options, Report& report)
   char detail[64];
   std::snprintf(detail, sizeof(detail), "cold=%.1f warm=%.1f", ms[0], ms[1]);
   report.Check(true, "open-times", detail);
+  keepOpen = std::move(units[0]);
   return true;
 }
 
@@ -668,7 +672,9 @@ void CheckOpenClose(const HostOptions& options, Report& report)
 int RunValidate(const HostOptions& options)
 {
   Report report;
-  if (CheckOpenTimes(options, report))
+  // One unit stays open for the whole run, so what units of a process share stays built.
+  std::unique_ptr<HostedUnit> resident;
+  if (CheckOpenTimes(options, report, resident))
   {
     std::string error;
     UnitFacts facts;

@@ -240,7 +240,7 @@ TEST_P(EffectModule, UnusableSettingsAreRefusedAndChangeNothing)
               kAudioUnitErr_InvalidPropertyValue)
       << rate;
     EXPECT_EQ(unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, FloatFormat(2, rate)),
-              rate == 0.0 ? noErr : kAudioUnitErr_InvalidProperty)
+              rate == 0.0 ? OSStatus{noErr} : OSStatus{kAudioUnitErr_InvalidProperty})
       << rate; // a format without a rate keeps the rate
   }
   Float64 rate = 0;

@@ -19,6 +19,19 @@ def run(*args):
     return subprocess.run([HOST, *args], capture_output=True, text=True, timeout=300)
 
 
+def wav_data(path):
+    """The bytes of a WAV file's data chunk (headers may carry a time stamp)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos = 12
+    while pos + 8 <= len(data):
+        size = struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        if data[pos:pos + 4] == b"data":
+            return data[pos + 8:pos + 8 + size]
+        pos += 8 + size + (size & 1)
+    return b""
+
+
 def wav_info(path):
     """(format tag, channels, rate, bits, frames) from a RIFF WAVE file's fmt and data chunks."""
     with open(path, "rb") as f:
@@ -69,8 +82,8 @@ class HostCommands(unittest.TestCase):
             r = run("render", "--midi", DEMO, "--out", outs[-1], "--tail", "0", "--seed", "3",
                     "--block", "128", "--entry", entry)
             self.assertEqual(r.returncode, 0, r.stderr)
-        with open(outs[0], "rb") as a, open(outs[1], "rb") as b:
-            self.assertEqual(a.read(), b.read())
+        self.assertEqual(wav_data(outs[0]), wav_data(outs[1]))
+        self.assertGreater(len(wav_data(outs[0])), 0)
 
     def test_errors_name_the_problem_and_fail(self):
         bad_midi = self.path("bad.mid")

@@ -208,7 +208,18 @@ TEST_F(QuillotronTest, HostMidiIsEchoedOnceWithItsOffset)
             noErr);
   plug->Start();
   ASSERT_EQ(plug->DoMIDIEvent(0x91, 62, 99, 17), noErr);
-  plug->Render();
+  float left[kBlock], right[kBlock];
+  struct
+  {
+    UInt32 count = 2;
+    AudioBuffer buffers[2];
+  } list;
+  list.buffers[0] = {1, sizeof(left), left};
+  list.buffers[1] = {1, sizeof(right), right};
+  AudioTimeStamp ts = {};
+  ts.mFlags = kAudioTimeStampSampleTimeValid;
+  AudioUnitRenderActionFlags flags = 0;
+  ASSERT_EQ(plug->DoRender(&flags, &ts, 0, kBlock, reinterpret_cast<AudioBufferList*>(&list)), noErr);
   ASSERT_EQ(log.calls, 1);
   ASSERT_EQ(log.packets.size(), 1u);
   EXPECT_EQ(log.packets[0], (std::vector<Byte>{0x91, 62, 99}));
