@@ -6,6 +6,7 @@
 // parameter-index order, nothing before or after (712 bytes for 89 parameters).
 
 #include <functional>
+#include <span>
 
 #include "IDataChunk.h"
 #include "IGEditorDelegate.h"
@@ -84,6 +85,60 @@ public:
   // [any-thread] ReadState from position 0; a result of 0 or below is failure.
   bool RestoreState(const IDataChunk& chunk);
   static bool StateReadSucceeded(int readResult) { return readResult > 0; }
+
+  // ---- Preset slots -------------------------------------------------------------------------
+  // All run on the host's calling thread or the main thread. Bad input (an index out of range, a
+  // damaged file or chunk, values that are not finite) is refused with false or -1 and changes
+  // nothing.
+
+  // A value of a named parameter for AddPresetFromNamedValues.
+  struct INamedParamValue
+  {
+    int mParamIndex;
+    double mValue;
+  };
+
+  int NPresets() const { return mPresetSlots.GetSize(); }
+  // Makes the slot current: a slot not stored yet first becomes "user preset N" holding the
+  // current values; the slot's state is then read into the parameters.
+  bool SelectPreset(int index);
+  // The first slot with exactly this name; false for a null or empty name or none found.
+  bool SelectPreset(const char* name);
+  const char* PresetNameAt(int index) const; // "" out of range
+  // Up to count slots not stored yet take the current state, named name ("Empty" when null).
+  void FillUnusedPresets(const char* name, int count);
+  void FillAllUnusedPresets();
+  // The first slot not stored takes one value per parameter, in index order (exactly NParams()
+  // finite values). False when every slot is stored.
+  bool AddPresetFromValues(const char* name, std::span<const double> values);
+  // As above with the named parameters' values and every other parameter's current value.
+  bool AddPresetFromNamedValues(const char* name, std::span<const INamedParamValue> values);
+  bool AddPresetFromChunk(const char* name, const IDataChunk& chunk);
+  // The slot receives exactly byteCount bytes decoded from the base64 text (zeros where the text
+  // runs short).
+  bool AddPresetFromBase64(const char* name, const char* base64, int byteCount);
+  void RemoveUnusedPresets();
+  // The current slot's state is replaced by the current values; a non-empty name renames it.
+  void StoreCurrentPreset(const char* name = nullptr);
+
+  // Every slot in order: int32 name length, the name, a stored byte, and the state when stored.
+  bool WriteBankChunk(IDataChunk& chunk);
+  // Reads all slots from startPos, then selects the current slot again. Returns the position
+  // after the last slot, or -1 (nothing changed) when the chunk is short or malformed.
+  int ReadBankChunk(const IDataChunk& chunk, int startPos);
+
+  // Append one line of source text describing the current preset; false when the file cannot
+  // be written. DumpPresetNamedValues takes one identifier per parameter.
+  bool DumpPresetValues(const char* path);
+  bool DumpPresetNamedValues(const char* path, std::span<const char* const> paramIdentifiers);
+  bool DumpPresetBase64(const char* path);
+
+  // Program (.fxp) and bank (.fxb) files; false for a null or empty path, a file that cannot be
+  // read or written, or (loading) one that is damaged or belongs to another plug-in.
+  bool SaveProgramFile(const char* path);
+  bool SaveBankFile(const char* path);
+  bool LoadProgramFile(const char* path);
+  bool LoadBankFile(const char* path);
 
   // ---- Virtual operations added here, in slot order --------------------------------------------
   virtual void ReportParamListChanged() {}                                  // [main-thread]
