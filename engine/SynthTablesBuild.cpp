@@ -136,7 +136,15 @@ constexpr int kSearchGroupCount = 4;
 constexpr int kSearchBatch = kSearchLaneCount * kSearchGroupCount;
 constexpr int kPaddedRowLength = (kCurveRowLength + kSearchBatch - 1) / kSearchBatch * kSearchBatch;
 
-__attribute__((target_clones("avx512f", "avx2", "default")))
+// The clones are chosen by an ifunc resolver that runs while the program is being relocated,
+// before ThreadSanitizer's runtime is ready: that build keeps the default version only.
+#if defined(__SANITIZE_THREAD__)
+#define QUILLOTRON_SEARCH_CLONES
+#else
+#define QUILLOTRON_SEARCH_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+
+QUILLOTRON_SEARCH_CLONES
 void FinishSearches(double factor, double* positions)
 {
   for (int first = 0; first < kPaddedRowLength; first += kSearchBatch)

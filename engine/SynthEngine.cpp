@@ -1,0 +1,64 @@
+// Creating and destroying the engine.
+#include "SynthEngine.h"
+
+#include <new>
+
+#include "PlateReverb.h"
+#include "SynthNoiseTable.h"
+#include "SynthOscillator.h"
+#include "SynthTables.h"
+
+namespace
+{
+// Row offsets before a lane's first half-cycle boundary sets them.
+constexpr int32_t kInitialRowOffset = 1 << 21;
+} // namespace
+
+SynthEngine::~SynthEngine() { ReleaseSynthTables(mSharedTables); }
+
+std::unique_ptr<SynthEngine> SynthEngine::Create()
+{
+  std::unique_ptr<SynthEngine> e(new (std::nothrow) SynthEngine);
+  if (!e)
+    return nullptr;
+  e->mReverb = PlateReverb::Create();
+  e->mSharedTables = AcquireSynthTables();
+  e->mNoise.reset(new (std::nothrow) SynthNoiseTable);
+  e->mOscOutput.reset(new (std::nothrow) float[kMaxSegmentFrames * 4 * kNumLanes]());
+  e->mFilterOutput.reset(new (std::nothrow) float[kMaxSegmentFrames * 2 * kNumLanes]());
+  if (!e->mReverb || !e->mSharedTables || !e->mNoise || !e->mOscOutput || !e->mFilterOutput)
+    return nullptr;
+
+  const SynthTables& t = *e->mSharedTables;
+  FillNoiseTable(*e->mNoise);
+  e->mTables = {&t.mEnvelopeCurves[0][0], t.mModulatorSine, t.mWideSine, t.mWideTriangle,
+                &t.mSaturationIndex[0][0], &t.mShapingBend[0][0], e->mNoise->mValues};
+  InitEnvelopeBank(e->mEnvelopes, e->mTables.mEnvelopeCurves);
+  for (int l = 0; l < kNumLanes; ++l)
+    e->mLanes.mSaturationRow[l] = e->mLanes.mShapingRow[l] = kInitialRowOffset;
+  e->mOscillatorPass = CpuSupportsAvx2() ? RunOscillatorPassAvx2 : RunOscillatorPassScalar;
+
+  // Every setting from the parameter table's defaults, so an engine renders sensibly before
+  // (or without) the host sending any value.
+  for (int i = 0; i < kNumInstrumentParams; ++i)
+    SetParam(e.get(), i, GetParamDefault(i));
+  return e;
+}
+
+bool SynthEngine::SetOscillatorPath(SynthEngine* e, EOscillatorPath path)
+{
+  if (path == EOscillatorPath::kAvx2 && !CpuSupportsAvx2())
+    return false;
+  e->mOscillatorPass = path == EOscillatorPath::kAvx2 ? RunOscillatorPassAvx2 : RunOscillatorPassScalar;
+  return true;
+}
+
+double SynthEngine::GetModulationLevel(SynthEngine* e, int group, int channel)
+{
+  const int64_t now = e->mSampleCounter.Load();
+  if (group == kGroupAmp)
+    return EvaluateEnvelope(e->mEnvelopes, GetEnvelope(e->mEnvelopes, e->mLastVoice, kGroupAmp), now);
+  if (group < 0 || group >= kNumModGroups)
+    return 0.;
+  return EvaluateGroupLevel(e->mEnvelopes, e->mLastVoice, group, channel == 0 ? 0 : 1, now);
+}

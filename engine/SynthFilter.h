@@ -1,0 +1,14 @@
+#pragma once
+// The filter and output passes over one segment: a four-pole resonant low-pass per lane at four
+// times the sample rate, then level-dependent gain, the soft clipper, the amplitude and a one-pole
+// output filter at twice the sample rate, summed into the stereo output. [audio-thread]
+#include <cstdint>
+
+#include "SynthEngine.h"
+
+// Filters the segment's oscillator output (starting at sample time `start`) into the filter
+// output buffer, applying the filter deferred writes at their samples.
+void RunFilterPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames);
+
+// Adds the segment's lane outputs into left and right, applying the amplitude deferred writes.
+void RunOutputPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames, double* left, double* right);

@@ -1,0 +1,91 @@
+// Meter packets and the waveform preview of the last started voice.
+#include "SynthMeters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "SynthEngine.h"
+#include "SynthOscillator.h"
+
+namespace
+{
+int32_t Row(float level) { return static_cast<int32_t>(level * 1024.f); }
+
+// Point i of n of one channel's preview, before the AMP level scales it; the n points cover one
+// FM period.
+float ShapePoint(const SynthEngine& e, const WavePreviewCache::Key& k, int i, int points)
+{
+  const SynthTableView& t = e.mTables;
+  const float cycle = static_cast<float>(static_cast<double>(i) * k.mPeriod / points);
+  const float mod = t.mModulatorSine[static_cast<int64_t>(cycle * k.mModulatorStep) & 0xffff];
+  const float pos = std::fmod(cycle + 2.f + 0.5f * k.mRise + k.mDepth * mod, 1.f);
+  const bool rising = k.mRise > pos;
+  const float phase = rising ? pos / k.mRise : 1.f - (pos - k.mRise) / (1.f - k.mRise);
+  const int position = std::clamp(static_cast<int>(phase * 4096.f), 0, kCurvePointCount);
+  const int32_t shapingRow = rising ? k.mShapingRiseRow : k.mShapingRow;
+  const int32_t saturationRow = rising ? k.mSaturationRiseRow : k.mSaturationRow;
+  const int32_t bent = t.mShaping[shapingRow * kCurveRowLength + position];
+  return WideTable(e, k.mSine)[t.mSaturation[saturationRow * kCurveRowLength + bent]];
+}
+} // namespace
+
+IMeterPacket MakeMeterPacket(SynthEngine* e, int group)
+{
+  IMeterPacket p{kFirstMeterControlTag + group, 5, 0, {}};
+  p.mValues[0] = static_cast<float>(SynthEngine::GetModulationLevel(e, group, 0));
+  p.mValues[1] = static_cast<float>(SynthEngine::GetModulationLevel(e, group, 1));
+  p.mValues[2] = static_cast<float>(SynthEngine::GetModulationLevel(e, kGroupAmp, 0));
+  return p;
+}
+
+void SynthEngine::RenderWavePreview(SynthEngine* e, double* left, double* right, int points)
+{
+  if (points <= 0 || !left || !right)
+    return;
+  double* out[2] = {left, right};
+  if (!(e->mSampleRate.Load() > 0.f))
+  {
+    std::fill(left, left + points, 0.);
+    std::fill(right, right + points, 0.);
+    return;
+  }
+  const double amp = GetModulationLevel(e, kGroupAmp, 0);
+  const FmRatio fm = e->LoadFmRatio();
+  const bool sine = e->mWaveformSine.Load();
+  const bool saturationFlip = e->mSaturationFlip.Load();
+  const bool shapingFlip = e->mShapingFlip.Load();
+  WavePreviewCache& cache = e->mPreviewCache;
+  if (cache.mPoints != points)
+    cache.mValid[0] = cache.mValid[1] = false;
+  cache.mPoints = points;
+  for (int c = 0; c < 2; ++c)
+  {
+    const float rise = static_cast<float>(GetModulationLevel(e, kGroupSymmetry, c));
+    const float fmLevel = static_cast<float>(GetModulationLevel(e, kGroupFm, c));
+    const float sat = static_cast<float>(GetModulationLevel(e, kGroupSaturation, c));
+    const float shp = static_cast<float>(GetModulationLevel(e, kGroupShaping, c));
+    const float b = fmLevel * 2.f - 1.f;
+    const WavePreviewCache::Key key{Row(sat),
+                                    saturationFlip ? Row(1.f - sat) : Row(sat),
+                                    Row(shp),
+                                    shapingFlip ? Row(1.f - shp) : Row(shp),
+                                    rise,
+                                    b * std::abs(b),
+                                    static_cast<float>(fm.mMultiplier * 65536) / static_cast<float>(fm.mDivider),
+                                    fm.mPeriod,
+                                    sine};
+    // The shape is kept for up to a scope frame's points; more are computed on every call.
+    const int cached = std::min(points, kScopePoints);
+    if (!cache.mValid[c] || !(cache.mKeys[c] == key))
+    {
+      for (int i = 0; i < cached; ++i)
+        cache.mShape[c][i] = ShapePoint(*e, key, i, points);
+      cache.mKeys[c] = key;
+      cache.mValid[c] = true;
+    }
+    for (int i = 0; i < cached; ++i)
+      out[c][i] = amp * cache.mShape[c][i];
+    for (int i = cached; i < points; ++i)
+      out[c][i] = amp * ShapePoint(*e, key, i, points);
+  }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The oscillator pass: eight lanes, sixteen sub-steps per output sample. Two builds of the same
+// arithmetic: a scalar one for any x86-64 processor and an AVX2 one, chosen at run time. Both
+// give bit-identical output (the engine is compiled without floating-point contraction).
+#include "SynthEngine.h"
+
+// [audio-thread] Runs `frames` samples from the engine's sample counter, appending four
+// oscillator values per sample and lane to the oscillator output buffer and advancing the counter.
+void RunOscillatorPassScalar(SynthEngine& e, const SegmentSettings& s, int frames);
+void RunOscillatorPassAvx2(SynthEngine& e, const SegmentSettings& s, int frames);
+
+// Carrier cycles modulo the FM period. Both passes reduce a lane after every sample in which it
+// reached a full period: fmod is exact and idempotent, so the reduction at the end of each
+// segment changes nothing and the output does not depend on where segments (and render calls)
+// begin and end. It also keeps the cycle count small, where single precision is fine-grained.
+float ReduceCycles(float cycles, float period);
+
+// [any-thread] Whether this processor runs the AVX2 pass.
+bool CpuSupportsAvx2();
+
+// The wide table an index from the saturation table reads: sine or triangle.
+inline const float* WideTable(const SynthEngine& e, bool sine)
+{
+  return sine ? e.mTables.mWideSine : e.mTables.mWideTriangle;
+}

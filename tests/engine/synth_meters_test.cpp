@@ -1,0 +1,110 @@
+// Meter packets and the waveform preview.
+#include "SynthMeters.h"
+#include "SynthTestUtil.h"
+
+namespace
+{
+StereoBuffer Preview(SynthEngine* e, int points = kScopePoints)
+{
+  StereoBuffer p{std::vector<double>(points, 9.), std::vector<double>(points, 9.)};
+  SynthEngine::RenderWavePreview(e, p.left.data(), p.right.data(), points);
+  return p;
+}
+
+int RisingZeroCrossings(const std::vector<double>& x)
+{
+  int n = 0;
+  for (size_t i = 1; i < x.size(); ++i)
+    n += x[i - 1] < 0. && x[i] >= 0.;
+  return n;
+}
+
+TEST(SynthWavePreview, SilentBeforeTheFirstResetAndWhileVoicesIdle)
+{
+  auto e = MakeEngine(0.);
+  StereoBuffer p = Preview(e.get());
+  EXPECT_EQ(Peak(p.left), 0.);
+  EXPECT_EQ(Peak(p.right), 0.);
+  SynthEngine::ApplySampleRate(e.get(), 48000.);
+  p = Preview(e.get());
+  EXPECT_EQ(Peak(p.left), 0.); // AMP idle level 0
+}
+
+TEST(SynthWavePreview, CoversOneFmPeriodAtTheAmpLevel)
+{
+  auto e = MakeEngine();
+  SynthEngine::SetParam(e.get(), 23, 0.8); // AMP idle level: height without a note
+  StereoBuffer p = Preview(e.get());
+  EXPECT_EQ(RisingZeroCrossings(p.left), 1);
+  EXPECT_NEAR(Peak(p.left), 0.8, 0.01);
+  SynthEngine::SetParam(e.get(), 75, 2.); // 3:2: two carrier cycles per period
+  SynthEngine::SetParam(e.get(), 76, 1.);
+  p = Preview(e.get());
+  EXPECT_EQ(RisingZeroCrossings(p.left), 2);
+  EXPECT_EQ(RisingZeroCrossings(p.right), 2);
+}
+
+TEST(SynthWavePreview, SymmetryLevelIsTheRiseFraction)
+{
+  auto e = MakeEngine();
+  SynthEngine::SetParam(e.get(), 23, 1.);
+  for (auto [idle, rising] : {std::pair{0., false}, {1., true}})
+  {
+    SynthEngine::SetParam(e.get(), 60, idle); // SYMMETRY idle level
+    const StereoBuffer p = Preview(e.get());
+    int up = 0, down = 0;
+    for (size_t i = 1; i < p.left.size(); ++i)
+    {
+      up += p.left[i] > p.left[i - 1];
+      down += p.left[i] < p.left[i - 1];
+    }
+    EXPECT_LE(rising ? down : up, 1) << "symmetry " << idle; // the cycle may wrap once
+    EXPECT_GT(rising ? up : down, 400);
+  }
+}
+
+TEST(SynthWavePreview, FollowsEverySettingThatShapesIt)
+{
+  const std::pair<int, double> changes[] = {{63, 1.}, {48, 0.9}, {36, 0.1}, {39, 1.}, {72, 0.9}, {75, 4.}, {60, 0.3}};
+  auto e = MakeEngine();
+  SynthEngine::SetParam(e.get(), 23, 1.);
+  Preview(e.get());
+  for (auto [index, value] : changes)
+  {
+    SynthEngine::SetParam(e.get(), index, value);
+    auto fresh = MakeEngine();
+    SynthEngine::SetParam(fresh.get(), 23, 1.);
+    for (auto [i, v] : changes)
+    {
+      SynthEngine::SetParam(fresh.get(), i, v);
+      if (i == index)
+        break;
+    }
+    const StereoBuffer a = Preview(e.get()), b = Preview(fresh.get());
+    EXPECT_EQ(a.left, b.left) << "after parameter " << index;
+    EXPECT_EQ(a.right, b.right) << "after parameter " << index;
+  }
+  // Any number of points, the shape the same at the shared positions.
+  const StereoBuffer wide = Preview(e.get(), 1024), narrow = Preview(e.get(), 512);
+  for (int i = 0; i < 512; ++i)
+    EXPECT_EQ(wide.left[2 * i], narrow.left[i]);
+}
+
+TEST(SynthMeters, PacketCarriesTheGroupLevelsAndTheAmpEnvelope)
+{
+  auto e = MakeEngine();
+  SynthEngine::SetParam(e.get(), 23, 0.7);  // AMP idle
+  SynthEngine::SetParam(e.get(), 85, 0.25); // FILTER idle
+  SynthEngine::SetParam(e.get(), 86, 1.);   // FILTER LFO stereo, 0.5 at phase 0
+  const IMeterPacket p = MakeMeterPacket(e.get(), kGroupFilter);
+  EXPECT_EQ(p.mControlTag, 8);
+  EXPECT_EQ(p.mChannelCount, 5);
+  EXPECT_EQ(p.mFirstChannel, 0);
+  EXPECT_FLOAT_EQ(p.mValues[0], 0.f);   // 0.25 - 0.5, clamped
+  EXPECT_FLOAT_EQ(p.mValues[1], 0.75f); // 0.25 + 0.5
+  EXPECT_FLOAT_EQ(p.mValues[2], 0.7f);
+  EXPECT_EQ(p.mValues[3], 0.f);
+  EXPECT_EQ(p.mValues[4], 0.f);
+  EXPECT_EQ(MakeMeterPacket(e.get(), kGroupAmp).mValues[0], 0.7f);
+}
+} // namespace

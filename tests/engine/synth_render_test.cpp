@@ -1,0 +1,350 @@
+// The render call: pitch, voices, block structure, robustness.
+#include <cstring>
+#include <string>
+#include <cmath>
+#include <random>
+#include <xmmintrin.h>
+
+#include "SynthTestUtil.h"
+#include "SynthOscillator.h"
+#include "SynthVoices.h"
+
+namespace
+{
+struct TuningCase
+{
+  double sampleRate;
+  int key;
+  double hz;
+};
+
+class SynthTuning : public testing::TestWithParam<TuningCase>
+{
+};
+
+TEST_P(SynthTuning, DefaultPatchPlaysTheKeysFrequency)
+{
+  const TuningCase c = GetParam();
+  auto e = MakeEngine(c.sampleRate);
+  NoteOn(e.get(), c.key);
+  const int frames = static_cast<int>(c.sampleRate * 1.5);
+  const StereoBuffer out = Render(e.get(), frames);
+  const double hz = MeasureFrequency(out.left, c.sampleRate, frames / 3, frames);
+  EXPECT_NEAR(hz, c.hz, c.hz * 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SynthTuning,
+                         testing::Values(TuningCase{44100., 69, 440.}, TuningCase{48000., 69, 440.}, TuningCase{96000., 69, 440.},
+                                         TuningCase{44100., 60, 261.63}, TuningCase{48000., 60, 261.63},
+                                         TuningCase{96000., 60, 261.63}));
+
+struct PitchCase
+{
+  const char* name;
+  std::vector<std::pair<int, double>> params;
+  int bendLsb, bendMsb;
+  double hz;
+};
+
+class SynthPitch : public testing::TestWithParam<PitchCase>
+{
+};
+
+TEST_P(SynthPitch, ControlsShiftThePitch)
+{
+  const PitchCase& c = GetParam();
+  auto e = MakeEngine(48000.);
+  for (auto [index, value] : c.params)
+    SynthEngine::SetParam(e.get(), index, value);
+  SynthEngine::QueueMidi(e.get(), 0, 0xE0, static_cast<uint8_t>(c.bendLsb), static_cast<uint8_t>(c.bendMsb));
+  NoteOn(e.get(), 69);
+  const StereoBuffer out = Render(e.get(), 72000);
+  EXPECT_NEAR(MeasureFrequency(out.left, 48000., 24000, 72000), c.hz, c.hz * 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Controls, SynthPitch,
+  testing::Values(PitchCase{"OctaveUp", {{0, 36.}}, 0, 64, 880.}, PitchCase{"FifthDown", {{0, 17.}}, 0, 64, 440. * std::exp2(-7. / 12.)},
+                  PitchCase{"FineFullUp", {{1, 1.}}, 0, 64, 440. * std::exp2(1. / 12.)},
+                  PitchCase{"BendFullUp", {}, 127, 127, 440. * std::exp2(2. * 8191. / 8192. / 12.)},
+                  PitchCase{"BendFullDown", {}, 0, 0, 440. * std::exp2(-2. / 12.)},
+                  PitchCase{"InvertedBendOctave", {{2, 0.}}, 127, 127, 440. * std::exp2(-12. * 8191. / 8192. / 12.)},
+                  PitchCase{"FmOneToTwoDoublesTheCarrier", {{76, 1.}}, 0, 64, 880.},
+                  PitchCase{"FmThreeToTwo", {{75, 2.}, {76, 1.}}, 0, 64, 880.}),
+  [](const testing::TestParamInfo<PitchCase>& info) { return std::string(info.param.name); });
+
+// ---- Voices
+
+int64_t StartTime(SynthEngine* e, int voice) { return GetEnvelope(e->mEnvelopes, voice, kGroupAmp).mStartTime; }
+
+TEST(SynthVoices, AtMostFourSoundAndTheFifthTakesTheOldest)
+{
+  auto e = MakeEngine();
+  SynthEngine::SetParam(e.get(), 14, 7.); // "Num Voices" 8
+  const int keys[] = {60, 62, 64, 65, 67};
+  for (int key : keys)
+  {
+    NoteOn(e.get(), key);
+    Render(e.get(), 64);
+  }
+  EXPECT_EQ(e->mVoiceKey[0], 67);
+  EXPECT_EQ(e->mVoiceKey[1], 62);
+  EXPECT_EQ(e->mVoiceKey[3], 65);
+  EXPECT_EQ(e->mLastVoice, 0);
+  for (int v = 4; v < kNumVoiceSlots; ++v)
+    EXPECT_EQ(GetEnvelope(e->mEnvelopes, v, kGroupAmp).mStage, kStageIdle);
+}
+
+TEST(SynthVoices, OneVoiceIsMono)
+{
+  auto e = MakeEngine();
+  SynthEngine::SetParam(e.get(), 14, 0.);
+  NoteOn(e.get(), 60);
+  Render(e.get(), 256);
+  NoteOn(e.get(), 64, 100, 10);
+  Render(e.get(), 256);
+  EXPECT_EQ(e->mVoiceKey[0], 64);
+  EXPECT_EQ(StartTime(e.get(), 0), 256 + 10);
+  EXPECT_EQ(GetEnvelope(e->mEnvelopes, 1, kGroupAmp).mStage, kStageIdle);
+}
+
+TEST(SynthVoices, SimultaneousNotesSpreadAndTieToVoiceZero)
+{
+  auto e = MakeEngine();
+  for (int key = 60; key < 65; ++key)
+    NoteOn(e.get(), key, 100, 3);
+  Render(e.get(), 64);
+  // Four take voices 0..3 in order; the fifth finds all started at the same time: voice 0.
+  EXPECT_EQ(e->mVoiceKey[0], 64);
+  EXPECT_EQ(e->mVoiceKey[1], 61);
+  EXPECT_EQ(e->mVoiceKey[2], 62);
+  EXPECT_EQ(e->mVoiceKey[3], 63);
+}
+
+TEST(SynthVoices, NoteOffReleasesEverySlotHoldingTheKey)
+{
+  auto e = MakeEngine();
+  NoteOn(e.get(), 60);
+  NoteOn(e.get(), 60);
+  NoteOn(e.get(), 62);
+  Render(e.get(), 64);
+  NoteOff(e.get(), 60);
+  Render(e.get(), 64);
+  for (int v : {0, 1})
+  {
+    EXPECT_EQ(e->mVoiceKey[v], -1);
+    EXPECT_TRUE(GetEnvelope(e->mEnvelopes, v, kGroupAmp).mStage & kStageReleaseFlag);
+  }
+  EXPECT_EQ(e->mVoiceKey[2], 62);
+  EXPECT_FALSE(GetEnvelope(e->mEnvelopes, 2, kGroupAmp).mStage & kStageReleaseFlag);
+}
+
+// Level of the sustained note: RMS of the left channel over its second half second.
+double SustainedRms(const std::vector<std::pair<int, double>>& params, int velocity)
+{
+  auto e = MakeEngine();
+  for (auto [index, value] : params)
+    SynthEngine::SetParam(e.get(), index, value);
+  NoteOn(e.get(), 57, velocity);
+  const StereoBuffer out = Render(e.get(), 48000);
+  double sum = 0.;
+  for (size_t i = 24000; i < 48000; ++i)
+    sum += out.left[i] * out.left[i];
+  return std::sqrt(sum / 24000.);
+}
+
+TEST(SynthLevels, VelocityAndMasterVolumeScaleTheAmplitude)
+{
+  const double reference = SustainedRms({}, 127);
+  EXPECT_GT(reference, 0.01);
+  EXPECT_NEAR(SustainedRms({}, 20) / reference, 1., 0.01); // velocity amp 0: no effect
+  EXPECT_NEAR(SustainedRms({{7, 1.}}, 64) / reference, 64. / 127., 0.01);
+  EXPECT_NEAR(SustainedRms({{7, 0.5}}, 0 + 1) / reference, 0.5 + 0.5 / 127., 0.01);
+  EXPECT_NEAR(SustainedRms({{26, 0.25}}, 127) / reference, 0.5, 0.01);
+  EXPECT_EQ(SustainedRms({{26, 0.}}, 127), 0.);
+}
+
+// ---- Block structure
+
+TEST(SynthRender, BeforeTheFirstResetItWritesSilenceAndReportsFalse)
+{
+  auto e = MakeEngine(0.);
+  std::vector<double> left(300, 7.), right(300, 7.);
+  EXPECT_FALSE(SynthEngine::Render(e.get(), left.data(), right.data(), 300));
+  EXPECT_EQ(Peak(left), 0.);
+  EXPECT_EQ(Peak(right), 0.);
+}
+
+TEST(SynthRender, EventOffsetsOutsideTheBlockAreClampedInOrder)
+{
+  auto e = MakeEngine();
+  Render(e.get(), 1000); // idle: time stands still
+  ASSERT_EQ(e->mSampleCounter.Load(), 0);
+  NoteOn(e.get(), 60, 100, 300);
+  NoteOn(e.get(), 62, 100, 100); // earlier than the one before it: applied with it
+  NoteOn(e.get(), 64, 100, -50); // before the block, after the others in the list
+  NoteOn(e.get(), 65, 100, 9999); // past the end: the last frame
+  Render(e.get(), 512, 512);
+  EXPECT_EQ(e->mSampleCounter.Load(), 512);
+  EXPECT_EQ(e->mVoiceKey[0], 60);
+  EXPECT_EQ(e->mVoiceKey[1], 62);
+  EXPECT_EQ(e->mVoiceKey[2], 64);
+  EXPECT_EQ(e->mVoiceKey[3], 65);
+  EXPECT_EQ(StartTime(e.get(), 0), 300);
+  EXPECT_EQ(StartTime(e.get(), 1), 300);
+  EXPECT_EQ(StartTime(e.get(), 2), 300);
+  EXPECT_EQ(StartTime(e.get(), 3), 511);
+}
+
+void ExpectSameBits(const StereoBuffer& a, const StereoBuffer& b)
+{
+  ASSERT_EQ(a.left.size(), b.left.size());
+  EXPECT_EQ(0, std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(double)));
+  EXPECT_EQ(0, std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(double)));
+}
+
+// Notes at fixed sample times, rendered in blocks of `block`; each event is queued in the block
+// that contains it, with its offset in that block.
+StereoBuffer RenderScript(int block, int frames, EOscillatorPath path = EOscillatorPath::kScalar)
+{
+  auto e = MakeEngine();
+  SynthEngine::SetOscillatorPath(e.get(), path);
+  SynthEngine::SetParam(e.get(), 8, 0.5); // reverb on
+  struct Event
+  {
+    int time;
+    uint8_t status, key, velocity;
+  };
+  const Event script[] = {{0, 0x90, 60, 100}, {700, 0x90, 67, 80}, {5000, 0x80, 60, 0}, {9000, 0x90, 72, 127}, {12000, 0x80, 67, 0}};
+  StereoBuffer out;
+  out.left.resize(frames);
+  out.right.resize(frames);
+  for (int start = 0; start < frames; start += block)
+  {
+    const int n = std::min(block, frames - start);
+    for (const Event& ev : script)
+    {
+      if (ev.time >= start && ev.time < start + n)
+        SynthEngine::QueueMidi(e.get(), ev.time - start, ev.status, ev.key, ev.velocity);
+    }
+    SynthEngine::Render(e.get(), out.left.data() + start, out.right.data() + start, n);
+  }
+  return out;
+}
+
+TEST(SynthRender, OneCallMatchesManyCallsWithTheSameEventTimes)
+{
+  const int frames = 16000;
+  // The script starts with a note, so no call finds the engine idle (see IdleSkipIsDecidedPerCall).
+  const StereoBuffer whole = RenderScript(frames, frames); // also past the 4096-frame buffers
+  for (int block : {1, 64, 512, 4096, 5000})
+  {
+    SCOPED_TRACE(block);
+    ExpectSameBits(RenderScript(block, frames), whole);
+  }
+}
+
+TEST(SynthRender, IdleSkipIsDecidedPerCall)
+{
+  // Tied to the block boundary: a call that starts with every voice idle and no event renders
+  // nothing and does not advance time, while inside a longer call time runs on to its end.
+  auto e = MakeEngine();
+  SynthEngine::SetParam(e.get(), 21, 0.); // release at once
+  NoteOn(e.get(), 60);
+  NoteOff(e.get(), 60, 100);
+  Render(e.get(), 2000, 2000);
+  EXPECT_EQ(e->mSampleCounter.Load(), 2000);
+  Render(e.get(), 2000, 500);
+  EXPECT_EQ(e->mSampleCounter.Load(), 2000);
+}
+
+TEST(SynthRender, HeldVoiceStaysInTuneAcrossASampleRateChange)
+{
+  auto e = MakeEngine(48000.);
+  NoteOn(e.get(), 69);
+  Render(e.get(), 24000);
+  SynthEngine::ApplySampleRate(e.get(), 96000.);
+  const StereoBuffer out = Render(e.get(), 96000);
+  EXPECT_NEAR(MeasureFrequency(out.left, 96000., 48000, 96000), 440., 440. * 0.002);
+}
+
+TEST(SynthRender, FlushesSubnormalsOnlyInsideTheCall)
+{
+  auto e = MakeEngine();
+  NoteOn(e.get(), 60);
+  const unsigned before = _mm_getcsr();
+  ASSERT_EQ(before & 0x8040u, 0u);
+  Render(e.get(), 1000);
+  EXPECT_EQ(_mm_getcsr(), before);
+}
+
+// ---- Oscillator paths
+
+
+// A patch that moves every lane: FM 3:2 at full depth, pointed saturation, bent shaping with
+// flips, the sine, asymmetric rise, fast stereo LFOs, resonance and drive.
+void SetBusyPatch(SynthEngine* e)
+{
+  const std::pair<int, double> params[] = {{75, 2.}, {76, 1.}, {66, 1.}, {69, 0.9}, {72, 0.8}, {45, 0.1}, {48, 0.9},
+                                           {33, 0.2}, {36, 0.85}, {39, 1.}, {51, 1.}, {63, 1.}, {57, 0.2}, {61, 1.},
+                                           {62, 0.9}, {49, 0.9}, {50, 0.7}, {73, 0.}, {74, 1.}, {88, 1.}, {27, 0.7},
+                                           {3, 0.5}, {5, 1.}, {8, 0.4}};
+  for (auto [index, value] : params)
+    SynthEngine::SetParam(e, index, value);
+}
+
+StereoBuffer RenderBusy(EOscillatorPath path, int key, std::vector<std::pair<int, double>> extra = {})
+{
+  auto e = MakeEngine();
+  EXPECT_TRUE(SynthEngine::SetOscillatorPath(e.get(), path));
+  SetBusyPatch(e.get());
+  for (auto [index, value] : extra)
+    SynthEngine::SetParam(e.get(), index, value);
+  SynthEngine::QueueMidi(e.get(), 0, 0xB0, 1, 90);
+  for (int k = 0; k < 4; ++k)
+    NoteOn(e.get(), key + 5 * k, 40 + 20 * k, 7 * k);
+  StereoBuffer out = Render(e.get(), 24000, 4096);
+  SynthEngine::QueueMidi(e.get(), 0, 0xE0, 3, 100);
+  NoteOff(e.get(), key, 17);
+  RenderInto(e.get(), out, 24000, 333);
+  return out;
+}
+
+TEST(SynthOscillatorPaths, VectorAndScalarPassesGiveTheSameBits)
+{
+  if (!CpuSupportsAvx2())
+    GTEST_SKIP() << "no AVX2 on this processor";
+  ExpectSameBits(RenderBusy(EOscillatorPath::kScalar, 48), RenderBusy(EOscillatorPath::kAvx2, 48));
+}
+
+TEST(SynthOscillatorPaths, HighestCarrierStaysFiniteAndWithinItsTables)
+{
+  // Key 127 two octaves and a semitone up, bent an octave up, FM 16:15 (a period of 15 carrier
+  // cycles) at 44.1 kHz: the carrier moves several cycles per sub-step and the modulator index
+  // reaches beyond 32 bits before its reduction.
+  const std::vector<std::pair<int, double>> extreme = {{0, 48.}, {1, 1.}, {2, 24.}, {75, 15.}, {76, 14.}};
+  for (EOscillatorPath path : {EOscillatorPath::kScalar, EOscillatorPath::kAvx2})
+  {
+    if (path == EOscillatorPath::kAvx2 && !CpuSupportsAvx2())
+      continue;
+    auto e = MakeEngine(44100.);
+    SynthEngine::SetOscillatorPath(e.get(), path);
+    SetBusyPatch(e.get());
+    for (auto [index, value] : extreme)
+      SynthEngine::SetParam(e.get(), index, value);
+    SynthEngine::QueueMidi(e.get(), 0, 0xE0, 127, 127);
+    for (int k = 0; k < 4; ++k)
+      NoteOn(e.get(), 127 - k);
+    const StereoBuffer out = Render(e.get(), 3 * 4096, 4096);
+    for (size_t i = 0; i < out.left.size(); ++i)
+      ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
+    EXPECT_GT(Peak(out.left), 0.);
+    // Nothing was dropped: every segment's list still ends with its end marker.
+    for (const DeferredWriteList* list : {&e->mAmpWrites, &e->mFilterWrites})
+    {
+      ASSERT_GT(list->mCount, 8 * 4000);
+      EXPECT_EQ(list->mEntries[list->mCount - 1].mTarget, DeferredWriteList::kEndMarker);
+    }
+  }
+}
+} // namespace
