@@ -16,8 +16,9 @@ namespace {
 constexpr const char* kUserPresetName = "user preset";
 
 void SetSlotName(IPresetSlot& slot, const char* name) {
-  std::strncpy(slot.mPresetName, name ? name : "", IPresetSlot::kNameCapacity - 1);
-  slot.mPresetName[IPresetSlot::kNameCapacity - 1] = '\0';
+  const size_t length = name ? strnlen(name, IPresetSlot::kNameCapacity - 1) : 0;
+  if (length) std::memmove(slot.mPresetName, name, length);
+  slot.mPresetName[length] = '\0';
 }
 
 ByteSpan BytesOf(const IDataChunk& chunk) {
