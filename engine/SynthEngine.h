@@ -21,7 +21,10 @@ struct SynthEngine;
 inline constexpr int kNumLanes = 8;           // four voices x two channels
 inline constexpr int kNumSoundingVoices = 4;  // voice slots 4..7 never sound
 inline constexpr int kSubSteps = 16;          // oscillator sub-steps per output sample
-inline constexpr int kMaxSegmentFrames = 4096;
+// The passes run over at most this many samples at a time: a segment between two events is
+// split into runs, which keeps the run buffers small enough to stay in the cache.
+inline constexpr int kRunFrames = 256;
+using LaneWriteList = DeferredWriteList<kNumLanes * kRunFrames + 1>;
 inline constexpr int kNoiseLength = 65536;
 
 // Carrier and modulator ratio. Stored packed in one atomic word so that a render pass never sees
@@ -138,13 +141,13 @@ struct SynthEngine
   float mRenderedSampleRate = 0.f; // the rate the voices' increments were derived at
   SynthNoteQueue mNoteEvents;
   SynthNoteEvent mBlockEvents[SynthNoteQueue::kCapacity + 1]; // this call's events + end marker
-  DeferredWriteList mFilterWrites;
-  DeferredWriteList mAmpWrites;
+  LaneWriteList mFilterWrites;
+  LaneWriteList mAmpWrites;
   EnvelopeBank mEnvelopes;
   LaneState mLanes{};
   OutputLaneState mOut{};
-  std::unique_ptr<float[]> mOscOutput;    // kMaxSegmentFrames x 4 x 8
-  std::unique_ptr<float[]> mFilterOutput; // kMaxSegmentFrames x 2 x 8
+  std::unique_ptr<float[]> mOscOutput;    // kRunFrames x 4 x 8
+  std::unique_ptr<float[]> mFilterOutput; // kRunFrames x 2 x 8
   WavePreviewCache mPreviewCache;
 
   SynthEngine() = default;
