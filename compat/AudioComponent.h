@@ -41,6 +41,7 @@ AudioComponent AudioComponentRegister(const AudioComponentDescription* descripti
 // description matches; zero fields of the wanted description match anything.
 AudioComponent AudioComponentFindNext(AudioComponent component,
                                       const AudioComponentDescription* wanted);
+// [any-thread]
 OSStatus AudioComponentGetDescription(AudioComponent component,
                                       AudioComponentDescription* description);
 OSStatus AudioComponentGetVersion(AudioComponent component, UInt32* version);
@@ -50,6 +51,7 @@ OSStatus AudioComponentGetVersion(AudioComponent component, UInt32* version);
 OSStatus AudioComponentInstanceNew(AudioComponent component, AudioComponentInstance* instance);
 // [main-thread] Calls Close, then frees the instance.
 OSStatus AudioComponentInstanceDispose(AudioComponentInstance instance);
+// [any-thread]
 AudioComponent AudioComponentInstanceGetComponent(AudioComponentInstance instance);
 
 }  // extern "C"

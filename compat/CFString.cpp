@@ -157,35 +157,35 @@ CFStringRef CFStringCreateWithFormat(CFAllocatorRef allocator, CFDictionaryRef f
 
 namespace {
 template <class T>
-void AppendFormatted(std::string& out, const std::string& spec, T value) {
-  const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+void AppendFormatted(std::string& out, const std::string& directive, T value) {
+  const int size = std::snprintf(nullptr, 0, directive.c_str(), value);
   if (size <= 0) return;
   std::string text(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), spec.c_str(), value);
+  std::snprintf(text.data(), text.size(), directive.c_str(), value);
   text.pop_back();
   out += text;
 }
 
-// Appends one printf conversion (spec holds "%...X") taking its argument from the list.
-void AppendConversion(std::string& out, const std::string& spec, va_list& arguments) {
-  const std::string_view length = std::string_view(spec).substr(1, spec.size() - 2);
+// Appends one printf conversion (directive holds "%...X") taking its argument from the list.
+void AppendConversion(std::string& out, const std::string& directive, va_list& arguments) {
+  const std::string_view length = std::string_view(directive).substr(1, directive.size() - 2);
   const bool isLongLong = length.find("ll") != std::string_view::npos;
   const bool isLong = length.find_first_of("lzjt") != std::string_view::npos;
-  switch (spec.back()) {
+  switch (directive.back()) {
     case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c':
-      if (isLongLong) return AppendFormatted(out, spec, va_arg(arguments, long long));
-      if (isLong) return AppendFormatted(out, spec, va_arg(arguments, long));
-      return AppendFormatted(out, spec, va_arg(arguments, int));
+      if (isLongLong) return AppendFormatted(out, directive, va_arg(arguments, long long));
+      if (isLong) return AppendFormatted(out, directive, va_arg(arguments, long));
+      return AppendFormatted(out, directive, va_arg(arguments, int));
     case 'f': case 'F': case 'g': case 'G': case 'e': case 'E': case 'a': case 'A':
-      return AppendFormatted(out, spec, va_arg(arguments, double));
+      return AppendFormatted(out, directive, va_arg(arguments, double));
     case 's': {
       const char* value = va_arg(arguments, const char*);
-      return AppendFormatted(out, spec, value ? value : "(null)");
+      return AppendFormatted(out, directive, value ? value : "(null)");
     }
     case 'p':
-      return AppendFormatted(out, spec, va_arg(arguments, void*));
+      return AppendFormatted(out, directive, va_arg(arguments, void*));
     default:
-      out += spec;
+      out += directive;
   }
 }
 }  // namespace
@@ -207,16 +207,16 @@ CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef, CFDictionaryRef
     while (end < f.size() && std::strchr("-+ #0123456789.*hlqLjzt", f[end])) ++end;
     if (end >= f.size()) break;
     const char conversion = f[end];
-    std::string spec = f.substr(i, end - i + 1);
+    std::string directive = f.substr(i, end - i + 1);
     if (conversion == '%') {
       out += '%';
     } else if (conversion == '@') {
       CFTypeRef object = va_arg(list, CFTypeRef);
       out += object ? compat::ObjectOf(object)->Describe() : "(null)";
-    } else if (spec.find('*') != std::string::npos) {
-      out += spec;  // '*' widths are not used by this system
+    } else if (directive.find('*') != std::string::npos) {
+      out += directive;  // '*' widths are not used by this system
     } else {
-      AppendConversion(out, spec, list);
+      AppendConversion(out, directive, list);
     }
     i = end;
   }

@@ -1,9 +1,7 @@
 // The channel I/O text and the queries the host binding answers channel questions with.
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 

@@ -1,5 +1,6 @@
 // Bulk operations on ranges and groups of parameters.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>

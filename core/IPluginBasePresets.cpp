@@ -16,8 +16,9 @@ namespace {
 constexpr const char* kUserPresetName = "user preset";
 
 void SetSlotName(IPresetSlot& slot, const char* name) {
-  std::strncpy(slot.mPresetName, name ? name : "", IPresetSlot::kNameCapacity - 1);
-  slot.mPresetName[IPresetSlot::kNameCapacity - 1] = '\0';
+  const size_t length = name ? strnlen(name, IPresetSlot::kNameCapacity - 1) : 0;
+  if (length) std::memmove(slot.mPresetName, name, length);
+  slot.mPresetName[length] = '\0';
 }
 
 ByteSpan BytesOf(const IDataChunk& chunk) {
@@ -321,8 +322,12 @@ bool IPluginBase::LoadProgramFile(const char* path) {
     IDataChunk state;
     if (WriteState(state) && CopyInto(slot->mStateChunk, BytesOf(state))) slot->mStored = true;
     if (!program.mName.empty()) SetSlotName(*slot, program.mName.c_str());
+    SelectPreset(mActivePreset);
+  } else if (program.mForm == EPresetFileForm::kValues) {
+    // No slot to select: the engine and the editor still have to follow the loaded values.
+    NotifyAllParamsChanged(kOriginRecall);
+    OnStateRestored();
   }
-  SelectPreset(mActivePreset);
   OnPresetListChanged();
   return true;
 }

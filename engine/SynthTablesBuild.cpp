@@ -1,20 +1,18 @@
 // Building the lookup tables. Each entry is computed exactly as its formula reads, in double
 // precision, so the table does not depend on how the work is split: the speed comes from
-// splitting the rows over threads, from halving the saturation rows by their symmetry and from
-// sharing the early steps of the shaping searches between neighbouring entries.
+// splitting the rows over threads, from halving the saturation rows by their symmetry, from
+// sharing the early steps of the shaping searches between neighbouring entries and from running
+// the later steps of many searches side by side.
 
 #include "SynthTables.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <exception>
+#include <new>
 #include <thread>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace
 {
@@ -136,8 +134,7 @@ constexpr int kSearchGroupCount = 4;
 constexpr int kSearchBatch = kSearchLaneCount * kSearchGroupCount;
 constexpr int kPaddedRowLength = (kCurveRowLength + kSearchBatch - 1) / kSearchBatch * kSearchBatch;
 
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void FinishSearches(double factor, double* positions)
+inline __attribute__((always_inline)) void FinishSearches(double factor, double* positions)
 {
   for (int first = 0; first < kPaddedRowLength; first += kSearchBatch)
   {
@@ -161,12 +158,49 @@ void FinishSearches(double factor, double* positions)
   }
 }
 
+// One build of the searches per instruction set, chosen by the processor that runs (not by the
+// one that compiled); an explicit choice rather than an ifunc, which the thread sanitizer cannot
+// start with.
+using FinishSearchesFunction = void (*)(double factor, double* positions);
+
+void FinishSearchesPlain(double factor, double* positions) { FinishSearches(factor, positions); }
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void FinishSearchesAvx2(double factor, double* positions)
+{
+  FinishSearches(factor, positions);
+}
+
+__attribute__((target("avx512f"))) void FinishSearchesAvx512(double factor, double* positions)
+{
+  FinishSearches(factor, positions);
+}
+#endif
+
+FinishSearchesFunction ChooseFinishSearches()
+{
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f"))
+    return FinishSearchesAvx512;
+  if (__builtin_cpu_supports("avx2"))
+    return FinishSearchesAvx2;
+#endif
+  return FinishSearchesPlain;
+}
+
+void FinishSearchesForThisProcessor(double factor, double* positions)
+{
+  static const FinishSearchesFunction chosen = ChooseFinishSearches();
+  chosen(factor, positions);
+}
+
 void BuildShapingRow(SynthTables& tables, int row)
 {
   const ShapingCurve curve(row);
   double positions[kPaddedRowLength] = {};
   SearchShared(curve, 0.0, 0.5, 0, 0, kCurveRowLength, positions);
-  FinishSearches(curve.mF, positions);
+  FinishSearchesForThisProcessor(curve.mF, positions);
   int32_t* out = tables.mShapingBend[row];
   for (int l = 0; l < kCurveRowLength; ++l)
     out[l] = static_cast<int32_t>(4096.0 * curve.Y(positions[l]));
@@ -235,22 +269,6 @@ void RunTask(SynthTables& tables, int task)
     BuildWideTriangle(tables);
 }
 
-// Tens of megabytes written once: large pages spare the threads most of the page faults, which
-// they would otherwise take one 4 KB page at a time under the process's memory lock.
-void AskForLargePages(void* memory, std::size_t size)
-{
-#ifdef MADV_HUGEPAGE
-  const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + pageSize - 1) / pageSize * pageSize;
-  const auto end = (reinterpret_cast<std::uintptr_t>(memory) + size) / pageSize * pageSize;
-  if (end > begin)
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only advice: ignore a refusal
-#else
-  (void)memory;
-  (void)size;
-#endif
-}
-
 void RunTasks(SynthTables& tables, std::atomic<int>& nextTask)
 {
   for (int task = nextTask.fetch_add(1, std::memory_order_relaxed); task < kTaskCount;
@@ -264,11 +282,8 @@ std::unique_ptr<SynthTables> BuildSynthTables(int threadCount)
   std::unique_ptr<SynthTables> tables(new (std::nothrow) SynthTables);
   if (!tables)
     return nullptr;
-  AskForLargePages(tables.get(), sizeof(SynthTables));
   std::atomic<int> nextTask{0};
   std::vector<std::thread> helpers;
-  if (threadCount > 1)
-    helpers.reserve(threadCount - 1);
   for (int i = 1; i < threadCount; ++i)
   {
     try

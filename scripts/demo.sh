@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# The main job: prints the JSON description of the instrument's 89 parameters.
+# The main job: plays the shipped demo song (resources/demo.mid) through the instrument, loaded by
+# quillotron-host as a workstation would load it, and writes what it renders to out/demo.wav.
 set -euo pipefail
 build=${1:-build}
-exec "$build/engine/quillotron-params"
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+mkdir -p "$root/out"
+"$build/host/quillotron-host" render --midi "$root/resources/demo.mid" --out "$root/out/demo.wav"
+echo "The demo is in $root/out/demo.wav"

@@ -1,0 +1,19 @@
+#pragma once
+// The commands of quillotron-host; each returns the process's exit status.
+
+#include "HostOptions.h"
+
+namespace host
+{
+
+int RunRender(const HostOptions& options);   // render
+int RunInfo(const HostOptions& options);     // info
+int RunStateSave(const HostOptions& options); // state save
+int RunValidate(const HostOptions& options);  // validate
+
+// Sets the --set parameters; 1 with a message when the plug-in refuses one.
+int ApplySettings(HostedUnit& unit, const HostOptions& options);
+// Restores a state file written by "state save"; 1 with a message when it is damaged or foreign.
+int RestoreStateFile(HostedUnit& unit, const std::string& path);
+
+} // namespace host

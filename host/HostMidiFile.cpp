@@ -1,0 +1,28 @@
+#include "HostMidiFile.h"
+
+#include "MidiFileReader.h"
+#include "WavFileWriter.h"
+
+namespace host
+{
+
+bool ReadMidiFileEvents(const std::string& path, std::vector<MidiFileEvent>& events, double& lengthSeconds,
+                        std::string& error)
+{
+  files::MidiFileContents contents;
+  if (!files::ReadMidiFile(path, contents, error))
+    return false;
+  events.clear();
+  events.reserve(contents.mMessages.size());
+  for (const files::MidiFileMessage& m : contents.mMessages)
+    events.push_back({m.mSeconds, m.mBytes});
+  lengthSeconds = contents.mLengthSeconds;
+  return true;
+}
+
+bool WriteStereoWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate, std::string& error)
+{
+  return files::WriteWavFile(path, interleaved.data(), static_cast<long>(interleaved.size() / 2), 2, sampleRate, error);
+}
+
+} // namespace host

@@ -1,0 +1,162 @@
+// quillotron-host render: plays a MIDI file into the plug-in and writes what it renders.
+
+#include "HostCommands.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "HostMidiFile.h"
+#include "CFRunLoop.h"
+#include "HostedUnit.h"
+
+namespace host
+{
+
+namespace
+{
+constexpr int kChannels = 2;
+constexpr double kProgressAfterSeconds = 5.0;
+
+// A two-buffer list the host owns, pointing into its own block buffers.
+struct StereoBufferList
+{
+  UInt32 mNumberBuffers = kChannels;
+  AudioBuffer mBuffers[kChannels];
+};
+
+void ShowProgress(double done, double total)
+{
+  std::fprintf(stderr, "\rrendering %5.1f / %.1f s", done, total);
+  std::fflush(stderr);
+}
+} // namespace
+
+int ApplySettings(HostedUnit& unit, const HostOptions& options)
+{
+  for (const auto& [index, value] : options.mSettings)
+  {
+    const OSStatus status = unit.SetParameter(static_cast<AudioUnitParameterID>(index),
+                                              static_cast<AudioUnitParameterValue>(value));
+    if (status != noErr)
+    {
+      std::fprintf(stderr, "quillotron-host: the plug-in refused --set %d=%g (status %d)\n", index, value,
+                   static_cast<int>(status));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int RunRender(const HostOptions& options)
+{
+  std::vector<MidiFileEvent> events;
+  double midiSeconds = 0.0;
+  std::string error;
+  if (!ReadMidiFileEvents(options.mMidiPath, events, midiSeconds, error))
+  {
+    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
+    return 1;
+  }
+
+  if (options.mHasSeed)
+    std::srand(options.mSeed);
+  std::unique_ptr<HostedUnit> unit = HostedUnit::Open(options.mPluginPath, options.mRoute, error);
+  if (!unit)
+  {
+    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
+    return 1;
+  }
+  const UInt32 block = static_cast<UInt32>(options.mBlockFrames);
+  if (OSStatus status = unit->Configure(options.mSampleRate, block, kChannels))
+  {
+    std::fprintf(stderr, "quillotron-host: the plug-in refused the format (%g Hz, %u frames, status %d)\n",
+                 options.mSampleRate, block, static_cast<int>(status));
+    return 1;
+  }
+  if (!options.mStatePath.empty() && RestoreStateFile(*unit, options.mStatePath) != 0)
+    return 1;
+  if (ApplySettings(*unit, options) != 0)
+    return 1;
+  if (OSStatus status = unit->Initialize())
+  {
+    std::fprintf(stderr, "quillotron-host: the plug-in failed to initialize (status %d)\n", static_cast<int>(status));
+    return 1;
+  }
+
+  const double totalSeconds = midiSeconds + options.mTailSeconds;
+  const int64_t totalFrames = static_cast<int64_t>(std::ceil(totalSeconds * options.mSampleRate));
+  std::vector<float> interleaved(static_cast<size_t>(totalFrames) * kChannels);
+  std::vector<float> left(block), right(block);
+  const bool showProgress = isatty(STDERR_FILENO) && totalSeconds > kProgressAfterSeconds;
+  const auto started = std::chrono::steady_clock::now();
+
+  size_t next = 0;
+  AudioTimeStamp timeStamp = {};
+  timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
+  float peak = 0.0f;
+  for (int64_t pos = 0; pos < totalFrames; pos += block)
+  {
+    const UInt32 frames = static_cast<UInt32>(std::min<int64_t>(block, totalFrames - pos));
+    // Every event is delivered in the block that holds its sample, at its offset in that block.
+    for (; next < events.size(); next++)
+    {
+      const int64_t at = static_cast<int64_t>(std::llround(events[next].mSeconds * options.mSampleRate));
+      if (at >= pos + frames)
+        break;
+      const UInt32 offset = static_cast<UInt32>(std::max<int64_t>(0, at - pos));
+      const std::vector<uint8_t>& bytes = events[next].mBytes;
+      if (bytes.empty())
+        continue;
+      if (bytes[0] == 0xF0)
+        unit->SysEx(bytes.data(), static_cast<UInt32>(bytes.size()));
+      else
+        unit->MIDIEvent(bytes[0], bytes.size() > 1 ? bytes[1] : 0, bytes.size() > 2 ? bytes[2] : 0, offset);
+    }
+
+    StereoBufferList list;
+    list.mBuffers[0] = {1, frames * static_cast<UInt32>(sizeof(float)), left.data()};
+    list.mBuffers[1] = {1, frames * static_cast<UInt32>(sizeof(float)), right.data()};
+    AudioUnitRenderActionFlags flags = 0;
+    timeStamp.mSampleTime = static_cast<Float64>(pos);
+    if (OSStatus status = unit->Render(&flags, &timeStamp, 0, frames, reinterpret_cast<AudioBufferList*>(&list)))
+    {
+      std::fprintf(stderr, "quillotron-host: render failed at frame %lld (status %d)\n", static_cast<long long>(pos),
+                   static_cast<int>(status));
+      return 1;
+    }
+    const auto* l = static_cast<const float*>(list.mBuffers[0].mData);
+    const auto* r = static_cast<const float*>(list.mBuffers[1].mData);
+    for (UInt32 i = 0; i < frames; i++)
+    {
+      interleaved[(pos + i) * kChannels] = l[i];
+      interleaved[(pos + i) * kChannels + 1] = r[i];
+      peak = std::max({peak, std::fabs(l[i]), std::fabs(r[i])});
+    }
+    // The plug-in's idle work runs on our main thread between blocks, as a workstation's would.
+    CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
+    if (showProgress && (pos / block) % 256 == 0)
+      ShowProgress(static_cast<double>(pos) / options.mSampleRate, totalSeconds);
+  }
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (showProgress)
+    std::fprintf(stderr, "\r%*s\r", 40, "");
+  unit.reset();
+
+  if (!WriteStereoWav(options.mOutPath, interleaved, static_cast<int>(options.mSampleRate), error))
+  {
+    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
+    return 1;
+  }
+  const double peakDb = peak > 0.0f ? 20.0 * std::log10(peak) : -INFINITY;
+  std::printf("%s: %.2f s, peak %.1f dBFS, %.1fx real time\n", options.mOutPath.c_str(), totalSeconds, peakDb,
+              elapsed > 0.0 ? totalSeconds / elapsed : 0.0);
+  return 0;
+}
+
+} // namespace host

@@ -1,0 +1,203 @@
+#include "HostedUnit.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <mutex>
+
+namespace host
+{
+
+namespace
+{
+// What a module offers, found once per process: modules stay loaded, as in a workstation.
+struct LoadedModule
+{
+  AudioComponent mComponent = nullptr; // the factory, registered
+  Component mEntryComponent = nullptr; // the older entry point, registered
+};
+
+std::mutex gModulesLock;
+std::map<std::string, LoadedModule> gModules;
+
+bool LoadModule(const std::string& path, EntryRoute route, LoadedModule*& out, std::string& error)
+{
+  std::lock_guard<std::mutex> lock(gModulesLock);
+  LoadedModule& module = gModules[path];
+  out = &module;
+  if ((route == EntryRoute::kFactory && module.mComponent) || (route == EntryRoute::kComponent && module.mEntryComponent))
+    return true;
+
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle)
+  {
+    const char* why = dlerror();
+    error = "cannot load plug-in module " + path + ": " + (why ? why : "unknown error");
+    return false;
+  }
+  const std::string name = ModuleNameOf(path);
+  if (route == EntryRoute::kFactory)
+  {
+    const std::string symbol = name + "_Factory";
+    auto factory = reinterpret_cast<AudioComponentFactoryFunction>(dlsym(handle, symbol.c_str()));
+    if (!factory)
+    {
+      error = "plug-in module " + path + " exports no " + symbol;
+      return false;
+    }
+    const AudioComponentDescription any = {};
+    CFStringRef cfName = CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingUTF8);
+    module.mComponent = AudioComponentRegister(&any, cfName, 0, factory);
+    if (cfName)
+      CFRelease(cfName);
+  }
+  else
+  {
+    const std::string symbol = name + "_Entry";
+    auto entry = reinterpret_cast<ComponentRoutineUPP>(dlsym(handle, symbol.c_str()));
+    if (!entry)
+    {
+      error = "plug-in module " + path + " exports no " + symbol;
+      return false;
+    }
+    ComponentDescription any = {};
+    module.mEntryComponent = RegisterComponent(&any, entry, 0, nullptr, nullptr, nullptr);
+  }
+  if (!module.mComponent && !module.mEntryComponent)
+  {
+    error = "cannot register the plug-in module " + path;
+    return false;
+  }
+  return true;
+}
+} // namespace
+
+std::string ModuleNameOf(const std::string& modulePath)
+{
+  const size_t slash = modulePath.rfind('/');
+  std::string name = slash == std::string::npos ? modulePath : modulePath.substr(slash + 1);
+  const size_t dot = name.find('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::unique_ptr<HostedUnit> HostedUnit::Open(const std::string& modulePath, EntryRoute route, std::string& error)
+{
+  LoadedModule* module = nullptr;
+  if (!LoadModule(modulePath, route, module, error))
+    return nullptr;
+  std::unique_ptr<HostedUnit> unit(new HostedUnit());
+  unit->mRoute = route;
+  OSStatus status = noErr;
+  if (route == EntryRoute::kFactory)
+    status = AudioComponentInstanceNew(module->mComponent, &unit->mInstance);
+  else
+    status = OpenAComponent(module->mEntryComponent, &unit->mInstance);
+  if (status != noErr || !unit->mInstance)
+  {
+    error = "the plug-in refused to open (status " + std::to_string(status) + ")";
+    unit->mInstance = nullptr;
+    return nullptr;
+  }
+  return unit;
+}
+
+HostedUnit::~HostedUnit()
+{
+  if (!mInstance)
+    return;
+  if (mRoute == EntryRoute::kFactory)
+    AudioComponentInstanceDispose(mInstance);
+  else
+    CloseComponent(mInstance);
+}
+
+OSStatus HostedUnit::Configure(double sampleRate, UInt32 maxFrames, UInt32 outputChannels)
+{
+  if (OSStatus status = Set<Float64>(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, sampleRate))
+    return status;
+  AudioStreamBasicDescription format = {};
+  format.mSampleRate = sampleRate;
+  format.mFormatID = kAudioFormatLinearPCM;
+  format.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
+  format.mBytesPerPacket = 4;
+  format.mFramesPerPacket = 1;
+  format.mBytesPerFrame = 4;
+  format.mChannelsPerFrame = outputChannels;
+  format.mBitsPerChannel = 32;
+  if (OSStatus status = Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format))
+    return status;
+  return Set<UInt32>(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, maxFrames);
+}
+
+OSStatus HostedUnit::Initialize() { return AudioUnitInitialize(mInstance); }
+OSStatus HostedUnit::Uninitialize() { return AudioUnitUninitialize(mInstance); }
+OSStatus HostedUnit::Reset() { return AudioUnitReset(mInstance, kAudioUnitScope_Global, 0); }
+
+OSStatus HostedUnit::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                                     UInt32* size, Boolean* writable)
+{
+  return AudioUnitGetPropertyInfo(mInstance, id, scope, element, size, writable);
+}
+
+OSStatus HostedUnit::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data,
+                                 UInt32* size)
+{
+  return AudioUnitGetProperty(mInstance, id, scope, element, data, size);
+}
+
+OSStatus HostedUnit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                                 const void* data, UInt32 size)
+{
+  return AudioUnitSetProperty(mInstance, id, scope, element, data, size);
+}
+
+OSStatus HostedUnit::GetParameter(AudioUnitParameterID id, AudioUnitParameterValue* value)
+{
+  return AudioUnitGetParameter(mInstance, id, kAudioUnitScope_Global, 0, value);
+}
+
+OSStatus HostedUnit::SetParameter(AudioUnitParameterID id, AudioUnitParameterValue value)
+{
+  return AudioUnitSetParameter(mInstance, id, kAudioUnitScope_Global, 0, value, 0);
+}
+
+OSStatus HostedUnit::ScheduleParameters(const AudioUnitParameterEvent* events, UInt32 count)
+{
+  return AudioUnitScheduleParameters(mInstance, events, count);
+}
+
+OSStatus HostedUnit::Render(AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp, UInt32 bus,
+                            UInt32 frames, AudioBufferList* buffers)
+{
+  return AudioUnitRender(mInstance, flags, timeStamp, bus, frames, buffers);
+}
+
+OSStatus HostedUnit::MIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 offset)
+{
+  return MusicDeviceMIDIEvent(mInstance, status, data1, data2, offset);
+}
+
+OSStatus HostedUnit::SysEx(const UInt8* data, UInt32 length) { return MusicDeviceSysEx(mInstance, data, length); }
+
+OSStatus HostedUnit::AddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* refCon)
+{
+  return AudioUnitAddPropertyListener(mInstance, id, proc, refCon);
+}
+
+OSStatus HostedUnit::RemovePropertyListenerWithUserData(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
+                                                        void* refCon)
+{
+  return AudioUnitRemovePropertyListenerWithUserData(mInstance, id, proc, refCon);
+}
+
+OSStatus HostedUnit::AddRenderNotify(AURenderCallback proc, void* refCon)
+{
+  return AudioUnitAddRenderNotify(mInstance, proc, refCon);
+}
+
+OSStatus HostedUnit::RemoveRenderNotify(AURenderCallback proc, void* refCon)
+{
+  return AudioUnitRemoveRenderNotify(mInstance, proc, refCon);
+}
+
+} // namespace host

@@ -1,0 +1,321 @@
+// The binding's handlers on a plug-in object made without a host: registrations, notifications,
+// MIDI output, bypass and the host's transport.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Quillotron.h"
+#include "TestEffect.h"
+
+namespace
+{
+using namespace iplug;
+
+constexpr UInt32 kBlock = 512;
+
+// Exposes what the binding hands the processor.
+class OpenEffect : public TestEffect
+{
+public:
+  OpenEffect()
+    : TestEffect(InstanceInfo{})
+  {
+  }
+  const IHostTransport& Transport() const { return mTransport; }
+};
+
+struct Calls
+{
+  std::vector<std::string> log;
+};
+
+struct Listener
+{
+  Calls* calls;
+  const char* name;
+  IPlugAU* plug = nullptr;
+  UInt32 seenFrames = 0;
+};
+
+void OnProperty(void* refCon, AudioUnit, AudioUnitPropertyID id, AudioUnitScope, AudioUnitElement)
+{
+  auto* l = static_cast<Listener*>(refCon);
+  l->calls->log.push_back(std::string(l->name) + ":" + std::to_string(id));
+  if (l->plug && id == kAudioUnitProperty_MaximumFramesPerSlice)
+  {
+    UInt32 size = sizeof(l->seenFrames);
+    l->plug->DoGetProperty(id, kAudioUnitScope_Global, 0, &l->seenFrames, &size);
+  }
+}
+
+TEST(IPlugAURegistrations, ListenersHearOfChangesThatHappenedAfterTheyHappened)
+{
+  OpenEffect plug;
+  Calls calls;
+  Listener l{&calls, "a", &plug};
+  ASSERT_EQ(plug.DoAddPropertyListener(kAudioUnitProperty_MaximumFramesPerSlice, &OnProperty, &l), noErr);
+
+  const UInt32 frames = 1024, none = 0;
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &frames, 4), noErr);
+  EXPECT_EQ(l.seenFrames, 1024u);
+  EXPECT_EQ(calls.log.size(), 1u);
+  EXPECT_NE(plug.DoSetProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &none, 4), noErr);
+  EXPECT_EQ(calls.log.size(), 1u); // a refused change is not announced
+}
+
+TEST(IPlugAURegistrations, RegistrationsAreTellApartByTheirRefcon)
+{
+  OpenEffect plug;
+  Calls calls;
+  Listener a{&calls, "a"}, b{&calls, "b"};
+  const AudioUnitPropertyID id = kAudioUnitProperty_BypassEffect;
+  ASSERT_EQ(plug.DoAddPropertyListener(id, &OnProperty, &a), noErr);
+  ASSERT_EQ(plug.DoAddPropertyListener(id, &OnProperty, &b), noErr);
+  ASSERT_EQ(plug.DoAddPropertyListener(id, &OnProperty, &a), noErr); // a duplicate is kept once
+  const UInt32 on = 1;
+  plug.DoSetProperty(id, kAudioUnitScope_Global, 0, &on, 4);
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"a:21", "b:21"}));
+
+  ASSERT_EQ(plug.DoRemovePropertyListenerWithUserData(id, &OnProperty, &b), noErr);
+  calls.log.clear();
+  plug.DoSetProperty(id, kAudioUnitScope_Global, 0, &on, 4);
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"a:21"}));
+}
+
+// A render notifier that removes itself, or another one, while the notifiers are being called.
+struct Notifier
+{
+  IPlugAU* plug;
+  std::vector<std::string>* log;
+  const char* name;
+  Notifier* removes = nullptr;
+};
+
+OSStatus OnRender(void* refCon, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32, UInt32,
+                  AudioBufferList*)
+{
+  auto* n = static_cast<Notifier*>(refCon);
+  n->log->push_back(std::string(n->name) + (*flags & kAudioUnitRenderAction_PreRender ? "-pre" : "-post"));
+  if (n->removes)
+    n->plug->DoRemoveRenderNotify(&OnRender, n->removes);
+  return noErr;
+}
+
+OSStatus Silence(void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
+                 AudioBufferList* list)
+{
+  for (UInt32 c = 0; c < list->mNumberBuffers; c++)
+    std::memset(list->mBuffers[c].mData, 0, frames * 4);
+  return noErr;
+}
+
+OSStatus RenderOnce(IPlugAU& plug, double sampleTime = 0)
+{
+  std::vector<float> l(kBlock), r(kBlock);
+  struct
+  {
+    UInt32 n = 2;
+    AudioBuffer b[2];
+  } list;
+  list.b[0] = {1, kBlock * 4, l.data()};
+  list.b[1] = {1, kBlock * 4, r.data()};
+  AudioTimeStamp ts = {};
+  ts.mFlags = kAudioTimeStampSampleTimeValid;
+  ts.mSampleTime = sampleTime;
+  AudioUnitRenderActionFlags flags = 0;
+  return plug.DoRender(&flags, &ts, 0, kBlock, reinterpret_cast<AudioBufferList*>(&list));
+}
+
+TEST(IPlugAURegistrations, NotifiersMayRemoveThemselvesWhileBeingCalled)
+{
+  OpenEffect plug;
+  const AURenderCallbackStruct input = {&Silence, nullptr};
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &input, sizeof(input)),
+            noErr);
+  std::vector<std::string> log;
+  Notifier a{&plug, &log, "a"}, b{&plug, &log, "b"}, c{&plug, &log, "c"};
+  a.removes = &a; // removes itself at once
+  ASSERT_EQ(plug.DoAddRenderNotify(&OnRender, &a), noErr);
+  ASSERT_EQ(plug.DoAddRenderNotify(&OnRender, &b), noErr);
+  ASSERT_EQ(plug.DoAddRenderNotify(&OnRender, &c), noErr);
+
+  ASSERT_EQ(RenderOnce(plug), noErr);
+  EXPECT_EQ(log, (std::vector<std::string>{"a-pre", "b-pre", "c-pre", "b-post", "c-post"}));
+
+  // Removal compares the refcon too: only c goes.
+  ASSERT_EQ(plug.DoRemoveRenderNotify(&OnRender, &c), noErr);
+  log.clear();
+  ASSERT_EQ(RenderOnce(plug, kBlock), noErr);
+  EXPECT_EQ(log, (std::vector<std::string>{"b-pre", "b-post"}));
+}
+
+// ---- MIDI output -----------------------------------------------------------------------------------
+
+struct MidiOut
+{
+  int calls = 0;
+  std::vector<std::vector<Byte>> packets;
+  static OSStatus Record(void* user, const AudioTimeStamp*, UInt32, const MIDIPacketList* list)
+  {
+    auto* self = static_cast<MidiOut*>(user);
+    self->calls++;
+    const MIDIPacket* p = &list->packet[0];
+    for (UInt32 i = 0; i < list->numPackets; i++, p = MIDIPacketNext(p))
+      self->packets.emplace_back(p->data, p->data + p->length);
+    return noErr;
+  }
+};
+
+TEST(IPlugAUMidiOutput, SysexGoesOutInChunksOfAtMost256Bytes)
+{
+  OpenEffect plug;
+  IMidiSysex sysex;
+  std::vector<uint8_t> bytes(600);
+  for (size_t i = 0; i < bytes.size(); i++)
+    bytes[i] = static_cast<uint8_t>(i & 0x7F);
+  sysex.mBytes = bytes.data();
+  sysex.mByteCount = 600;
+  EXPECT_FALSE(plug.EmitSysexMsg(sysex)); // no callback yet
+
+  MidiOut out;
+  const AUMIDIOutputCallbackStruct callback = {&MidiOut::Record, &out};
+  plug.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0, &callback, sizeof(callback));
+  ASSERT_TRUE(plug.EmitSysexMsg(sysex));
+  EXPECT_EQ(out.calls, 1);
+  std::vector<Byte> joined;
+  for (const auto& p : out.packets)
+  {
+    EXPECT_LE(p.size(), 256u);
+    joined.insert(joined.end(), p.begin(), p.end());
+  }
+  EXPECT_EQ(joined, bytes);
+
+  for (int count : {0, -5})
+  {
+    sysex.mByteCount = count;
+    EXPECT_FALSE(plug.EmitSysexMsg(sysex)) << count;
+  }
+  EXPECT_EQ(out.calls, 1);
+}
+
+// ---- bypass --------------------------------------------------------------------------------------
+
+class InstrumentObject : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    plug = std::make_unique<Quillotron>(InstanceInfo{});
+    ASSERT_EQ(plug->DoInitialize(), noErr);
+  }
+  void SetBypass(bool on)
+  {
+    const UInt32 value = on ? 1 : 0;
+    ASSERT_EQ(plug->DoSetProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, &value, 4), noErr);
+  }
+  // The loudest sample over `blocks` blocks.
+  float Peak(int blocks)
+  {
+    float peak = 0;
+    std::vector<float> l(kBlock), r(kBlock);
+    for (int b = 0; b < blocks; b++)
+    {
+      struct
+      {
+        UInt32 n = 2;
+        AudioBuffer b[2];
+      } list;
+      list.b[0] = {1, kBlock * 4, l.data()};
+      list.b[1] = {1, kBlock * 4, r.data()};
+      AudioTimeStamp ts = {};
+      ts.mFlags = kAudioTimeStampSampleTimeValid;
+      ts.mSampleTime = mTime;
+      mTime += kBlock;
+      AudioUnitRenderActionFlags flags = 0;
+      EXPECT_EQ(plug->DoRender(&flags, &ts, 0, kBlock, reinterpret_cast<AudioBufferList*>(&list)), noErr);
+      for (UInt32 i = 0; i < kBlock; i++)
+        peak = std::max({peak, std::fabs(l[i]), std::fabs(r[i])});
+    }
+    return peak;
+  }
+  std::unique_ptr<Quillotron> plug;
+  double mTime = 0;
+};
+
+TEST_F(InstrumentObject, NotesPlayedWhileBypassedDoNotSoundLater)
+{
+  SetBypass(true);
+  for (int note = 40; note < 80; note++)
+    plug->DoMIDIEvent(0x90, note, 100, 0);
+  Peak(20);
+  SetBypass(false);
+  EXPECT_EQ(Peak(4), 0.0f);
+}
+
+TEST_F(InstrumentObject, ANoteReleasedWhileBypassedDoesNotHang)
+{
+  plug->DoMIDIEvent(0x90, 60, 100, 0);
+  EXPECT_GT(Peak(10), 0.01f);
+  SetBypass(true);
+  plug->DoMIDIEvent(0x80, 60, 0, 0);
+  Peak(4);
+  SetBypass(false);
+  Peak(500); // the release runs out
+  EXPECT_LT(Peak(4), 1e-4f);
+}
+
+// ---- host transport ------------------------------------------------------------------------------
+
+struct Transport
+{
+  OSStatus status = noErr;
+  static OSStatus State(void* user, Boolean* playing, Boolean*, Float64* sample, Boolean* cycling, Float64* start,
+                        Float64* end)
+  {
+    *playing = true;
+    *sample = 0.0; // the start of the timeline
+    *cycling = false;
+    *start = 0.0;
+    *end = 8.0;
+    return static_cast<Transport*>(user)->status;
+  }
+  static OSStatus Beat(void* user, Float64* beat, Float64* tempo)
+  {
+    *beat = 0.0;
+    *tempo = 90.0;
+    return static_cast<Transport*>(user)->status;
+  }
+};
+
+TEST(IPlugAUTransport, PositionZeroIsKnownAndFailedCallbacksAreIgnored)
+{
+  OpenEffect plug;
+  const AURenderCallbackStruct input = {&Silence, nullptr};
+  plug.DoSetProperty(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &input, sizeof(input));
+  Transport host;
+  HostCallbackInfo callbacks = {};
+  callbacks.hostUserData = &host;
+  callbacks.beatAndTempoProc = &Transport::Beat;
+  callbacks.transportStateProc = &Transport::State;
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0, &callbacks,
+                               sizeof(callbacks)),
+            noErr);
+  ASSERT_EQ(RenderOnce(plug), noErr);
+  EXPECT_EQ(plug.Transport().mSamplePosition, 0.0);
+  EXPECT_EQ(plug.Transport().mBeatPosition, 0.0);
+  EXPECT_EQ(plug.Transport().mLoopStartBeat, 0.0);
+  EXPECT_EQ(plug.Transport().mBeatsPerMinute, 90.0);
+  EXPECT_TRUE(plug.Transport().mIsPlaying);
+
+  host.status = kAudioUnitErr_CannotDoInCurrentContext;
+  ASSERT_EQ(RenderOnce(plug, kBlock), noErr);
+  EXPECT_EQ(plug.Transport().mSamplePosition, -1.0);
+  EXPECT_EQ(plug.Transport().mBeatsPerMinute, 120.0);
+  EXPECT_FALSE(plug.Transport().mIsPlaying);
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+// The instrument as a host meets it: the built module, loaded with dlopen and reached only through
+// its exported entry points, on both routes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "HostedUnit.h"
+#include "IPlugAU.h"
+
+namespace
+{
+using host::EntryRoute;
+using host::HostedUnit;
+
+constexpr double kRate = 48000.0;
+constexpr UInt32 kBlock = 512;
+
+std::string InstrumentPath()
+{
+  return std::string(QUILLOTRON_BUILD_DIR) + "/Quillotron.component/Contents/MacOS/Quillotron";
+}
+
+std::unique_ptr<HostedUnit> OpenInstrument(EntryRoute route)
+{
+  std::string error;
+  auto unit = HostedUnit::Open(InstrumentPath(), route, error);
+  EXPECT_TRUE(unit) << error;
+  return unit;
+}
+
+// Renders `blocks` blocks of stereo output from sample time `start`; left channel appended to out.
+void RenderBlocks(HostedUnit& unit, int blocks, std::vector<float>& out, double& sampleTime)
+{
+  std::vector<float> left(kBlock), right(kBlock);
+  for (int b = 0; b < blocks; b++)
+  {
+    struct
+    {
+      UInt32 mNumberBuffers = 2;
+      AudioBuffer mBuffers[2];
+    } list;
+    list.mBuffers[0] = {1, kBlock * 4, left.data()};
+    list.mBuffers[1] = {1, kBlock * 4, right.data()};
+    AudioTimeStamp ts = {};
+    ts.mFlags = kAudioTimeStampSampleTimeValid;
+    ts.mSampleTime = sampleTime;
+    AudioUnitRenderActionFlags flags = 0;
+    ASSERT_EQ(unit.Render(&flags, &ts, 0, kBlock, reinterpret_cast<AudioBufferList*>(&list)), noErr);
+    out.insert(out.end(), left.begin(), left.end());
+    sampleTime += kBlock;
+  }
+}
+
+// The fundamental of a steady tone: the first autocorrelation peak close to the highest one.
+double EstimatePitch(const std::vector<float>& x, double rate)
+{
+  const int minLag = static_cast<int>(rate / 2000.0), maxLag = static_cast<int>(rate / 40.0);
+  const int n = static_cast<int>(x.size()) - maxLag;
+  std::vector<double> r(maxLag + 2, 0.0);
+  for (int lag = minLag - 1; lag <= maxLag + 1; lag++)
+    for (int i = 0; i < n; i++)
+      r[lag] += static_cast<double>(x[i]) * x[i + lag];
+  const double best = *std::max_element(r.begin() + minLag, r.begin() + maxLag);
+  for (int lag = minLag; lag < maxLag; lag++)
+    if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1])
+    {
+      // Parabolic interpolation around the peak.
+      const double a = r[lag - 1], b = r[lag], c = r[lag + 1];
+      const double shift = 0.5 * (a - c) / (a - 2 * b + c);
+      return rate / (lag + shift);
+    }
+  return 0.0;
+}
+
+class InstrumentModule : public ::testing::TestWithParam<EntryRoute>
+{
+};
+
+TEST_P(InstrumentModule, NoteSoundsAtItsPitchAtTheHostsRate)
+{
+  for (double rate : {44100.0, 96000.0})
+  {
+    auto unit = OpenInstrument(GetParam());
+    ASSERT_TRUE(unit);
+    ASSERT_EQ(unit->Configure(rate, kBlock, 2), noErr);
+    ASSERT_EQ(unit->Initialize(), noErr);
+    ASSERT_EQ(unit->MIDIEvent(0x90, 69, 100, 0), noErr);
+    std::vector<float> out;
+    double t = 0;
+    RenderBlocks(*unit, static_cast<int>(rate / kBlock), out, t); // one second
+    const std::vector<float> steady(out.begin() + out.size() / 2, out.end());
+    EXPECT_NEAR(EstimatePitch(steady, rate), 440.0, 440.0 * 0.003) << "at " << rate << " Hz";
+  }
+}
+
+struct EchoLog
+{
+  int calls = 0;
+  double sampleTime = -1;
+  std::vector<std::vector<Byte>> packets;
+  std::vector<MIDITimeStamp> times;
+};
+
+OSStatus RecordMidiOut(void* user, const AudioTimeStamp* ts, UInt32, const MIDIPacketList* list)
+{
+  auto* log = static_cast<EchoLog*>(user);
+  log->calls++;
+  log->sampleTime = ts->mSampleTime;
+  const MIDIPacket* packet = &list->packet[0];
+  for (UInt32 i = 0; i < list->numPackets; i++, packet = MIDIPacketNext(packet))
+  {
+    log->packets.emplace_back(packet->data, packet->data + packet->length);
+    log->times.push_back(packet->timeStamp);
+  }
+  return noErr;
+}
+
+TEST_P(InstrumentModule, MidiEchoIsStampedWithTheBlockItBelongsTo)
+{
+  auto unit = OpenInstrument(GetParam());
+  ASSERT_TRUE(unit);
+  EchoLog log;
+  const AUMIDIOutputCallbackStruct callback = {&RecordMidiOut, &log};
+  ASSERT_EQ(unit->Set(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0, callback), noErr);
+  ASSERT_EQ(unit->Configure(kRate, kBlock, 2), noErr);
+  ASSERT_EQ(unit->Initialize(), noErr);
+  std::vector<float> out;
+  double t = 0;
+  RenderBlocks(*unit, 2, out, t);
+  EXPECT_EQ(log.calls, 0);
+
+  ASSERT_EQ(unit->MIDIEvent(0x90, 60, 100, 17), noErr);
+  RenderBlocks(*unit, 2, out, t);
+  ASSERT_EQ(log.calls, 1);
+  EXPECT_EQ(log.sampleTime, 2.0 * kBlock);
+  ASSERT_EQ(log.packets.size(), 1u);
+  EXPECT_EQ(log.packets[0], (std::vector<Byte>{0x90, 60, 100}));
+  EXPECT_EQ(log.times[0], 17u);
+}
+
+struct EventLog
+{
+  std::vector<std::pair<AudioUnitEventType, AudioUnitParameterID>> events;
+};
+
+void RecordEvent(void* user, void*, const AudioUnitEvent* event, UInt64, AudioUnitParameterValue)
+{
+  static_cast<EventLog*>(user)->events.emplace_back(event->mEventType, event->mArgument.mParameter.mParameterID);
+}
+
+TEST_P(InstrumentModule, EditorGesturesAndValuesReachTheEventListener)
+{
+  auto unit = OpenInstrument(GetParam());
+  ASSERT_TRUE(unit);
+  EventLog log;
+  AUEventListenerRef listener = nullptr;
+  ASSERT_EQ(AUEventListenerCreate(&RecordEvent, &log, nullptr, nullptr, 0, 0, &listener), noErr);
+  for (AudioUnitEventType type : {kAudioUnitEvent_BeginParameterChangeGesture, kAudioUnitEvent_ParameterValueChange,
+                                  kAudioUnitEvent_EndParameterChangeGesture})
+  {
+    AudioUnitEvent event = {};
+    event.mEventType = type;
+    event.mArgument.mParameter = {unit->Unit(), 8, kAudioUnitScope_Global, 0};
+    ASSERT_EQ(AUEventListenerAddEventType(listener, nullptr, &event), noErr);
+  }
+
+  // What a view does: find the plug-in object behind the unit and edit through its delegate.
+  iplug::IPlugAU* plug = nullptr;
+  ASSERT_EQ(unit->Get(static_cast<AudioUnitPropertyID>(-101), kAudioUnitScope_Global, 0, plug), noErr);
+  ASSERT_TRUE(plug);
+  plug->BeginParamGestureFromEditor(8);
+  plug->SetParamFromEditor(8, 0.25);
+  plug->EndParamGestureFromEditor(8);
+  CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
+
+  const std::vector<std::pair<AudioUnitEventType, AudioUnitParameterID>> expected = {
+    {kAudioUnitEvent_BeginParameterChangeGesture, 8},
+    {kAudioUnitEvent_ParameterValueChange, 8},
+    {kAudioUnitEvent_EndParameterChangeGesture, 8}};
+  EXPECT_EQ(log.events, expected);
+  AudioUnitParameterValue value = 0;
+  ASSERT_EQ(unit->GetParameter(8, &value), noErr);
+  EXPECT_FLOAT_EQ(value, 0.25f);
+  AUListenerDispose(listener);
+}
+
+TEST_P(InstrumentModule, CloseReturnsTheLiveObjectCountToItsBaseline)
+{
+  const CFIndex baseline = CFCompatLiveObjectCount();
+  {
+    auto unit = OpenInstrument(GetParam());
+    ASSERT_TRUE(unit);
+    ASSERT_EQ(unit->Configure(kRate, kBlock, 2), noErr);
+    ASSERT_EQ(unit->Initialize(), noErr);
+    // Objects the host receives and releases, and objects the unit keeps until it closes.
+    CFPropertyListRef state = nullptr;
+    ASSERT_EQ(unit->Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state), noErr);
+    ASSERT_EQ(unit->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state), noErr);
+    CFRelease(state);
+    for (UInt32 id = 0; id < 89; id++)
+    {
+      AudioUnitParameterInfo info;
+      ASSERT_EQ(unit->Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, info), noErr);
+      CFRelease(info.cfNameString);
+      if (info.unitName)
+        CFRelease(info.unitName);
+      UInt32 size = 0;
+      Boolean writable = false;
+      unit->GetPropertyInfo(kAudioUnitProperty_ParameterValueStrings, kAudioUnitScope_Global, id, &size, &writable);
+    }
+    CFArrayRef presets = nullptr;
+    ASSERT_EQ(unit->Get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, presets), noErr);
+    CFRelease(presets);
+    std::vector<float> out;
+    double t = 0;
+    RenderBlocks(*unit, 4, out, t);
+  }
+  EXPECT_EQ(CFCompatLiveObjectCount(), baseline);
+}
+
+std::vector<float> RenderScript(EntryRoute route)
+{
+  std::srand(1234);
+  auto unit = OpenInstrument(route);
+  std::vector<float> out;
+  if (!unit)
+    return out;
+  EXPECT_EQ(unit->Configure(kRate, kBlock, 2), noErr);
+  EXPECT_EQ(unit->SetParameter(12, 0.8f), noErr);
+  EXPECT_EQ(unit->Initialize(), noErr);
+  double t = 0;
+  unit->MIDIEvent(0x90, 60, 110, 3);
+  unit->MIDIEvent(0x90, 67, 90, 200);
+  RenderBlocks(*unit, 20, out, t);
+  unit->MIDIEvent(0xE0, 0, 96, 10); // bend up
+  unit->MIDIEvent(0xB0, 1, 64, 10); // mod wheel
+  RenderBlocks(*unit, 20, out, t);
+  unit->MIDIEvent(0x80, 60, 0, 0);
+  unit->MIDIEvent(0x80, 67, 0, 0);
+  RenderBlocks(*unit, 40, out, t);
+  return out;
+}
+
+TEST(InstrumentRoutes, TheSameScriptRendersTheSameSamplesOnBothRoutes)
+{
+  const std::vector<float> factory = RenderScript(EntryRoute::kFactory);
+  const std::vector<float> component = RenderScript(EntryRoute::kComponent);
+  ASSERT_EQ(factory.size(), component.size());
+  ASSERT_FALSE(factory.empty());
+  EXPECT_GT(*std::max_element(factory.begin(), factory.end()), 0.01f);
+  EXPECT_TRUE(factory == component);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRoutes, InstrumentModule,
+                         ::testing::Values(EntryRoute::kFactory, EntryRoute::kComponent),
+                         [](const auto& info) { return info.param == EntryRoute::kFactory ? "Factory" : "Component"; });
+
+} // namespace

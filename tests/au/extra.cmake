@@ -1,0 +1,23 @@
+# The test effect: a second plug-in on the binding, built as a module in its own bundle folder.
+if(TARGET au)
+  add_library(test_effect STATIC ${CMAKE_CURRENT_SOURCE_DIR}/TestEffect.cpp)
+  target_link_libraries(test_effect PUBLIC au)
+  quillotron_add_au_module(NAME TestEffect
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/TestEffectEntry.cpp
+    LIBS test_effect
+    IDENTIFIER com.fernwicket.audiounit.TestEffect)
+endif()
+if(TARGET au_tests)
+  target_link_libraries(au_tests PRIVATE test_effect)
+  add_dependencies(au_tests Quillotron TestEffect)
+  target_compile_definitions(au_tests PRIVATE QUILLOTRON_BUILD_DIR="${CMAKE_BINARY_DIR}")
+endif()
+
+# quillotron-host as a user runs it.
+if(TARGET quillotron-host AND Python3_Interpreter_FOUND)
+  add_test(NAME host_cli_test
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/host_cli_test.py
+      $<TARGET_FILE:quillotron-host> ${PROJECT_SOURCE_DIR}/resources/demo.mid
+      ${CMAKE_BINARY_DIR}/TestEffect.component/Contents/MacOS/TestEffect)
+  set_tests_properties(host_cli_test PROPERTIES TIMEOUT 600)
+endif()

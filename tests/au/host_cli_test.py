@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""quillotron-host as a user runs it: render, info, state save and render --state, with the
+errors a user meets (unreadable MIDI, a missing module, damaged or foreign state files)."""
+
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HOST = sys.argv.pop(1)
+DEMO = sys.argv.pop(1)
+EFFECT = sys.argv.pop(1)
+
+
+def run(*args):
+    return subprocess.run([HOST, *args], capture_output=True, text=True, timeout=300)
+
+
+def wav_data(path):
+    """The bytes of a WAV file's data chunk (headers may carry a time stamp)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos = 12
+    while pos + 8 <= len(data):
+        size = struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        if data[pos:pos + 4] == b"data":
+            return data[pos + 8:pos + 8 + size]
+        pos += 8 + size + (size & 1)
+    return b""
+
+
+def wav_info(path):
+    """(format tag, channels, rate, bits, frames) from a RIFF WAVE file's fmt and data chunks."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a WAV file"
+    pos, fmt, frames = 12, None, None
+    while pos + 8 <= len(data):
+        cid, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        if cid == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", body[:16])
+        elif cid == b"data":
+            frames = size // (fmt[1] * fmt[5] // 8)
+        pos += 8 + size + (size & 1)
+    tag = fmt[0]
+    if tag == 0xFFFE:  # extensible: the sub-format's first two bytes hold the tag
+        tag = struct.unpack("<H", data[data.index(b"fmt ") + 8 + 24:][:2])[0]
+    return tag, fmt[1], fmt[2], fmt[5], frames
+
+
+class HostCommands(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.tmp = self.dir.name
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.tmp, name)
+
+    def test_render_writes_a_float_stereo_wav_and_one_summary_line(self):
+        out = self.path("demo.wav")
+        r = run("render", "--midi", DEMO, "--out", out, "--rate", "44100", "--tail", "0.5", "--seed", "7")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stdout.strip().splitlines()
+        self.assertEqual(len(lines), 1, r.stdout)
+        self.assertRegex(lines[0], r"\d+\.\d+ s, peak -?\d+\.\d dBFS, \d+\.\dx real time")
+        tag, channels, rate, bits, frames = wav_info(out)
+        self.assertEqual((tag, channels, rate, bits), (3, 2, 44100, 32))
+        seconds = float(lines[0].split(": ")[1].split(" s")[0])
+        self.assertAlmostEqual(frames / 44100.0, seconds, delta=0.01)
+
+    def test_both_routes_and_seeds_render_the_same_file(self):
+        outs = []
+        for entry in ("factory", "component"):
+            outs.append(self.path(entry + ".wav"))
+            r = run("render", "--midi", DEMO, "--out", outs[-1], "--tail", "0", "--seed", "3",
+                    "--block", "128", "--entry", entry)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(wav_data(outs[0]), wav_data(outs[1]))
+        self.assertGreater(len(wav_data(outs[0])), 0)
+
+    def test_errors_name_the_problem_and_fail(self):
+        bad_midi = self.path("bad.mid")
+        with open(bad_midi, "wb") as f:
+            f.write(b"MThd\x00\x00\x00\x06\x00\x00")
+        cases = [
+            (["render", "--midi", bad_midi, "--out", self.path("x.wav")], "bad.mid"),
+            (["render", "--midi", self.path("none.mid"), "--out", self.path("x.wav")], "none.mid"),
+            (["render", "--midi", DEMO, "--out", self.path("x.wav"), "--plugin", self.path("Nope")], "Nope"),
+            (["render", "--midi", DEMO, "--out", self.path("x.wav"), "--set", "500=1"], "--set 500"),
+            (["render", "--midi", DEMO, "--out", self.path("x.wav"), "--rate", "0"], "--rate"),
+            (["render", "--midi", DEMO], "--out"),
+            (["frobnicate"], "frobnicate"),
+        ]
+        for args, mention in cases:
+            r = run(*args)
+            self.assertNotEqual(r.returncode, 0, args)
+            self.assertIn(mention, r.stderr, args)
+
+    def test_info_lists_every_parameter_as_json(self):
+        r = run("info")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stdout.strip().splitlines()
+        self.assertIn("Quillotron (aumu Qlot Fwkt), version 1.0.0", lines[0])
+        self.assertIn("io: 0-2", lines[1])
+        params = [json.loads(line) for line in lines if line.startswith("{")]
+        self.assertEqual(len(params), 89)
+        for p in params:
+            for key in ("id", "name", "group", "unit", "min", "max", "default", "flags"):
+                self.assertIn(key, p)
+        self.assertEqual([p["id"] for p in params], list(range(89)))
+        voices = params[14]
+        self.assertEqual(voices["values"], [str(n) for n in range(1, 9)])
+        self.assertEqual(params[20]["group"], "AMP")
+
+    def test_a_saved_state_plays_back_and_damaged_ones_are_refused(self):
+        state = self.path("state.txt")
+        r = run("state", "save", state, "--set", "8=0.9", "--set", "14=0")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(state) as f:
+            text = f.read()
+        self.assertTrue(text.startswith("quillotron-state 1\n"))
+        r = run("render", "--midi", DEMO, "--out", self.path("s.wav"), "--tail", "0", "--state", state)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+        def damaged(name, change):
+            path = self.path(name)
+            with open(path, "w") as f:
+                f.write(change(text))
+            return path
+
+        lines = text.splitlines()
+        data = next(l for l in lines if l.startswith("data "))
+        for path in (
+            damaged("short.txt", lambda t: t.replace(data, data[:len(data) // 2])),
+            damaged("foreign.txt", lambda t: t.replace("subtype Qlot", "subtype Tfx1")),
+            damaged("nokey.txt", lambda t: "\n".join(l for l in lines if not l.startswith("name ")) + "\n"),
+            damaged("garbage.txt", lambda t: "hello\n"),
+            damaged("notb64.txt", lambda t: t.replace(data, "data !!!!")),
+        ):
+            r = run("render", "--midi", DEMO, "--out", self.path("d.wav"), "--state", path)
+            self.assertNotEqual(r.returncode, 0, path)
+            self.assertIn("quillotron-host:", r.stderr)
+            self.assertFalse(os.path.exists(self.path("d.wav")))
+
+    def test_validate_passes_on_both_plugins_and_routes(self):
+        for plugin in (None, EFFECT):
+            for entry in ("factory", "component"):
+                args = ["validate", "--entry", entry] + (["--plugin", plugin] if plugin else [])
+                r = run(*args)
+                self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                lines = r.stdout.strip().splitlines()
+                self.assertRegex(lines[-1], r"^\d+ passed, 0 failed$")
+                self.assertTrue(all(l.startswith("PASS ") for l in lines[:-1]), r.stdout)
+                self.assertRegex(lines[0], r"^PASS open-times: cold=\d+\.\d warm=\d+\.\d$")
+
+
+if __name__ == "__main__":
+    unittest.main()
