@@ -274,6 +274,24 @@ TEST_P(InstrumentModule, CloseReturnsTheLiveObjectCountToItsBaseline)
   EXPECT_EQ(CFCompatRunLoopTimerCount(CFRunLoopGetMain()), timers); // stopped and gone with the unit
 }
 
+TEST_P(InstrumentModule, CocoaUINamesTheBundleAndTheViewClass)
+{
+  auto unit = OpenInstrument(GetParam());
+  ASSERT_TRUE(unit);
+  AudioUnitCocoaViewInfo info = {};
+  ASSERT_EQ(unit->Get(kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0, info), noErr);
+  ASSERT_TRUE(info.mCocoaAUViewBundleLocation);
+  ASSERT_TRUE(info.mCocoaAUViewClass[0]);
+  UInt8 path[4096] = {};
+  ASSERT_TRUE(CFURLGetFileSystemRepresentation(info.mCocoaAUViewBundleLocation, true, path, sizeof(path)));
+  EXPECT_NE(std::string(reinterpret_cast<char*>(path)).find("Quillotron.component"), std::string::npos) << path;
+  char name[64] = "";
+  CFStringGetCString(info.mCocoaAUViewClass[0], name, sizeof(name), kCFStringEncodingUTF8);
+  EXPECT_STREQ(name, "Quillotron_View");
+  CFRelease(info.mCocoaAUViewBundleLocation);
+  CFRelease(info.mCocoaAUViewClass[0]);
+}
+
 std::vector<float> RenderScript(EntryRoute route)
 {
   std::srand(1234);
