@@ -59,7 +59,7 @@ void RenderBlocks(HostedUnit& unit, int blocks, std::vector<float>& out, double&
 double EstimatePitch(const std::vector<float>& x, double rate)
 {
   const int minLag = static_cast<int>(rate / 2000.0), maxLag = static_cast<int>(rate / 40.0);
-  const int n = static_cast<int>(x.size()) - maxLag;
+  const int n = static_cast<int>(x.size()) - maxLag - 1;
   std::vector<double> r(maxLag + 2, 0.0);
   for (int lag = minLag - 1; lag <= maxLag + 1; lag++)
     for (int i = 0; i < n; i++)
@@ -152,7 +152,8 @@ OSStatus RecordMidiOut(void* user, const AudioTimeStamp* ts, UInt32, const MIDIP
   for (UInt32 i = 0; i < list->numPackets; i++, packet = MIDIPacketNext(packet))
   {
     log->packets.emplace_back(packet->data, packet->data + packet->length);
-    log->times.push_back(packet->timeStamp);
+    const MIDITimeStamp when = packet->timeStamp; // packed: copy before binding a reference
+    log->times.push_back(when);
   }
   return noErr;
 }
