@@ -322,8 +322,12 @@ bool IPluginBase::LoadProgramFile(const char* path) {
     IDataChunk state;
     if (WriteState(state) && CopyInto(slot->mStateChunk, BytesOf(state))) slot->mStored = true;
     if (!program.mName.empty()) SetSlotName(*slot, program.mName.c_str());
+    SelectPreset(mActivePreset);
+  } else if (program.mForm == EPresetFileForm::kValues) {
+    // No slot to select: the engine and the editor still have to follow the loaded values.
+    NotifyAllParamsChanged(kOriginRecall);
+    OnStateRestored();
   }
-  SelectPreset(mActivePreset);
   OnPresetListChanged();
   return true;
 }

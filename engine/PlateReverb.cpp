@@ -155,9 +155,10 @@ struct LineAccess
 void PlateReverb::Process(double amount, float& inputLow1, float& inputLow2, double* left,
                           double* right, int frames)
 {
-  const double level = amount * kAmountScale;
-  if (!(level > 0.0) || frames <= 0)
+  if (!(amount > 0.0) || frames <= 0)
     return;
+  // Beyond full level (infinity included) the input would leave the range the tank is built for.
+  const double level = std::min(amount, 1.0) * kAmountScale;
 
   const double bandwidth = mBandwidth.load(std::memory_order_relaxed);
   const double inputDiffusion1 = mInputDiffusion1.load(std::memory_order_relaxed);

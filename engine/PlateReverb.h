@@ -42,8 +42,9 @@ public:
   // ---- processing ----
   // Adds the reverb of the mono sum of left and right to both, with the wet level
   // amount x 0.3 applied at the input. inputLow1 and inputLow2 are the states of the input's
-  // low cut, kept by the caller. With a level of 0 (or not a number) or no frames nothing
+  // low cut, kept by the caller. With an amount of 0 (or not a number) or no frames nothing
   // is touched: the output is the dry signal exactly and the tail resumes where it stopped.
+  // An amount above 1 counts as 1.
   // Input that is not a number or infinite is taken as silence; input beyond +/-1e6 is
   // clipped there. [audio-thread]
   void Process(double amount, float& inputLow1, float& inputLow2, double* left, double* right,

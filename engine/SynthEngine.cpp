@@ -24,8 +24,8 @@ std::unique_ptr<SynthEngine> SynthEngine::Create()
   e->mReverb = PlateReverb::Create();
   e->mSharedTables = AcquireSynthTables();
   e->mNoise.reset(new (std::nothrow) SynthNoiseTable);
-  e->mOscOutput.reset(new (std::nothrow) float[kMaxSegmentFrames * 4 * kNumLanes]());
-  e->mFilterOutput.reset(new (std::nothrow) float[kMaxSegmentFrames * 2 * kNumLanes]());
+  e->mOscOutput.reset(new (std::nothrow) float[kRunFrames * 4 * kNumLanes]());
+  e->mFilterOutput.reset(new (std::nothrow) float[kRunFrames * 2 * kNumLanes]());
   if (!e->mReverb || !e->mSharedTables || !e->mNoise || !e->mOscOutput || !e->mFilterOutput)
     return nullptr;
 

@@ -25,7 +25,7 @@ class SpscRing
 public:
   static constexpr size_t kCapacity = Slots - 1;
 
-  // [producer-thread] false when the ring is full; the event is then dropped.
+  // [any-thread] The one producer: false when the ring is full; the item is then dropped.
   bool Push(const T& item)
   {
     const size_t head = mHead.load(std::memory_order_relaxed);
@@ -37,7 +37,7 @@ public:
     return true;
   }
 
-  // [consumer-thread] false when the ring is empty.
+  // [any-thread] The one consumer: false when the ring is empty.
   bool Pop(T& item)
   {
     const size_t tail = mTail.load(std::memory_order_relaxed);

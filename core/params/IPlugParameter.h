@@ -179,7 +179,7 @@ public:
 
   // ---- values [any-thread] ----
   // Every store is an atomic exchange. A value that is not finite leaves the parameter unchanged.
-  double Value() const { return mCurrent.load(std::memory_order_relaxed); }
+  double Value() const { return mCurrent.load(std::memory_order_acquire); }  // pairs with the exchanging stores
   double Snap(double value) const;      // nearest whole step when stepped
   double Constrain(double value) const; // snapped and clamped; the current value for non-finite input
   void Set(double value);

@@ -55,6 +55,20 @@ TEST(APIBaseThreads, HostAndRenderThreadsBothReachTheEditorInOrder) {
   }
 }
 
+TEST(APIBaseThreads, AParameterValuePublishesWhatWasWrittenBeforeIt) {
+  // The host thread prepares data, then stores a value; a thread that sees the value may read the
+  // data. Holds only when stores release and loads acquire.
+  ReceivingPlugin plugin;
+  std::vector<int> preparedByHost;
+  std::thread hostThread([&] {
+    preparedByHost.assign(64, 7);
+    plugin.GetParam(testplugin::kVoices)->Set(9);
+  });
+  while (plugin.GetParam(testplugin::kVoices)->Value() != 9) std::this_thread::yield();
+  EXPECT_EQ(preparedByHost.size(), 64u);
+  hostThread.join();
+}
+
 // Each tick announces itself, then takes a while: a stop right after the announcement meets
 // the tick in progress.
 class SlowTickPlugin : public testplugin::TestPlugin {

@@ -255,6 +255,11 @@ TEST(ProgramFile, ValueFormHoldsTheNormalisedValues) {
   ASSERT_TRUE(other.LoadProgramFile(path.c_str()));
   EXPECT_EQ(other.Values(), (std::vector<double>{0.25, 5, 1, 2}));
   EXPECT_EQ(other.Count("list changed"), 1);
+
+  TestPlugin slotless(0);  // no slot to hold it: the values still arrive and are announced
+  ASSERT_TRUE(slotless.LoadProgramFile(path.c_str()));
+  EXPECT_EQ(slotless.Values(), (std::vector<double>{0.25, 5, 1, 2}));
+  EXPECT_EQ(slotless.Count("changed 1 origin 2"), 1);
 }
 
 TEST(ProgramFile, ChunkFormCarriesTheStateChunk) {

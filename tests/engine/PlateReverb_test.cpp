@@ -90,6 +90,19 @@ TEST(PlateReverb, NoLevelLeavesTheDrySignalAndFreezesTheTail)
   }
 }
 
+TEST(PlateReverb, AnAmountAboveOneCountsAsFullLevel)
+{
+  ReverbRun full;
+  full.Process(Noise(5000, 4), 1.0);
+  for (double amount : {1.5, kInf})
+  {
+    ReverbRun beyond;
+    beyond.Process(Noise(5000, 4), amount);
+    EXPECT_TRUE(BitIdentical(beyond.mLeft, full.mLeft)) << amount;
+    EXPECT_TRUE(BitIdentical(beyond.mRight, full.mRight)) << amount;
+  }
+}
+
 TEST(PlateReverb, PreDelayAndTheFirstTapsSetWhenEachSideStarts)
 {
   struct Case
