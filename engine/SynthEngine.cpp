@@ -7,6 +7,7 @@
 #include "SynthNoiseTable.h"
 #include "SynthOscillator.h"
 #include "SynthTables.h"
+#include "SynthWaveRows.h"
 
 namespace
 {
@@ -14,7 +15,11 @@ namespace
 constexpr int32_t kInitialRowOffset = 1 << 21;
 } // namespace
 
-SynthEngine::~SynthEngine() { ReleaseSynthTables(mSharedTables); }
+SynthEngine::~SynthEngine()
+{
+  ReleaseSynthWaveRows(mSharedWaveRows);
+  ReleaseSynthTables(mSharedTables);
+}
 
 std::unique_ptr<SynthEngine> SynthEngine::Create()
 {
@@ -23,16 +28,19 @@ std::unique_ptr<SynthEngine> SynthEngine::Create()
     return nullptr;
   e->mReverb = PlateReverb::Create();
   e->mSharedTables = AcquireSynthTables();
+  if (e->mSharedTables)
+    e->mSharedWaveRows = AcquireSynthWaveRows(*e->mSharedTables);
   e->mNoise.reset(new (std::nothrow) SynthNoiseTable);
   e->mOscOutput.reset(new (std::nothrow) float[kRunFrames * 4 * kNumLanes]());
   e->mFilterOutput.reset(new (std::nothrow) float[kRunFrames * 2 * kNumLanes]());
-  if (!e->mReverb || !e->mSharedTables || !e->mNoise || !e->mOscOutput || !e->mFilterOutput)
+  if (!e->mReverb || !e->mSharedTables || !e->mSharedWaveRows || !e->mNoise || !e->mOscOutput || !e->mFilterOutput)
     return nullptr;
 
   const SynthTables& t = *e->mSharedTables;
   FillNoiseTable(*e->mNoise);
-  e->mTables = {&t.mEnvelopeCurves[0][0], t.mModulatorSine, t.mWideSine, t.mWideTriangle,
-                &t.mSaturationIndex[0][0], &t.mShapingBend[0][0], e->mNoise->mValues};
+  const SynthWaveRows& w = *e->mSharedWaveRows;
+  e->mTables = {&t.mEnvelopeCurves[0][0], t.mModulatorSine, {&w.mRows[0][0][0], &w.mRows[1][0][0]},
+                &t.mShapingBend[0][0], e->mNoise->mValues};
   InitEnvelopeBank(e->mEnvelopes, e->mTables.mEnvelopeCurves);
   for (int l = 0; l < kNumLanes; ++l)
     e->mLanes.mSaturationRow[l] = e->mLanes.mShapingRow[l] = kInitialRowOffset;

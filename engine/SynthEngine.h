@@ -16,6 +16,7 @@
 
 class PlateReverb;
 struct SynthNoiseTable;
+struct SynthWaveRows;
 struct SynthEngine;
 
 inline constexpr int kNumLanes = 8;           // four voices x two channels
@@ -47,7 +48,7 @@ struct alignas(32) LaneState
   float mIncrement[kNumLanes]; // carrier cycles per sub-step
   float mModDelta[kNumLanes];  // change of the modulator value in the last sub-step
   float mModPrev[kNumLanes];   // modulator value at the last sub-step
-  int32_t mSaturationRow[kNumLanes]; // row offset into the saturation index table
+  int32_t mSaturationRow[kNumLanes]; // row offset into the saturation (wave) rows
   int32_t mShapingRow[kNumLanes];    // row offset into the shaping bend table
 };
 
@@ -67,9 +68,7 @@ struct SynthTableView
 {
   const float* mEnvelopeCurves = nullptr; // kCurveRowCount x kEnvelopeCurveLength
   const float* mModulatorSine = nullptr;  // 65536
-  const float* mWideSine = nullptr;       // 2^20 + 1
-  const float* mWideTriangle = nullptr;   // 2^20 + 1
-  const int32_t* mSaturation = nullptr;   // 1025 x 4097 indices into a wide table
+  const float* mWaveRows[2] = {};         // 1025 x 4097 wave values: triangle, sine
   const int32_t* mShaping = nullptr;      // 1025 x 4097 phase positions 0..4096
   const float* mNoise = nullptr;          // kNoiseLength values in [0, 1)
 };
@@ -125,7 +124,8 @@ struct SynthEngine
   std::unique_ptr<PlateReverb> mReverb;
   SynthTableView mTables;
   std::unique_ptr<SynthNoiseTable> mNoise;
-  const SynthTables* mSharedTables = nullptr; // released with the engine
+  const SynthTables* mSharedTables = nullptr;     // released with the engine
+  const SynthWaveRows* mSharedWaveRows = nullptr; // released with the engine
   OscillatorPassFn mOscillatorPass = nullptr;
 
   // ---- Voices and events (render thread, except the queue's producer side)

@@ -27,7 +27,7 @@ float ShapePoint(const SynthEngine& e, const WavePreviewCache::Key& k, int i, in
   const int32_t shapingRow = rising ? k.mShapingRiseRow : k.mShapingRow;
   const int32_t saturationRow = rising ? k.mSaturationRiseRow : k.mSaturationRow;
   const int32_t bent = t.mShaping[shapingRow * kCurveRowLength + position];
-  return WideTable(e, k.mSine)[t.mSaturation[saturationRow * kCurveRowLength + bent]];
+  return WaveRows(e, k.mSine)[saturationRow * kCurveRowLength + bent];
 }
 } // namespace
 

@@ -10,6 +10,8 @@
 #include "SynthEngine.h"
 #include "SynthMeters.h"
 #include "SynthOscillator.h"
+#include "SynthTables.h"
+#include "SynthWaveRows.h"
 
 namespace
 {
@@ -79,6 +81,15 @@ void BM_FourVoicesWithPreview64(benchmark::State& state)
   RenderSeconds(state, e.get(), 64, true);
 }
 BENCHMARK(BM_FourVoicesWithPreview64)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Building the composed wave rows, part of creating the first engine of a process.
+void BM_ComposeWaveRows(benchmark::State& state)
+{
+  const SynthTables* tables = AcquireSynthTables();
+  for (auto _ : state)
+    ReleaseSynthWaveRows(AcquireSynthWaveRows(*tables));
+  ReleaseSynthTables(tables);
+}
+BENCHMARK(BM_ComposeWaveRows)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
