@@ -5,6 +5,7 @@
 
 #include "PlateReverb.h"
 #include "SynthNoiseTable.h"
+#include "SynthFilter.h"
 #include "SynthOscillator.h"
 #include "SynthTables.h"
 #include "SynthWaveRows.h"
@@ -44,7 +45,7 @@ std::unique_ptr<SynthEngine> SynthEngine::Create()
   InitEnvelopeBank(e->mEnvelopes, e->mTables.mEnvelopeCurves);
   for (int l = 0; l < kNumLanes; ++l)
     e->mLanes.mSaturationRow[l] = e->mLanes.mShapingRow[l] = kInitialRowOffset;
-  e->mOscillatorPass = CpuSupportsAvx2() ? RunOscillatorPassAvx2 : RunOscillatorPassScalar;
+  SetRenderPath(e.get(), CpuSupportsAvx2() ? ERenderPath::kAvx2 : ERenderPath::kScalar);
 
   // Every setting from the parameter table's defaults, so an engine renders sensibly before
   // (or without) the host sending any value.
@@ -53,11 +54,12 @@ std::unique_ptr<SynthEngine> SynthEngine::Create()
   return e;
 }
 
-bool SynthEngine::SetOscillatorPath(SynthEngine* e, EOscillatorPath path)
+bool SynthEngine::SetRenderPath(SynthEngine* e, ERenderPath path)
 {
-  if (path == EOscillatorPath::kAvx2 && !CpuSupportsAvx2())
+  if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
     return false;
-  e->mOscillatorPass = path == EOscillatorPath::kAvx2 ? RunOscillatorPassAvx2 : RunOscillatorPassScalar;
+  e->mPasses = path == ERenderPath::kAvx2 ? RenderPasses{RunOscillatorPassAvx2, RunFilterPassAvx2, RunOutputPassAvx2}
+                                          : RenderPasses{RunOscillatorPassScalar, RunFilterPass, RunOutputPass};
   return true;
 }
 

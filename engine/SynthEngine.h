@@ -73,7 +73,8 @@ struct SynthTableView
   const float* mNoise = nullptr;          // kNoiseLength values in [0, 1)
 };
 
-enum class EOscillatorPath
+// Which build of the render passes runs: plain x86-64 or AVX2.
+enum class ERenderPath
 {
   kScalar,
   kAvx2
@@ -89,7 +90,13 @@ struct SegmentSettings
   double mDrive;
 };
 
-using OscillatorPassFn = void (*)(SynthEngine& engine, const SegmentSettings& settings, int frames);
+// The three passes over a run of samples, in the build chosen for the processor.
+struct RenderPasses
+{
+  void (*mOscillator)(SynthEngine& engine, const SegmentSettings& settings, int frames);
+  void (*mFilter)(SynthEngine& engine, const SegmentSettings& settings, int64_t start, int frames);
+  void (*mOutput)(SynthEngine& engine, const SegmentSettings& settings, int64_t start, int frames, double* left, double* right);
+};
 
 struct SynthEngine
 {
@@ -126,7 +133,7 @@ struct SynthEngine
   std::unique_ptr<SynthNoiseTable> mNoise;
   const SynthTables* mSharedTables = nullptr;     // released with the engine
   const SynthWaveRows* mSharedWaveRows = nullptr; // released with the engine
-  OscillatorPassFn mOscillatorPass = nullptr;
+  RenderPasses mPasses = {};
 
   // ---- Voices and events (render thread, except the queue's producer side)
   RelaxedAtomic<int64_t> mSampleCounter{0}; // samples rendered since creation: the time base
@@ -189,7 +196,7 @@ struct SynthEngine
   static void RenderWavePreview(SynthEngine* engine, double* left, double* right, int points);
 
   // [main-thread] Test and benchmark hook: false when the processor cannot run the path.
-  static bool SetOscillatorPath(SynthEngine* engine, EOscillatorPath path);
+  static bool SetRenderPath(SynthEngine* engine, ERenderPath path);
 
   FmRatio LoadFmRatio() const; // [any-thread]
 };

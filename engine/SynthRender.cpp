@@ -85,11 +85,11 @@ void RenderSegments(SynthEngine& e, double* left, double* right, int eventCount,
       const int frames = static_cast<int>(std::min<int64_t>(segmentEnd - now, kRunFrames));
       e.mFilterWrites.Clear();
       e.mAmpWrites.Clear();
-      e.mOscillatorPass(e, s, frames);
+      e.mPasses.mOscillator(e, s, frames);
       e.mFilterWrites.Add(now + frames, LaneWriteList::kEndMarker, 0.f);
       e.mAmpWrites.Add(now + frames, LaneWriteList::kEndMarker, 0.f);
-      RunFilterPass(e, s, now, frames);
-      RunOutputPass(e, s, now, frames, left, right);
+      e.mPasses.mFilter(e, s, now, frames);
+      e.mPasses.mOutput(e, s, now, frames, left, right);
       left += frames;
       right += frames;
       now += frames;
