@@ -175,9 +175,9 @@ struct SynthEngine
   // [any-thread] The stored value of a parameter; 0 outside 0..88.
   static double GetParamValue(const SynthEngine* engine, int index);
 
-  // [any-thread] The thread that delivers host MIDI (one at a time): note on/off, pitch bend
-  // and the modulation wheel; dropped before the first reset and when 1023 note events are
-  // already waiting. Safe while Render runs.
+  // [any-thread] Host MIDI on the host's thread, editor MIDI on the render thread: note on/off,
+  // pitch bend and the modulation wheel; dropped before the first reset and when 1024 note events
+  // are already waiting. Safe while Render runs.
   static void QueueMidi(SynthEngine* engine, int offset, uint8_t status, uint8_t data1, uint8_t data2);
 
   // [any-thread] The host's audio reset: the new sample rate; rate-dependent settings are
