@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 // The kernels pass 64-byte vectors only between inlined helpers, so the ABI note about vector
 // returns without AVX-512 concerns no real call.
@@ -202,21 +203,29 @@ QUILLOTRON_KERNEL_SET(Avx2, __attribute__((target("avx2"))))
 QUILLOTRON_KERNEL_SET(Avx512, __attribute__((target("avx512f"))))
 #endif
 
-const SynthTableKernels& ChooseKernels()
+// Every set this processor can run, widest first.
+std::vector<const SynthTableKernels*> SupportedKernels()
 {
+  std::vector<const SynthTableKernels*> sets;
 #if defined(__x86_64__)
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512f"))
-    return kKernelsAvx512;
+    sets.push_back(&kKernelsAvx512);
   if (__builtin_cpu_supports("avx2"))
-    return kKernelsAvx2;
+    sets.push_back(&kKernelsAvx2);
 #endif
-  return kKernelsPlain;
+  sets.push_back(&kKernelsPlain);
+  return sets;
 }
 } // namespace
 
 const SynthTableKernels& GetSynthTableKernels()
 {
-  static const SynthTableKernels& chosen = ChooseKernels();
+  static const SynthTableKernels& chosen = *SupportedKernels().front();
   return chosen;
+}
+
+std::vector<const SynthTableKernels*> GetSupportedSynthTableKernels()
+{
+  return SupportedKernels();
 }
