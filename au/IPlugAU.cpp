@@ -83,6 +83,8 @@ void IAURegistrationList<T>::Compact()
 template class IAURegistrationList<IAUPropertyListener>;
 template class IAURegistrationList<IAURenderNotifier>;
 
+thread_local bool IPlugAU::tInRender = false;
+
 // ---- construction -----------------------------------------------------------------------------------
 
 IPlugAU::IPlugAU(const InstanceInfo& info, const IPluginSetup& setup)

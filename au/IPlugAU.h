@@ -206,6 +206,11 @@ protected:
   OSStatus BindOutputs(UInt32 outputBus, UInt32 frames, AudioBufferList& buffers);
   void SetParameterFromHost(int paramIdx, double value);
   void SendQueuedMidiOutput(); // [audio-thread]
+  bool SendMidiNow(const IMidiMsg& msg); // [audio-thread]
+
+  // Set on a thread while it runs Render: MIDI sent from inside a render goes out at once with
+  // that render's time stamp; MIDI from other threads waits in mMidiOutQueue.
+  static thread_local bool tInRender;
 
   bool mIsInitialised = false;
   double mLastRenderSampleTime = -1.0;
@@ -224,7 +229,7 @@ protected:
   WDL_StringBuf mContextName;
 
   static constexpr int kMidiOutCapacity = 256;
-  IRingQueue<IMidiMsg, kMidiOutCapacity> mMidiOutQueue; // short messages waiting for the next render
+  IRingQueue<IMidiMsg, kMidiOutCapacity> mMidiOutQueue; // from the host's MIDI thread to the next render
 };
 
 } // namespace iplug

@@ -211,9 +211,14 @@ struct IPlugAUEntryPoints
 
   static AudioComponentPlugInInterface* Factory(const AudioComponentDescription*)
   {
-    void* memory = std::calloc(1, sizeof(AUInstanceRecord) + sizeof(Plugin));
+    // The object sits at byte 64, so a block aligned to 64 keeps it aligned as its class needs.
+    static_assert(alignof(Plugin) <= sizeof(AUInstanceRecord));
+    constexpr size_t kAlign = sizeof(AUInstanceRecord);
+    constexpr size_t kSize = (sizeof(AUInstanceRecord) + sizeof(Plugin) + kAlign - 1) / kAlign * kAlign;
+    void* memory = std::aligned_alloc(kAlign, kSize);
     if (!memory)
       return nullptr;
+    std::memset(memory, 0, kSize);
     auto* r = static_cast<AUInstanceRecord*>(memory);
     r->mInterface.Open = &Open;
     r->mInterface.Close = &Close;
@@ -236,19 +241,17 @@ struct IPlugAUEntryPoints
         case kComponentOpenSelect:
         {
           auto instance = ComponentArg<ComponentInstance>(params, 0);
-          void* memory = ::operator new(sizeof(Plugin), std::nothrow);
-          if (!memory)
-            return kAUOpenFailed;
           Plugin* plug = nullptr;
           try
           {
-            plug = new (memory) Plugin(InstanceInfo{ViewClassName()});
+            plug = new (std::nothrow) Plugin(InstanceInfo{ViewClassName()});
           }
           catch (...)
           {
-            ::operator delete(memory);
-            return kAUOpenFailed;
+            return kAUOpenFailed; // the memory went with the failed construction
           }
+          if (!plug)
+            return kAUOpenFailed;
           plug->RemoveUnusedPresets();
           plug->SetComponentInstance(reinterpret_cast<AudioComponentInstance>(instance));
           SetComponentInstanceStorage(instance, reinterpret_cast<Handle>(static_cast<IPlugAU*>(plug)));
@@ -262,7 +265,7 @@ struct IPlugAUEntryPoints
             return noErr;
           plug->StopIdleTimer();
           plug->ResetBusRecords();
-          delete plug;
+          delete static_cast<Plugin*>(plug);
           return noErr;
         }
         case kComponentCanDoSelect: return AUCanDo(reinterpret_cast<IPlugAU*>(storage), ComponentArg<SInt16>(params, 0));

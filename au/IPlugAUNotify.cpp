@@ -73,7 +73,19 @@ bool IPlugAU::EmitMidiMsg(const IMidiMsg& msg)
 {
   if (!mMidiOutCallback.midiOutputCallback)
     return false;
-  return mMidiOutQueue.TryPush(msg);
+  return tInRender ? SendMidiNow(msg) : mMidiOutQueue.TryPush(msg);
+}
+
+bool IPlugAU::SendMidiNow(const IMidiMsg& msg)
+{
+  alignas(8) Byte storage[kPacketListHeader + kPacketHeader + 8];
+  auto* list = reinterpret_cast<MIDIPacketList*>(storage);
+  MIDIPacket* packet = MIDIPacketListInit(list);
+  const Byte bytes[3] = {msg.mStatusByte, msg.mFirstData, msg.mSecondData};
+  if (!MIDIPacketListAdd(list, sizeof(storage), packet, static_cast<MIDITimeStamp>(static_cast<int64_t>(msg.mFrameOffset)),
+                         3, bytes))
+    return false;
+  return mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0, list) == noErr;
 }
 
 void IPlugAU::SendQueuedMidiOutput()

@@ -505,8 +505,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       if (request->inID >= static_cast<AudioUnitParameterID>(NParams()))
         return kAudioUnitErr_InvalidParameter;
       char name[32];
-      std::strncpy(name, GetParam(static_cast<int>(request->inID))->NameString(), 31);
-      name[31] = 0;
+      std::snprintf(name, sizeof(name), "%.31s", GetParam(static_cast<int>(request->inID))->NameString());
       if (request->inDesiredLength != kAudioUnitParameterName_Full)
       {
         if (request->inDesiredLength < 0)

@@ -136,6 +136,13 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
     if (!BufferFits(buffers->mBuffers[k], frames))
       return kAudioUnitErr_InvalidPropertyValue;
 
+  struct InRender // renders nest when an upstream unit is pulled on this thread
+  {
+    const bool mOuter = tInRender;
+    InRender() { tInRender = true; }
+    ~InRender() { tInRender = mOuter; }
+  } inRender;
+
   mRenderNotifiers.Walk([&](IAURenderNotifier& n) {
     AudioUnitRenderActionFlags pre = kAudioUnitRenderAction_PreRender;
     n.mFunction(n.mRefCon, &pre, timeStamp, outputBus, frames, buffers);

@@ -6,5 +6,6 @@
 #include "CFData.h"
 #include "CFDictionary.h"
 #include "CFNumber.h"
+#include "CFRunLoop.h"
 #include "CFString.h"
 #include "CFURL.h"

@@ -77,8 +77,10 @@ private:
   };
 
   std::unique_ptr<Cell[]> mCells;
-  alignas(64) std::atomic<uint64_t> mEnqueuePos{0};
-  alignas(64) std::atomic<uint64_t> mDequeuePos{0};
+  // Not padded to cache lines on purpose: an over-aligned member would make the plug-in object
+  // over-aligned, and its host record places it in plain malloc'd memory.
+  std::atomic<uint64_t> mEnqueuePos{0};
+  std::atomic<uint64_t> mDequeuePos{0};
 };
 
 }  // namespace iplug

@@ -10,12 +10,13 @@ struct DeferredWrite
   float mValue;
 };
 
+// Capacity: writes at the same sample merge by lane, so one entry per lane and sample of the
+// longest run plus the end marker is enough for the list never to overflow.
+template <int Capacity>
 struct DeferredWriteList
 {
   static constexpr int32_t kEndMarker = -1;
-  // One entry per lane and sample (writes at the same sample merge by lane) over the longest
-  // segment, plus the end marker: the list can never overflow.
-  static constexpr int kCapacity = 8 * 4096 + 1;
+  static constexpr int kCapacity = Capacity;
 
   DeferredWrite mEntries[kCapacity];
   int mCount = 0;

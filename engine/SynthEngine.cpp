@@ -5,8 +5,10 @@
 
 #include "PlateReverb.h"
 #include "SynthNoiseTable.h"
+#include "SynthFilter.h"
 #include "SynthOscillator.h"
 #include "SynthTables.h"
+#include "SynthWaveRows.h"
 
 namespace
 {
@@ -14,7 +16,11 @@ namespace
 constexpr int32_t kInitialRowOffset = 1 << 21;
 } // namespace
 
-SynthEngine::~SynthEngine() { ReleaseSynthTables(mSharedTables); }
+SynthEngine::~SynthEngine()
+{
+  ReleaseSynthWaveRows(mSharedWaveRows);
+  ReleaseSynthTables(mSharedTables);
+}
 
 std::unique_ptr<SynthEngine> SynthEngine::Create()
 {
@@ -23,20 +29,23 @@ std::unique_ptr<SynthEngine> SynthEngine::Create()
     return nullptr;
   e->mReverb = PlateReverb::Create();
   e->mSharedTables = AcquireSynthTables();
+  if (e->mSharedTables)
+    e->mSharedWaveRows = AcquireSynthWaveRows(*e->mSharedTables);
   e->mNoise.reset(new (std::nothrow) SynthNoiseTable);
-  e->mOscOutput.reset(new (std::nothrow) float[kMaxSegmentFrames * 4 * kNumLanes]());
-  e->mFilterOutput.reset(new (std::nothrow) float[kMaxSegmentFrames * 2 * kNumLanes]());
-  if (!e->mReverb || !e->mSharedTables || !e->mNoise || !e->mOscOutput || !e->mFilterOutput)
+  e->mOscOutput.reset(new (std::nothrow) float[kRunFrames * 4 * kNumLanes]());
+  e->mFilterOutput.reset(new (std::nothrow) float[kRunFrames * 2 * kNumLanes]());
+  if (!e->mReverb || !e->mSharedTables || !e->mSharedWaveRows || !e->mNoise || !e->mOscOutput || !e->mFilterOutput)
     return nullptr;
 
   const SynthTables& t = *e->mSharedTables;
   FillNoiseTable(*e->mNoise);
-  e->mTables = {&t.mEnvelopeCurves[0][0], t.mModulatorSine, t.mWideSine, t.mWideTriangle,
-                &t.mSaturationIndex[0][0], &t.mShapingBend[0][0], e->mNoise->mValues};
+  const SynthWaveRows& w = *e->mSharedWaveRows;
+  e->mTables = {&t.mEnvelopeCurves[0][0], t.mModulatorSine, {&w.mRows[0][0][0], &w.mRows[1][0][0]},
+                &t.mShapingBend[0][0], e->mNoise->mValues};
   InitEnvelopeBank(e->mEnvelopes, e->mTables.mEnvelopeCurves);
   for (int l = 0; l < kNumLanes; ++l)
     e->mLanes.mSaturationRow[l] = e->mLanes.mShapingRow[l] = kInitialRowOffset;
-  e->mOscillatorPass = CpuSupportsAvx2() ? RunOscillatorPassAvx2 : RunOscillatorPassScalar;
+  SetRenderPath(e.get(), CpuSupportsAvx2() ? ERenderPath::kAvx2 : ERenderPath::kScalar);
 
   // Every setting from the parameter table's defaults, so an engine renders sensibly before
   // (or without) the host sending any value.
@@ -45,11 +54,12 @@ std::unique_ptr<SynthEngine> SynthEngine::Create()
   return e;
 }
 
-bool SynthEngine::SetOscillatorPath(SynthEngine* e, EOscillatorPath path)
+bool SynthEngine::SetRenderPath(SynthEngine* e, ERenderPath path)
 {
-  if (path == EOscillatorPath::kAvx2 && !CpuSupportsAvx2())
+  if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
     return false;
-  e->mOscillatorPass = path == EOscillatorPath::kAvx2 ? RunOscillatorPassAvx2 : RunOscillatorPassScalar;
+  e->mPasses = path == ERenderPath::kAvx2 ? RenderPasses{RunOscillatorPassAvx2, RunFilterPassAvx2, RunOutputPassAvx2}
+                                          : RenderPasses{RunOscillatorPassScalar, RunFilterPass, RunOutputPass};
   return true;
 }
 

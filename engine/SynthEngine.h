@@ -16,12 +16,16 @@
 
 class PlateReverb;
 struct SynthNoiseTable;
+struct SynthWaveRows;
 struct SynthEngine;
 
 inline constexpr int kNumLanes = 8;           // four voices x two channels
 inline constexpr int kNumSoundingVoices = 4;  // voice slots 4..7 never sound
 inline constexpr int kSubSteps = 16;          // oscillator sub-steps per output sample
-inline constexpr int kMaxSegmentFrames = 4096;
+// The passes run over at most this many samples at a time: a segment between two events is
+// split into runs, which keeps the run buffers small enough to stay in the cache.
+inline constexpr int kRunFrames = 256;
+using LaneWriteList = DeferredWriteList<kNumLanes * kRunFrames + 1>;
 inline constexpr int kNoiseLength = 65536;
 
 // Carrier and modulator ratio. Stored packed in one atomic word so that a render pass never sees
@@ -44,7 +48,7 @@ struct alignas(32) LaneState
   float mIncrement[kNumLanes]; // carrier cycles per sub-step
   float mModDelta[kNumLanes];  // change of the modulator value in the last sub-step
   float mModPrev[kNumLanes];   // modulator value at the last sub-step
-  int32_t mSaturationRow[kNumLanes]; // row offset into the saturation index table
+  int32_t mSaturationRow[kNumLanes]; // row offset into the saturation (wave) rows
   int32_t mShapingRow[kNumLanes];    // row offset into the shaping bend table
 };
 
@@ -64,14 +68,13 @@ struct SynthTableView
 {
   const float* mEnvelopeCurves = nullptr; // kCurveRowCount x kEnvelopeCurveLength
   const float* mModulatorSine = nullptr;  // 65536
-  const float* mWideSine = nullptr;       // 2^20 + 1
-  const float* mWideTriangle = nullptr;   // 2^20 + 1
-  const int32_t* mSaturation = nullptr;   // 1025 x 4097 indices into a wide table
+  const float* mWaveRows[2] = {};         // 1025 x 4097 wave values: triangle, sine
   const int32_t* mShaping = nullptr;      // 1025 x 4097 phase positions 0..4096
   const float* mNoise = nullptr;          // kNoiseLength values in [0, 1)
 };
 
-enum class EOscillatorPath
+// Which build of the render passes runs: plain x86-64 or AVX2.
+enum class ERenderPath
 {
   kScalar,
   kAvx2
@@ -87,7 +90,13 @@ struct SegmentSettings
   double mDrive;
 };
 
-using OscillatorPassFn = void (*)(SynthEngine& engine, const SegmentSettings& settings, int frames);
+// The three passes over a run of samples, in the build chosen for the processor.
+struct RenderPasses
+{
+  void (*mOscillator)(SynthEngine& engine, const SegmentSettings& settings, int frames);
+  void (*mFilter)(SynthEngine& engine, const SegmentSettings& settings, int64_t start, int frames);
+  void (*mOutput)(SynthEngine& engine, const SegmentSettings& settings, int64_t start, int frames, double* left, double* right);
+};
 
 struct SynthEngine
 {
@@ -122,8 +131,9 @@ struct SynthEngine
   std::unique_ptr<PlateReverb> mReverb;
   SynthTableView mTables;
   std::unique_ptr<SynthNoiseTable> mNoise;
-  const SynthTables* mSharedTables = nullptr; // released with the engine
-  OscillatorPassFn mOscillatorPass = nullptr;
+  const SynthTables* mSharedTables = nullptr;     // released with the engine
+  const SynthWaveRows* mSharedWaveRows = nullptr; // released with the engine
+  RenderPasses mPasses = {};
 
   // ---- Voices and events (render thread, except the queue's producer side)
   RelaxedAtomic<int64_t> mSampleCounter{0}; // samples rendered since creation: the time base
@@ -138,13 +148,13 @@ struct SynthEngine
   float mRenderedSampleRate = 0.f; // the rate the voices' increments were derived at
   SynthNoteQueue mNoteEvents;
   SynthNoteEvent mBlockEvents[SynthNoteQueue::kCapacity + 1]; // this call's events + end marker
-  DeferredWriteList mFilterWrites;
-  DeferredWriteList mAmpWrites;
+  LaneWriteList mFilterWrites;
+  LaneWriteList mAmpWrites;
   EnvelopeBank mEnvelopes;
   LaneState mLanes{};
   OutputLaneState mOut{};
-  std::unique_ptr<float[]> mOscOutput;    // kMaxSegmentFrames x 4 x 8
-  std::unique_ptr<float[]> mFilterOutput; // kMaxSegmentFrames x 2 x 8
+  std::unique_ptr<float[]> mOscOutput;    // kRunFrames x 4 x 8
+  std::unique_ptr<float[]> mFilterOutput; // kRunFrames x 2 x 8
   WavePreviewCache mPreviewCache;
 
   SynthEngine() = default;
@@ -165,25 +175,28 @@ struct SynthEngine
   // [any-thread] The stored value of a parameter; 0 outside 0..88.
   static double GetParamValue(const SynthEngine* engine, int index);
 
-  // [midi-thread] Note on/off, pitch bend and the modulation wheel; dropped before the first
-  // reset and when 1023 note events are already waiting.
+  // [any-thread] Host MIDI on the host's thread, editor MIDI on the render thread: note on/off,
+  // pitch bend and the modulation wheel; dropped before the first reset and when 1024 note events
+  // are already waiting. Safe while Render runs.
   static void QueueMidi(SynthEngine* engine, int offset, uint8_t status, uint8_t data1, uint8_t data2);
 
-  // [host-thread] New sample rate; rate-dependent settings are re-derived from the stored values.
+  // [any-thread] The host's audio reset: the new sample rate; rate-dependent settings are
+  // re-derived from the stored values, sounding voices re-tuned by the next render.
   static void ApplySampleRate(SynthEngine* engine, double sampleRate);
 
   // [audio-thread] Renders `frames` stereo frames over the buffers. Before the first reset it
   // writes silence and returns false.
   static bool Render(SynthEngine* engine, double* left, double* right, int frames);
 
-  // [audio-thread] The level of a group (0 AMP: the bare envelope) of the last started voice.
+  // [audio-thread] The level of a group (0 AMP: the bare envelope) of the last started voice;
+  // advances its envelope and LFO to the current sample time.
   static double GetModulationLevel(SynthEngine* engine, int group, int channel);
 
   // [audio-thread] The shape of the last started voice's current wave, `points` per channel.
   static void RenderWavePreview(SynthEngine* engine, double* left, double* right, int points);
 
-  // Test and benchmark hook: false when the processor cannot run the path.
-  static bool SetOscillatorPath(SynthEngine* engine, EOscillatorPath path);
+  // [main-thread] Test and benchmark hook: false when the processor cannot run the path.
+  static bool SetRenderPath(SynthEngine* engine, ERenderPath path);
 
-  FmRatio LoadFmRatio() const;
+  FmRatio LoadFmRatio() const; // [any-thread]
 };

@@ -12,3 +12,7 @@ void RunFilterPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int 
 
 // Adds the segment's lane outputs into left and right, applying the amplitude deferred writes.
 void RunOutputPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames, double* left, double* right);
+
+// The same passes built for AVX2, giving the same bits; only where the processor has it.
+void RunFilterPassAvx2(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames);
+void RunOutputPassAvx2(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames, double* left, double* right);

@@ -18,14 +18,16 @@ float ShapePoint(const SynthEngine& e, const WavePreviewCache::Key& k, int i, in
   const SynthTableView& t = e.mTables;
   const float cycle = static_cast<float>(static_cast<double>(i) * k.mPeriod / points);
   const float mod = t.mModulatorSine[static_cast<int64_t>(cycle * k.mModulatorStep) & 0xffff];
-  const float pos = std::fmod(cycle + 2.f + 0.5f * k.mRise + k.mDepth * mod, 1.f);
+  // fmod(x, 1) for x >= 1 (as here: the depth term is at least -1), exactly, without its cost.
+  const float x = cycle + 2.f + 0.5f * k.mRise + k.mDepth * mod;
+  const float pos = x - std::floor(x);
   const bool rising = k.mRise > pos;
   const float phase = rising ? pos / k.mRise : 1.f - (pos - k.mRise) / (1.f - k.mRise);
   const int position = std::clamp(static_cast<int>(phase * 4096.f), 0, kCurvePointCount);
   const int32_t shapingRow = rising ? k.mShapingRiseRow : k.mShapingRow;
   const int32_t saturationRow = rising ? k.mSaturationRiseRow : k.mSaturationRow;
   const int32_t bent = t.mShaping[shapingRow * kCurveRowLength + position];
-  return WideTable(e, k.mSine)[t.mSaturation[saturationRow * kCurveRowLength + bent]];
+  return WaveRows(e, k.mSine)[saturationRow * kCurveRowLength + bent];
 }
 } // namespace
 

@@ -18,8 +18,5 @@ float ReduceCycles(float cycles, float period);
 // [any-thread] Whether this processor runs the AVX2 pass.
 bool CpuSupportsAvx2();
 
-// The wide table an index from the saturation table reads: sine or triangle.
-inline const float* WideTable(const SynthEngine& e, bool sine)
-{
-  return sine ? e.mTables.mWideSine : e.mTables.mWideTriangle;
-}
+// The wave values through the saturation rows: triangle or sine.
+inline const float* WaveRows(const SynthEngine& e, bool sine) { return e.mTables.mWaveRows[sine ? 1 : 0]; }

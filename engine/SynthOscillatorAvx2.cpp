@@ -42,10 +42,9 @@ void Store(LaneState& L, const Lanes& v)
 
 void RunOscillatorPassAvx2(SynthEngine& e, const SegmentSettings& s, int frames)
 {
-  const float* wide = WideTable(e, s.mWaveformSine);
+  const float* wave = WaveRows(e, s.mWaveformSine);
   const float* modSine = e.mTables.mModulatorSine;
   const int* shaping = e.mTables.mShaping;
-  const int* saturation = e.mTables.mSaturation;
   const __m256 zero = _mm256_setzero_ps();
   const __m256 one = _mm256_set1_ps(1.f);
   const __m256 modStep = _mm256_set1_ps(s.mModulatorStep);
@@ -91,8 +90,7 @@ void RunOscillatorPassAvx2(SynthEngine& e, const SegmentSettings& s, int frames)
         const __m256 clamped = _mm256_min_ps(_mm256_max_ps(v.phase, zero), one);
         const __m256i position = _mm256_add_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(clamped, positions)), v.shapingRow);
         const __m256i bent = _mm256_i32gather_epi32(shaping, position, 4);
-        const __m256i wideIndex = _mm256_i32gather_epi32(saturation, _mm256_add_epi32(bent, v.saturationRow), 4);
-        const __m256 value = _mm256_i32gather_ps(wide, wideIndex, 4);
+        const __m256 value = _mm256_i32gather_ps(wave, _mm256_add_epi32(bent, v.saturationRow), 4);
         v.osc = _mm256_add_ps(v.osc, _mm256_mul_ps(smoothing, _mm256_sub_ps(value, v.osc)));
         const __m256 velocity = _mm256_add_ps(_mm256_mul_ps(v.fmDepth, modDelta), v.increment);
         v.phase = _mm256_add_ps(v.phase, _mm256_mul_ps(v.slope, velocity));

@@ -24,7 +24,7 @@ int32_t ModulatorIndex(float x)
 // Shaping position of a phase; anything outside 0..1, not a number included, is clamped first.
 int32_t PhasePosition(float phase) { return Nearest(Min(Max(phase, 0.f), 1.f) * 4096.f); }
 
-void SubStep(SynthEngine& e, const SegmentSettings& s, const float* wide, int64_t now)
+void SubStep(SynthEngine& e, const SegmentSettings& s, const float* wave, int64_t now)
 {
   LaneState& L = e.mLanes;
   const float* modSine = e.mTables.mModulatorSine;
@@ -38,7 +38,7 @@ void SubStep(SynthEngine& e, const SegmentSettings& s, const float* wide, int64_
   for (int l = 0; l < kNumLanes; ++l)
   {
     const int32_t bent = e.mTables.mShaping[PhasePosition(L.mPhase[l]) + L.mShapingRow[l]];
-    const float value = wide[e.mTables.mSaturation[bent + L.mSaturationRow[l]]];
+    const float value = wave[bent + L.mSaturationRow[l]];
     L.mOscState[l] += 0.18f * (value - L.mOscState[l]);
     L.mPhase[l] += L.mSlope[l] * (L.mFmDepth[l] * L.mModDelta[l] + L.mIncrement[l]);
     L.mCycles[l] += L.mIncrement[l];
@@ -51,7 +51,7 @@ float ReduceCycles(float cycles, float period) { return std::fmod(cycles, period
 
 void RunOscillatorPassScalar(SynthEngine& e, const SegmentSettings& s, int frames)
 {
-  const float* wide = WideTable(e, s.mWaveformSine);
+  const float* wave = WaveRows(e, s.mWaveformSine);
   const float period = static_cast<float>(s.mFm.mPeriod);
   float* out = e.mOscOutput.get();
   int64_t now = e.mSampleCounter.Load();
@@ -60,7 +60,7 @@ void RunOscillatorPassScalar(SynthEngine& e, const SegmentSettings& s, int frame
     for (int quarter = 0; quarter < 4; ++quarter)
     {
       for (int step = 0; step < kSubSteps / 4; ++step)
-        SubStep(e, s, wide, now);
+        SubStep(e, s, wave, now);
       for (int l = 0; l < kNumLanes; ++l)
         out[l] = e.mLanes.mOscState[l];
       out += kNumLanes;

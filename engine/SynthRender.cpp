@@ -76,22 +76,29 @@ void RenderSegments(SynthEngine& e, double* left, double* right, int eventCount,
       else
         ApplyNoteOff(e, event->mKey);
     }
-    // Segments end at the next event and never outgrow the oscillator and filter buffers.
-    const int frames = static_cast<int>(std::min<int64_t>(event->mSampleTime - now, kMaxSegmentFrames));
-    e.mFilterWrites.Clear();
-    e.mAmpWrites.Clear();
-    e.mOscillatorPass(e, s, frames);
+    // The segment runs to the next event, in runs that fit the oscillator and filter buffers.
+    // Nothing carries from one run to the next that would not carry inside a run, so the
+    // output does not depend on where runs (or render calls) begin and end.
+    const int64_t segmentEnd = event->mSampleTime;
+    while (now < segmentEnd)
+    {
+      const int frames = static_cast<int>(std::min<int64_t>(segmentEnd - now, kRunFrames));
+      e.mFilterWrites.Clear();
+      e.mAmpWrites.Clear();
+      e.mPasses.mOscillator(e, s, frames);
+      e.mFilterWrites.Add(now + frames, LaneWriteList::kEndMarker, 0.f);
+      e.mAmpWrites.Add(now + frames, LaneWriteList::kEndMarker, 0.f);
+      e.mPasses.mFilter(e, s, now, frames);
+      e.mPasses.mOutput(e, s, now, frames, left, right);
+      left += frames;
+      right += frames;
+      now += frames;
+    }
+    // The passes reduce the cycle count as soon as it reaches the period; this is exact and
+    // changes nothing then, and keeps the count within one period whatever the passes do.
     const float period = static_cast<float>(s.mFm.mPeriod);
     for (float& cycles : e.mLanes.mCycles)
       cycles = std::fmod(cycles, period);
-    const int64_t segmentEnd = now + frames;
-    e.mFilterWrites.Add(segmentEnd, DeferredWriteList::kEndMarker, 0.f);
-    e.mAmpWrites.Add(segmentEnd, DeferredWriteList::kEndMarker, 0.f);
-    RunFilterPass(e, s, now, frames);
-    RunOutputPass(e, s, now, frames, left, right);
-    left += frames;
-    right += frames;
-    now = segmentEnd;
   }
 }
 } // namespace

@@ -1,14 +1,16 @@
-// Building the lookup tables. Each entry is computed exactly as its formula reads, in double
-// precision, so the table does not depend on how the work is split: the speed comes from
-// splitting the rows over threads, from halving the saturation rows by their symmetry, from
-// sharing the early steps of the shaping searches between neighbouring entries and from running
-// the later steps of many searches side by side.
+// Building the lookup tables. Every entry equals its formula evaluated as it reads, in double
+// precision with the C library's pow, so the tables do not depend on how they were built. The
+// speed comes from splitting the rows over threads; from estimating the curve powers with vector
+// code that also bounds its error and calling pow only where the bound cannot settle the stored
+// float or integer; from halving the saturation rows by their symmetry; and from sharing the
+// early steps of the shaping searches between neighbouring entries and running the later steps
+// of many searches side by side.
 
 #include "SynthTables.h"
+#include "SynthTablesKernels.h"
 
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <thread>
@@ -17,6 +19,7 @@
 namespace
 {
 constexpr int kSearchSteps = 32;
+constexpr int kSaturationPointCount = kCurvePointCount / 2;
 constexpr int kCurveRowCentre = kCurvePointCount / 2;
 constexpr double kWideIndexScale = 1048576.0; // 2^20
 constexpr int kMaxBuildThreads = 8;
@@ -43,38 +46,67 @@ double FindEnvelopeExponent(int row)
   return p;
 }
 
-void BuildEnvelopeRow(SynthTables& tables, int row)
+// The logarithms of the curve points, shared by all rows: ln(l / 4096) for the envelope rows and
+// ln(m / 2048) for the halves of the saturation rows.
+struct PointLogs
+{
+  double mEnvelope[kCurvePointCount];
+  double mSaturation[kSaturationPointCount]; // m = 1..2048 at m - 1
+};
+
+void ComputePointLogs(PointLogs& logs)
+{
+  for (int l = 0; l < kCurvePointCount; ++l)
+    logs.mEnvelope[l] = std::log(l * 0x1p-12);
+  for (int m = 1; m <= kSaturationPointCount; ++m)
+    logs.mSaturation[m - 1] = std::log(m / 2048.0);
+}
+
+void BuildEnvelopeRow(SynthTables& tables, const PointLogs& logs, int row)
 {
   const double p = FindEnvelopeExponent(row);
   const double inverse = 1.0 / p;
-  // The inner powers of a whole row first: two independent passes keep more pow calls in
-  // flight than one pass whose second power waits on the first.
-  double inner[kCurvePointCount];
-  for (int l = 0; l < kCurvePointCount; ++l)
-    inner[l] = std::pow(l * 0x1p-12, inverse);
+  double estimates[kCurvePointCount];
+  double bounds[kCurvePointCount];
+  GetSynthTableKernels().mCurvePoints(p, inverse, logs.mEnvelope, kCurvePointCount, estimates, bounds);
   float* out = tables.mEnvelopeCurves[row];
   for (int l = 0; l < kCurvePointCount; ++l)
-    out[l] = static_cast<float>(1.0 - std::pow(1.0 - inner[l], p));
+  {
+    const auto low = static_cast<float>(estimates[l] - bounds[l]);
+    const auto high = static_cast<float>(estimates[l] + bounds[l]);
+    out[l] = low == high ? low : static_cast<float>(1.0 - std::pow(1.0 - std::pow(l * 0x1p-12, inverse), p));
+  }
   out[kCurvePointCount] = out[kCurvePointCount + 1] = static_cast<float>(1.0 - std::pow(0.0, p));
 }
 
 // ---- saturation index rows -------------------------------------------------------------------
 
-void BuildSaturationRow(SynthTables& tables, int row)
+int32_t SaturationOffset(double y)
+{
+  return static_cast<int32_t>(y * kWideIndexScale / 6.0);
+}
+
+void BuildSaturationRow(SynthTables& tables, const PointLogs& logs, int row)
 {
   const double r = row / 1024.0;
   const double q = 0.06 + 3.7 * (r * r);
   const double inverse = 1.0 / q;
+  double estimates[kSaturationPointCount];
+  double bounds[kSaturationPointCount];
+  GetSynthTableKernels().mCurvePoints(q, inverse, logs.mSaturation, kSaturationPointCount, estimates, bounds);
   int32_t* out = tables.mSaturationIndex[row];
   // The curve is odd in x = 2l/4096 - 1, and negation and truncation toward zero are exact
   // mirror images, so the entry at x = -m/2048 mirrors the one at +m/2048 about the centre.
   // m = 2048 gives both the end entry (x = 1, where the curve reaches 1 like 1 - 0^q) and entry 0.
   out[kCurveRowCentre] = kWideTableCentre;
-  for (int m = 1; m <= kCurveRowCentre; ++m)
+  for (int m = 1; m <= kSaturationPointCount; ++m)
   {
-    const double x = m / 2048.0;
-    const double y = 1.0 - std::pow(1.0 - std::pow(x, inverse), q);
-    const auto offset = static_cast<int32_t>(y * kWideIndexScale / 6.0);
+    const double estimate = estimates[m - 1];
+    const double bound = bounds[m - 1];
+    const bool settled =
+        bound < 1.0 && SaturationOffset(estimate - bound) == SaturationOffset(estimate + bound);
+    const int32_t offset = settled ? SaturationOffset(estimate)
+                                   : SaturationOffset(1.0 - std::pow(1.0 - std::pow(m / 2048.0, inverse), q));
     out[kCurveRowCentre + m] = kWideTableCentre + offset;
     out[kCurveRowCentre - m] = kWideTableCentre - offset;
   }
@@ -105,15 +137,13 @@ struct ShapingCurve
 // The searches of all entries start alike and part ways one step at a time: the first steps are
 // walked once per group of entries still on the same path. A step sends an entry up when the
 // curve's x at s lies below its target l/4096, i.e. when l > 4096 x, which splits the sorted
-// entries of a group at one index.
-constexpr int kSharedSearchSteps = 8;
-
+// entries of a group at one index. The kernel then runs the remaining steps of every entry.
 void SearchShared(const ShapingCurve& curve, double s, double step, int depth, int first, int end,
                   double* positions)
 {
   if (first >= end)
     return;
-  if (depth == kSharedSearchSteps)
+  if (depth == kSharedShapingSearchSteps)
   {
     for (int l = first; l < end; ++l)
       positions[l] = s;
@@ -125,82 +155,12 @@ void SearchShared(const ShapingCurve& curve, double s, double step, int depth, i
   SearchShared(curve, s + step, step * 0.5, depth + 1, split, end, positions);
 }
 
-// The remaining steps, interleaved over 32 entries so that their dependency chains overlap; each
-// lane does exactly the scalar search's operations (no contraction), so the vector width changes
-// only the speed.
-using SearchLanes = double __attribute__((vector_size(64)));
-constexpr int kSearchLaneCount = 8;
-constexpr int kSearchGroupCount = 4;
-constexpr int kSearchBatch = kSearchLaneCount * kSearchGroupCount;
-constexpr int kPaddedRowLength = (kCurveRowLength + kSearchBatch - 1) / kSearchBatch * kSearchBatch;
-
-inline __attribute__((always_inline)) void FinishSearches(double factor, double* positions)
-{
-  for (int first = 0; first < kPaddedRowLength; first += kSearchBatch)
-  {
-    SearchLanes s[kSearchGroupCount];
-    SearchLanes target[kSearchGroupCount];
-    std::memcpy(s, positions + first, sizeof s);
-    for (int group = 0; group < kSearchGroupCount; ++group)
-      for (int lane = 0; lane < kSearchLaneCount; ++lane)
-        target[group][lane] = (first + group * kSearchLaneCount + lane) * 0x1p-12;
-    double step = std::ldexp(0.5, -kSharedSearchSteps);
-    for (int i = kSharedSearchSteps; i < kSearchSteps; ++i)
-    {
-      for (int group = 0; group < kSearchGroupCount; ++group)
-      {
-        const SearchLanes x = s[group] * s[group] * s[group] - factor * s[group] * s[group] + factor * s[group];
-        s[group] = x < target[group] ? s[group] + step : s[group] - step;
-      }
-      step *= 0.5;
-    }
-    std::memcpy(positions + first, s, sizeof s);
-  }
-}
-
-// One build of the searches per instruction set, chosen by the processor that runs (not by the
-// one that compiled); an explicit choice rather than an ifunc, which the thread sanitizer cannot
-// start with.
-using FinishSearchesFunction = void (*)(double factor, double* positions);
-
-void FinishSearchesPlain(double factor, double* positions) { FinishSearches(factor, positions); }
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void FinishSearchesAvx2(double factor, double* positions)
-{
-  FinishSearches(factor, positions);
-}
-
-__attribute__((target("avx512f"))) void FinishSearchesAvx512(double factor, double* positions)
-{
-  FinishSearches(factor, positions);
-}
-#endif
-
-FinishSearchesFunction ChooseFinishSearches()
-{
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f"))
-    return FinishSearchesAvx512;
-  if (__builtin_cpu_supports("avx2"))
-    return FinishSearchesAvx2;
-#endif
-  return FinishSearchesPlain;
-}
-
-void FinishSearchesForThisProcessor(double factor, double* positions)
-{
-  static const FinishSearchesFunction chosen = ChooseFinishSearches();
-  chosen(factor, positions);
-}
-
 void BuildShapingRow(SynthTables& tables, int row)
 {
   const ShapingCurve curve(row);
-  double positions[kPaddedRowLength] = {};
+  double positions[kPaddedShapingRowLength] = {};
   SearchShared(curve, 0.0, 0.5, 0, 0, kCurveRowLength, positions);
-  FinishSearchesForThisProcessor(curve.mF, positions);
+  GetSynthTableKernels().mFinishShapingSearches(curve.mF, positions);
   int32_t* out = tables.mShapingBend[row];
   for (int l = 0; l < kCurveRowLength; ++l)
     out[l] = static_cast<int32_t>(4096.0 * curve.Y(positions[l]));
@@ -218,13 +178,27 @@ void BuildModulatorSine(SynthTables& tables)
 }
 
 constexpr int kWideSineChunk = 1 << 16;
-constexpr int kWideSineChunkCount = (kWideTableLength - 1) / kWideSineChunk;
+constexpr int kWideSineChunkCount = kWideTableCentre / kWideSineChunk;
 
+float WideSine(int i)
+{
+  return static_cast<float>(std::sin((i - kWideTableCentre) * M_PI * 3.0 * 0x1p-20));
+}
+
+// The sine is odd and its argument is exact in the index's distance from the centre, so the
+// lower half mirrors the upper half; each chunk computes one piece of the upper half. Entry 0
+// has no partner among the computed entries.
 void BuildWideSineChunk(SynthTables& tables, int chunk)
 {
-  const int first = chunk * kWideSineChunk;
+  const int first = kWideTableCentre + chunk * kWideSineChunk;
   for (int i = first; i < first + kWideSineChunk; ++i)
-    tables.mWideSine[i] = static_cast<float>(std::sin((i - kWideTableCentre) * M_PI * 3.0 * 0x1p-20));
+  {
+    const float value = WideSine(i);
+    tables.mWideSine[2 * kWideTableCentre - i] = -value; // before the centre's own +0
+    tables.mWideSine[i] = value;
+  }
+  if (chunk == 0)
+    tables.mWideSine[0] = WideSine(0);
 }
 
 void BuildWideTriangle(SynthTables& tables)
@@ -253,12 +227,12 @@ enum : int
   kTaskCount
 };
 
-void RunTask(SynthTables& tables, int task)
+void RunTask(SynthTables& tables, const PointLogs& logs, int task)
 {
   if (task < kSaturationTasks)
-    BuildEnvelopeRow(tables, task - kEnvelopeTasks);
+    BuildEnvelopeRow(tables, logs, task - kEnvelopeTasks);
   else if (task < kShapingTasks)
-    BuildSaturationRow(tables, task - kSaturationTasks);
+    BuildSaturationRow(tables, logs, task - kSaturationTasks);
   else if (task < kWideSineTasks)
     BuildShapingRow(tables, task - kShapingTasks);
   else if (task < kModulatorSineTask)
@@ -269,11 +243,11 @@ void RunTask(SynthTables& tables, int task)
     BuildWideTriangle(tables);
 }
 
-void RunTasks(SynthTables& tables, std::atomic<int>& nextTask)
+void RunTasks(SynthTables& tables, const PointLogs& logs, std::atomic<int>& nextTask)
 {
   for (int task = nextTask.fetch_add(1, std::memory_order_relaxed); task < kTaskCount;
        task = nextTask.fetch_add(1, std::memory_order_relaxed))
-    RunTask(tables, task);
+    RunTask(tables, logs, task);
 }
 } // namespace
 
@@ -282,20 +256,22 @@ std::unique_ptr<SynthTables> BuildSynthTables(int threadCount)
   std::unique_ptr<SynthTables> tables(new (std::nothrow) SynthTables);
   if (!tables)
     return nullptr;
+  PointLogs logs;
+  ComputePointLogs(logs);
   std::atomic<int> nextTask{0};
   std::vector<std::thread> helpers;
   for (int i = 1; i < threadCount; ++i)
   {
     try
     {
-      helpers.emplace_back(RunTasks, std::ref(*tables), std::ref(nextTask));
+      helpers.emplace_back(RunTasks, std::ref(*tables), std::cref(logs), std::ref(nextTask));
     }
     catch (const std::exception&)
     {
       break; // the threads already running and this one take over the work
     }
   }
-  RunTasks(*tables, nextTask);
+  RunTasks(*tables, logs, nextTask);
   for (std::thread& helper : helpers)
     helper.join();
   tables->mWideSine[kWideTableLength - 1] = -1.0f;

@@ -281,6 +281,15 @@ void CheckPropertySweep(HostedUnit& unit, Report& report)
         const OSStatus status = unit.GetProperty(id, scope, element, data.data(), &got);
         // Refusing is allowed (some values need more than the info call knows); overrunning is not.
         bool ok = status != noErr || got <= size;
+        if (status == noErr && id == kAudioUnitProperty_ParameterInfo)
+        {
+          AudioUnitParameterInfo info;
+          std::memcpy(&info, data.data(), sizeof(info));
+          if (info.cfNameString)
+            CFRelease(info.cfNameString);
+          if (info.unitName)
+            CFRelease(info.unitName);
+        }
         if (status == noErr && GivesObject(id))
         {
           CFTypeRef object = nullptr;

@@ -10,18 +10,20 @@
 #include "SynthEngine.h"
 #include "SynthMeters.h"
 #include "SynthOscillator.h"
+#include "SynthTables.h"
+#include "SynthWaveRows.h"
 
 namespace
 {
 constexpr double kSampleRate = 48000.;
 constexpr int kSeconds = 10;
 
-std::unique_ptr<SynthEngine> MakeSoundingEngine(int voices, EOscillatorPath path)
+std::unique_ptr<SynthEngine> MakeSoundingEngine(int voices, ERenderPath path)
 {
   std::srand(1);
   auto e = SynthEngine::Create();
   SynthEngine::ApplySampleRate(e.get(), kSampleRate);
-  SynthEngine::SetOscillatorPath(e.get(), path);
+  SynthEngine::SetRenderPath(e.get(), path);
   SynthEngine::SetParam(e.get(), 8, 0.5); // reverb on
   for (int v = 0; v < voices; ++v)
     SynthEngine::QueueMidi(e.get(), 0, 0x90, static_cast<uint8_t>(48 + 7 * v), 100);
@@ -48,8 +50,8 @@ void RenderSeconds(benchmark::State& state, SynthEngine* e, int block, bool prev
 // Args: block frames, path (0 scalar, 1 AVX2).
 void BM_FourVoices(benchmark::State& state)
 {
-  const auto path = state.range(1) ? EOscillatorPath::kAvx2 : EOscillatorPath::kScalar;
-  if (path == EOscillatorPath::kAvx2 && !CpuSupportsAvx2())
+  const auto path = state.range(1) ? ERenderPath::kAvx2 : ERenderPath::kScalar;
+  if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
   {
     state.SkipWithError("no AVX2");
     return;
@@ -61,7 +63,7 @@ BENCHMARK(BM_FourVoices)->ArgsProduct({{64, 512, 4096}, {0, 1}})->Unit(benchmark
 
 void BM_Idle(benchmark::State& state)
 {
-  auto e = MakeSoundingEngine(0, EOscillatorPath::kScalar);
+  auto e = MakeSoundingEngine(0, ERenderPath::kScalar);
   RenderSeconds(state, e.get(), 512, false);
 }
 BENCHMARK(BM_Idle)->Unit(benchmark::kMillisecond);
@@ -70,7 +72,7 @@ BENCHMARK(BM_Idle)->Unit(benchmark::kMillisecond);
 // SHAPING LFO changes the preview every block), 0 with a steady one.
 void BM_FourVoicesWithPreview64(benchmark::State& state)
 {
-  auto e = MakeSoundingEngine(4, CpuSupportsAvx2() ? EOscillatorPath::kAvx2 : EOscillatorPath::kScalar);
+  auto e = MakeSoundingEngine(4, CpuSupportsAvx2() ? ERenderPath::kAvx2 : ERenderPath::kScalar);
   if (state.range(0))
   {
     SynthEngine::SetParam(e.get(), 37, 1.); // SHAPING LFO amount
@@ -79,6 +81,15 @@ void BM_FourVoicesWithPreview64(benchmark::State& state)
   RenderSeconds(state, e.get(), 64, true);
 }
 BENCHMARK(BM_FourVoicesWithPreview64)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Building the composed wave rows, part of creating the first engine of a process.
+void BM_ComposeWaveRows(benchmark::State& state)
+{
+  const SynthTables* tables = AcquireSynthTables();
+  for (auto _ : state)
+    ReleaseSynthWaveRows(AcquireSynthWaveRows(*tables));
+  ReleaseSynthTables(tables);
+}
+BENCHMARK(BM_ComposeWaveRows)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -268,6 +268,63 @@ TEST_F(InstrumentObject, ANoteReleasedWhileBypassedDoesNotHang)
   EXPECT_LT(Peak(4), 1e-4f);
 }
 
+// ---- saved state and presets ------------------------------------------------------------------------
+
+CFMutableDictionaryRef MutableCopy(CFDictionaryRef source)
+{
+  CFMutableDictionaryRef copy =
+    CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  CFDictionaryApplyFunction(
+    source, [](const void* key, const void* value, void* target) {
+      CFDictionarySetValue(static_cast<CFMutableDictionaryRef>(target), key, value);
+    },
+    copy);
+  return copy;
+}
+
+TEST(IPlugAUState, RestoringNeverCreatesRenamesOrLoadsAPresetSlot)
+{
+  OpenEffect plug;
+  CFPropertyListRef state = nullptr;
+  ASSERT_EQ(plug.SaveClassInfo(&state), noErr); // names the current slot, "empty" and not stored
+  ASSERT_EQ(plug.RestoreClassInfo(state), noErr);
+  CFRelease(state);
+  for (int i = 0; i < plug.NPresets(); i++)
+  {
+    EXPECT_STREQ(plug.PresetNameAt(i), "empty");
+    EXPECT_FALSE(plug.mPresetSlots.Get(i)->mStored);
+  }
+
+  // A stored slot of that name becomes current; the saved values win over the slot's.
+  IDataChunk loud;
+  plug.GetParam(TestEffect::kGain)->Set(6.0);
+  plug.WriteState(loud);
+  ASSERT_TRUE(plug.AddPresetFromChunk("Loud", loud));
+  plug.GetParam(TestEffect::kGain)->Set(-12.0);
+  ASSERT_EQ(plug.SaveClassInfo(&state), noErr);
+  CFMutableDictionaryRef named = MutableCopy(state);
+  CFRelease(state);
+  CFDictionarySetValue(named, CFSTR("name"), CFSTR("Loud"));
+  ASSERT_EQ(plug.RestoreClassInfo(named), noErr);
+  CFRelease(named);
+  EXPECT_EQ(plug.mActivePreset, 0);
+  EXPECT_STREQ(plug.PresetNameAt(0), "Loud");
+  EXPECT_DOUBLE_EQ(plug.GetParam(TestEffect::kGain)->Value(), -12.0);
+}
+
+TEST(IPlugAUState, SelectingAPresetThatCannotBeSelectedIsRefused)
+{
+  OpenEffect plug;
+  for (SInt32 number : {-1, 4, 99})
+  {
+    const AUPreset preset = {number, nullptr};
+    EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset, sizeof(preset)),
+              kAudioUnitErr_InvalidPropertyValue)
+      << number;
+  }
+  EXPECT_EQ(plug.mActivePreset, 0);
+}
+
 // ---- host transport ------------------------------------------------------------------------------
 
 struct Transport

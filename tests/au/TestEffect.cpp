@@ -1,7 +1,9 @@
 #include "TestEffect.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 using namespace iplug;
 
@@ -32,6 +34,9 @@ IPluginSetup MakeSetup()
 TestEffect::TestEffect(const InstanceInfo& info)
   : IPlugAU(info, MakeSetup())
 {
+  // Lets the tests see what a host sees when a plug-in's construction fails.
+  if (std::getenv(kFailOpenVariable))
+    throw std::runtime_error("the test effect was asked to fail");
   GetParam(kGain)->SetupGain("Gain", 0.0, -70.0, 12.0, 0.1, 0, "Level");
   GetParam(kMix)->SetupPercentage("Mix", 100.0, 0.0, 100.0, 0, "Level");
   GetParam(kMode)->SetupEnum("Mode", 1, 3, "", 0, "Tone", {"Clean", "Warm", "Hot"});

@@ -10,6 +10,8 @@ class TestEffect : public iplug::IPlugAU
 public:
   static constexpr int kLatency = 32;
   static constexpr int kMaxChannels = 2;
+  // When this environment variable is set, construction throws.
+  static constexpr const char* kFailOpenVariable = "QUILLOTRON_TEST_EFFECT_FAIL_OPEN";
 
   enum EParams
   {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -283,6 +284,20 @@ TEST_P(EffectModule, UnusableSettingsAreRefusedAndChangeNothing)
   EXPECT_EQ(unit->SetProperty(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, &rate, 4),
             kAudioUnitErr_InvalidPropertyValue);
   EXPECT_EQ(unit->SetProperty(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, nullptr, 8), paramErr);
+}
+
+// A plug-in whose construction throws: the host gets an error, nothing leaks, nothing crashes.
+TEST_P(EffectModule, AFailedOpenIsAnErrorForTheHost)
+{
+  const CFIndex baseline = CFCompatLiveObjectCount();
+  setenv("QUILLOTRON_TEST_EFFECT_FAIL_OPEN", "1", 1);
+  std::string error;
+  auto unit = HostedUnit::Open(EffectPath(), GetParam(), error);
+  unsetenv("QUILLOTRON_TEST_EFFECT_FAIL_OPEN");
+  EXPECT_FALSE(unit);
+  EXPECT_NE(error.find("refused to open"), std::string::npos) << error;
+  EXPECT_EQ(CFCompatLiveObjectCount(), baseline);
+  EXPECT_TRUE(OpenEffect(GetParam())); // and the module still works
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRoutes, EffectModule, ::testing::Values(EntryRoute::kFactory, EntryRoute::kComponent),

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "CFRunLoop.h"
 #include "HostedUnit.h"
 #include "IPlugAU.h"
 
@@ -58,7 +59,7 @@ void RenderBlocks(HostedUnit& unit, int blocks, std::vector<float>& out, double&
 double EstimatePitch(const std::vector<float>& x, double rate)
 {
   const int minLag = static_cast<int>(rate / 2000.0), maxLag = static_cast<int>(rate / 40.0);
-  const int n = static_cast<int>(x.size()) - maxLag;
+  const int n = static_cast<int>(x.size()) - maxLag - 1;
   std::vector<double> r(maxLag + 2, 0.0);
   for (int lag = minLag - 1; lag <= maxLag + 1; lag++)
     for (int i = 0; i < n; i++)
@@ -96,6 +97,44 @@ TEST_P(InstrumentModule, NoteSoundsAtItsPitchAtTheHostsRate)
   }
 }
 
+// A host may give the rate only in the stream format, before or after initializing, or not at
+// all: the engine must play at the rate the unit reports.
+TEST_P(InstrumentModule, TheEnginePlaysAtTheStreamFormatsRate)
+{
+  struct Case
+  {
+    double rate;        // 0: the format is not set
+    bool afterInitialize;
+  };
+  for (const Case c : {Case{0.0, false}, Case{96000.0, false}, Case{44100.0, true}})
+  {
+    auto unit = OpenInstrument(GetParam());
+    ASSERT_TRUE(unit);
+    auto setFormat = [&] {
+      AudioStreamBasicDescription format = {};
+      UInt32 size = sizeof(format);
+      ASSERT_EQ(unit->GetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format, &size), noErr);
+      format.mSampleRate = c.rate;
+      ASSERT_EQ(unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format), noErr);
+    };
+    if (c.rate > 0 && !c.afterInitialize)
+      setFormat();
+    ASSERT_EQ(unit->Initialize(), noErr);
+    if (c.rate > 0 && c.afterInitialize)
+      setFormat();
+    Float64 unitRate = 0;
+    ASSERT_EQ(unit->Get(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, unitRate), noErr);
+    EXPECT_EQ(unitRate, c.rate > 0 ? c.rate : 48000.0);
+    ASSERT_EQ(unit->MIDIEvent(0x90, 69, 100, 0), noErr);
+    std::vector<float> out;
+    double t = 0;
+    RenderBlocks(*unit, static_cast<int>(unitRate / kBlock), out, t);
+    const std::vector<float> steady(out.begin() + out.size() / 2, out.end());
+    EXPECT_NEAR(EstimatePitch(steady, unitRate), 440.0, 440.0 * 0.003)
+      << "format rate " << c.rate << (c.afterInitialize ? " after" : " before") << " initializing";
+  }
+}
+
 struct EchoLog
 {
   int calls = 0;
@@ -113,7 +152,8 @@ OSStatus RecordMidiOut(void* user, const AudioTimeStamp* ts, UInt32, const MIDIP
   for (UInt32 i = 0; i < list->numPackets; i++, packet = MIDIPacketNext(packet))
   {
     log->packets.emplace_back(packet->data, packet->data + packet->length);
-    log->times.push_back(packet->timeStamp);
+    const MIDITimeStamp when = packet->timeStamp; // packed: copy before binding a reference
+    log->times.push_back(when);
   }
   return noErr;
 }
@@ -139,6 +179,16 @@ TEST_P(InstrumentModule, MidiEchoIsStampedWithTheBlockItBelongsTo)
   ASSERT_EQ(log.packets.size(), 1u);
   EXPECT_EQ(log.packets[0], (std::vector<Byte>{0x90, 60, 100}));
   EXPECT_EQ(log.times[0], 17u);
+
+  // MIDI from the editor reaches the plug-in inside the render, and its echo leaves at once.
+  iplug::IPlugAU* plug = nullptr;
+  ASSERT_EQ(unit->Get(static_cast<AudioUnitPropertyID>(-101), kAudioUnitScope_Global, 0, plug), noErr);
+  plug->SendMidiFromEditor({5, 0x80, 60, 0});
+  RenderBlocks(*unit, 1, out, t);
+  ASSERT_EQ(log.calls, 2);
+  EXPECT_EQ(log.sampleTime, 4.0 * kBlock);
+  EXPECT_EQ(log.packets.back(), (std::vector<Byte>{0x80, 60, 0}));
+  EXPECT_EQ(log.times.back(), 5u);
 }
 
 struct EventLog
@@ -190,6 +240,7 @@ TEST_P(InstrumentModule, EditorGesturesAndValuesReachTheEventListener)
 TEST_P(InstrumentModule, CloseReturnsTheLiveObjectCountToItsBaseline)
 {
   const CFIndex baseline = CFCompatLiveObjectCount();
+  const CFIndex timers = CFCompatRunLoopTimerCount(CFRunLoopGetMain());
   {
     auto unit = OpenInstrument(GetParam());
     ASSERT_TRUE(unit);
@@ -217,8 +268,29 @@ TEST_P(InstrumentModule, CloseReturnsTheLiveObjectCountToItsBaseline)
     std::vector<float> out;
     double t = 0;
     RenderBlocks(*unit, 4, out, t);
+    EXPECT_EQ(CFCompatRunLoopTimerCount(CFRunLoopGetMain()), timers + 1); // the unit's idle timer
+    CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
   }
   EXPECT_EQ(CFCompatLiveObjectCount(), baseline);
+  EXPECT_EQ(CFCompatRunLoopTimerCount(CFRunLoopGetMain()), timers); // stopped and gone with the unit
+}
+
+TEST_P(InstrumentModule, CocoaUINamesTheBundleAndTheViewClass)
+{
+  auto unit = OpenInstrument(GetParam());
+  ASSERT_TRUE(unit);
+  AudioUnitCocoaViewInfo info = {};
+  ASSERT_EQ(unit->Get(kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0, info), noErr);
+  ASSERT_TRUE(info.mCocoaAUViewBundleLocation);
+  ASSERT_TRUE(info.mCocoaAUViewClass[0]);
+  UInt8 path[4096] = {};
+  ASSERT_TRUE(CFURLGetFileSystemRepresentation(info.mCocoaAUViewBundleLocation, true, path, sizeof(path)));
+  EXPECT_NE(std::string(reinterpret_cast<char*>(path)).find("Quillotron.component"), std::string::npos) << path;
+  char name[64] = "";
+  CFStringGetCString(info.mCocoaAUViewClass[0], name, sizeof(name), kCFStringEncodingUTF8);
+  EXPECT_STREQ(name, "Quillotron_View");
+  CFRelease(info.mCocoaAUViewBundleLocation);
+  CFRelease(info.mCocoaAUViewClass[0]);
 }
 
 std::vector<float> RenderScript(EntryRoute route)

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 namespace
 {
+uint32_t Bits(float value)
+{
+  return std::bit_cast<uint32_t>(value);
+}
+
 // ---- the formulas as they read, one entry at a time ----
 
 double EnvelopeCurve(double t, double p)
@@ -33,7 +39,13 @@ double EnvelopeExponent(int k)
 
 float EnvelopeEntry(int k, int l)
 {
-  const double p = EnvelopeExponent(k);
+  static int exponentRow = -1;
+  static double p = 0;
+  if (exponentRow != k)
+  {
+    exponentRow = k;
+    p = EnvelopeExponent(k);
+  }
   if (l >= 4096)
     return static_cast<float>(1 - std::pow(0.0, p));
   return static_cast<float>(EnvelopeCurve(l / 4096.0, p));
@@ -84,30 +96,36 @@ protected:
 };
 const SynthTables* SynthTablesTest::sTables = nullptr;
 
-TEST_F(SynthTablesTest, SampledCurveRowsEqualTheirFormulas)
+// The envelope and saturation rows are estimated first and evaluated exactly only where the
+// estimate cannot settle the entry, so every one of their entries is checked.
+TEST_F(SynthTablesTest, EnvelopeAndSaturationRowsEqualTheirFormulasEverywhere)
 {
-  for (int k : kSampledRows)
+  for (int k = 0; k < kCurveRowCount; ++k)
   {
     for (int l = 0; l < kEnvelopeCurveLength; ++l)
-      ASSERT_EQ(sTables->mEnvelopeCurves[k][l], EnvelopeEntry(k, l)) << "envelope row " << k << " entry " << l;
+      ASSERT_EQ(Bits(sTables->mEnvelopeCurves[k][l]), Bits(EnvelopeEntry(k, l))) << "envelope row " << k << " entry " << l;
     for (int l = 0; l < kCurveRowLength; ++l)
-    {
       ASSERT_EQ(sTables->mSaturationIndex[k][l], SaturationEntry(k, l)) << "saturation row " << k << " entry " << l;
-      ASSERT_EQ(sTables->mShapingBend[k][l], ShapingEntry(k, l)) << "shaping row " << k << " entry " << l;
-    }
   }
+}
+
+TEST_F(SynthTablesTest, SampledShapingRowsEqualTheirFormula)
+{
+  for (int k : kSampledRows)
+    for (int l = 0; l < kCurveRowLength; ++l)
+      ASSERT_EQ(sTables->mShapingBend[k][l], ShapingEntry(k, l)) << "shaping row " << k << " entry " << l;
 }
 
 TEST_F(SynthTablesTest, SinesAndTriangleEqualTheirFormulasEverywhere)
 {
   for (int i = 0; i < kModulatorSineLength; ++i)
-    ASSERT_EQ(sTables->mModulatorSine[i], static_cast<float>(std::sin(2 * M_PI * (static_cast<float>(i) * 0x1p-16f))))
+    ASSERT_EQ(Bits(sTables->mModulatorSine[i]), Bits(static_cast<float>(std::sin(2 * M_PI * (static_cast<float>(i) * 0x1p-16f)))))
         << i;
   for (int i = 0; i < (1 << 20); ++i)
   {
-    ASSERT_EQ(sTables->mWideSine[i], static_cast<float>(std::sin((i - 524288) * M_PI * 3 * 0x1p-20))) << i;
-    ASSERT_EQ(sTables->mWideTriangle[i],
-              static_cast<float>(2 * std::fabs(std::fmod(i * 0x1p-20 * 3 + 2, 2) - 1) - 1))
+    ASSERT_EQ(Bits(sTables->mWideSine[i]), Bits(static_cast<float>(std::sin((i - 524288) * M_PI * 3 * 0x1p-20)))) << i;
+    ASSERT_EQ(Bits(sTables->mWideTriangle[i]),
+              Bits(static_cast<float>(2 * std::fabs(std::fmod(i * 0x1p-20 * 3 + 2, 2) - 1) - 1)))
         << i;
   }
   EXPECT_EQ(sTables->mWideSine[1 << 20], -1.0f);

@@ -66,12 +66,15 @@ TEST_F(SynthFilterPass, UnityAtDcForAnyResonanceAndRingingWithIt)
   {
     for (float* stage : {e->mOut.mStage1, e->mOut.mStage2, e->mOut.mStage3, e->mOut.mStage4})
       stage[0] = 0.f;
-    FeedLaneZero(1.f, 4000);
-    RunFilter(0.1f, c.resonance, 4000);
+    FeedLaneZero(1.f, kRunFrames);
     float peak = 0.f;
-    for (int i = 0; i < 4000; ++i)
-      peak = std::max(peak, Filtered(i, 1));
-    EXPECT_NEAR(Filtered(3999, 1), 1.f, 1e-4f) << c.resonance;
+    for (int run = 0; run < 16; ++run)
+    {
+      RunFilter(0.1f, c.resonance, kRunFrames);
+      for (int i = 0; i < kRunFrames; ++i)
+        peak = std::max(peak, Filtered(i, 1));
+    }
+    EXPECT_NEAR(Filtered(kRunFrames - 1, 1), 1.f, 1e-4f) << c.resonance;
     EXPECT_GE(peak, c.minOvershoot) << c.resonance;
     EXPECT_LE(peak, c.maxOvershoot) << c.resonance;
   }
@@ -93,7 +96,7 @@ TEST_F(SynthFilterPass, FilterWritesApplyAtTheirSample)
   e->mOut.mFilterCoef[0] = 0.f;
   e->mFilterWrites.Clear();
   e->mFilterWrites.Add(5, 0, 0.5f);
-  e->mFilterWrites.Add(10, DeferredWriteList::kEndMarker, 0.f);
+  e->mFilterWrites.Add(10, LaneWriteList::kEndMarker, 0.f);
   RunFilterPass(*e, SegmentSettings{}, 0, 10);
   EXPECT_EQ(Filtered(4, 1), 0.f);
   EXPECT_GT(Filtered(5, 0), 0.f);
@@ -111,19 +114,23 @@ TEST_F(SynthFilterPass, DriveTurnsTheClipperFromLinearToAHardKnee)
   for (const Case& c : {Case{0., 0.01f, 0.01 * 1.875 * 11.01 / (10.01 + 0.01875)}, Case{1., 10.f, 18.75 * 1.01 / (0.01 + 18.75)},
                         Case{1., -10.f, -18.75 * 1.01 / (0.01 + 18.75)}})
   {
-    FeedLaneZero(0.f, 2000);
-    for (int i = 0; i < 2000 * 2; ++i)
+    FeedLaneZero(0.f, kRunFrames);
+    for (int i = 0; i < kRunFrames * 2; ++i)
       e->mFilterOutput[i * kNumLanes] = c.filtered;
     std::fill(e->mOut.mAmpTarget, e->mOut.mAmpTarget + kNumLanes, 0.f);
     std::fill(e->mOut.mAmp, e->mOut.mAmp + kNumLanes, 0.f);
     std::fill(e->mOut.mOutState, e->mOut.mOutState + kNumLanes, 0.f);
     std::fill(e->mOut.mFollower, e->mOut.mFollower + kNumLanes, 0.f);
+    e->mOut.mAmpTarget[0] = 1.f; // lane 0 at full amplitude
     e->mAmpWrites.Clear();
-    e->mAmpWrites.Add(0, 0, 1.f); // lane 0 at full amplitude from the first sample
-    std::vector<double> left(2000, 0.), right(2000, 0.);
+    std::vector<double> left(kRunFrames), right(kRunFrames);
     SegmentSettings s{};
     s.mDrive = c.drive;
-    RunOutputPass(*e, s, 0, 2000, left.data(), right.data());
+    for (int run = 0; run < 8; ++run)
+    {
+      std::fill(left.begin(), left.end(), 0.);
+      RunOutputPass(*e, s, 0, kRunFrames, left.data(), right.data());
+    }
     EXPECT_NEAR(left.back(), c.expected, std::abs(c.expected) * 1e-4) << c.drive << " " << c.filtered;
     EXPECT_EQ(Peak(right), 0.);
   }

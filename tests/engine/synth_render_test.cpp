@@ -1,5 +1,6 @@
 // The render call: pitch, voices, block structure, robustness.
 #include <cstring>
+#include <limits>
 #include <string>
 #include <cmath>
 #include <random>
@@ -205,10 +206,10 @@ void ExpectSameBits(const StereoBuffer& a, const StereoBuffer& b)
 
 // Notes at fixed sample times, rendered in blocks of `block`; each event is queued in the block
 // that contains it, with its offset in that block.
-StereoBuffer RenderScript(int block, int frames, EOscillatorPath path = EOscillatorPath::kScalar)
+StereoBuffer RenderScript(int block, int frames, ERenderPath path = ERenderPath::kScalar)
 {
   auto e = MakeEngine();
-  SynthEngine::SetOscillatorPath(e.get(), path);
+  SynthEngine::SetRenderPath(e.get(), path);
   SynthEngine::SetParam(e.get(), 8, 0.5); // reverb on
   struct Event
   {
@@ -293,10 +294,10 @@ void SetBusyPatch(SynthEngine* e)
     SynthEngine::SetParam(e, index, value);
 }
 
-StereoBuffer RenderBusy(EOscillatorPath path, int key, std::vector<std::pair<int, double>> extra = {})
+StereoBuffer RenderBusy(ERenderPath path, int key, std::vector<std::pair<int, double>> extra = {})
 {
   auto e = MakeEngine();
-  EXPECT_TRUE(SynthEngine::SetOscillatorPath(e.get(), path));
+  EXPECT_TRUE(SynthEngine::SetRenderPath(e.get(), path));
   SetBusyPatch(e.get());
   for (auto [index, value] : extra)
     SynthEngine::SetParam(e.get(), index, value);
@@ -314,21 +315,21 @@ TEST(SynthOscillatorPaths, VectorAndScalarPassesGiveTheSameBits)
 {
   if (!CpuSupportsAvx2())
     GTEST_SKIP() << "no AVX2 on this processor";
-  ExpectSameBits(RenderBusy(EOscillatorPath::kScalar, 48), RenderBusy(EOscillatorPath::kAvx2, 48));
+  ExpectSameBits(RenderBusy(ERenderPath::kScalar, 48), RenderBusy(ERenderPath::kAvx2, 48));
 }
 
 TEST(SynthOscillatorPaths, HighestCarrierStaysFiniteAndWithinItsTables)
 {
   // Key 127 two octaves and a semitone up, bent an octave up, FM 16:15 (a period of 15 carrier
-  // cycles) at 44.1 kHz: the carrier moves several cycles per sub-step and the modulator index
-  // reaches beyond 32 bits before its reduction.
+  // cycles) at 44.1 kHz: the carrier moves several cycles per sub-step, every lane meets a
+  // boundary at nearly every sub-step and the deferred-write lists fill up.
   const std::vector<std::pair<int, double>> extreme = {{0, 48.}, {1, 1.}, {2, 24.}, {75, 15.}, {76, 14.}};
-  for (EOscillatorPath path : {EOscillatorPath::kScalar, EOscillatorPath::kAvx2})
+  for (ERenderPath path : {ERenderPath::kScalar, ERenderPath::kAvx2})
   {
-    if (path == EOscillatorPath::kAvx2 && !CpuSupportsAvx2())
+    if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
       continue;
     auto e = MakeEngine(44100.);
-    SynthEngine::SetOscillatorPath(e.get(), path);
+    SynthEngine::SetRenderPath(e.get(), path);
     SetBusyPatch(e.get());
     for (auto [index, value] : extreme)
       SynthEngine::SetParam(e.get(), index, value);
@@ -340,11 +341,44 @@ TEST(SynthOscillatorPaths, HighestCarrierStaysFiniteAndWithinItsTables)
       ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
     EXPECT_GT(Peak(out.left), 0.);
     // Nothing was dropped: every segment's list still ends with its end marker.
-    for (const DeferredWriteList* list : {&e->mAmpWrites, &e->mFilterWrites})
+    for (const LaneWriteList* list : {&e->mAmpWrites, &e->mFilterWrites})
     {
-      ASSERT_GT(list->mCount, 8 * 4000);
-      EXPECT_EQ(list->mEntries[list->mCount - 1].mTarget, DeferredWriteList::kEndMarker);
+      ASSERT_GT(list->mCount, kNumLanes * (kRunFrames - 8));
+      EXPECT_EQ(list->mEntries[list->mCount - 1].mTarget, LaneWriteList::kEndMarker);
     }
   }
+}
+
+TEST(SynthOscillatorPaths, CorruptLaneStateRestartsInsteadOfIndexingOutsideTheTables)
+{
+  // What no sound input produces, but a bad value anywhere could: a phase that is not a number,
+  // infinite or huge counters. Each path restarts the lane; both give the same bits.
+  StereoBuffer outputs[2];
+  for (ERenderPath path : {ERenderPath::kScalar, ERenderPath::kAvx2})
+  {
+    if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
+      continue;
+    auto e = MakeEngine();
+    SynthEngine::SetRenderPath(e.get(), path);
+    NoteOn(e.get(), 60);
+    NoteOn(e.get(), 64);
+    Render(e.get(), 100);
+    LaneState& L = e->mLanes;
+    L.mPhase[0] = std::numeric_limits<float>::quiet_NaN();
+    L.mPhase[1] = std::numeric_limits<float>::infinity();
+    L.mPhase[2] = -std::numeric_limits<float>::infinity();
+    L.mCycles[3] = 3e9f; // r x cycles far beyond 32 bits
+    L.mCycles[2] = std::numeric_limits<float>::infinity();
+    L.mModPrev[0] = std::numeric_limits<float>::quiet_NaN();
+    L.mOscState[1] = std::numeric_limits<float>::quiet_NaN();
+    StereoBuffer& out = outputs[path == ERenderPath::kAvx2];
+    out = Render(e.get(), 2000);
+    for (size_t i = 0; i < out.left.size(); ++i)
+      ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
+    for (int l = 0; l < kNumLanes; ++l)
+      EXPECT_TRUE(std::isfinite(L.mPhase[l]) && std::isfinite(L.mCycles[l])) << l;
+  }
+  if (CpuSupportsAvx2())
+    ExpectSameBits(outputs[0], outputs[1]);
 }
 } // namespace

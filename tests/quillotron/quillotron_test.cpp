@@ -193,7 +193,8 @@ OSStatus RecordMidiOut(void* user, const AudioTimeStamp*, UInt32 output, const M
   for (UInt32 i = 0; i < list->numPackets; i++)
   {
     log->packets.emplace_back(packet->data, packet->data + packet->length);
-    log->times.push_back(packet->timeStamp);
+    const MIDITimeStamp when = packet->timeStamp; // packed: copy before binding a reference
+    log->times.push_back(when);
     packet = MIDIPacketNext(packet);
   }
   return noErr;

@@ -1,0 +1,37 @@
+// The plug-in class's block: the engine's render plus meter packets and the waveform preview,
+// at the host block sizes that make the preview's share of the work largest.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Quillotron.h"
+
+namespace
+{
+// Four held notes; the queues are drained as an idle tick would, so they never fill.
+void BM_QuillotronRenderBlock(benchmark::State& state)
+{
+  const int frames = static_cast<int>(state.range(0));
+  Quillotron plug(iplug::InstanceInfo{});
+  plug.DoInitialize();
+  for (int note : {48, 55, 60, 64})
+    plug.ReceiveMidiMsg({0, 0x90, static_cast<uint8_t>(note), 100});
+  std::vector<double> left(frames), right(frames);
+  double* outputs[2] = {left.data(), right.data()};
+  int64_t rendered = 0;
+  for (auto _ : state)
+  {
+    plug.RenderBlock(nullptr, outputs, frames);
+    benchmark::DoNotOptimize(left.data());
+    rendered += frames;
+    if (rendered % 960 < frames) // about every 20 ms of audio at 48 kHz
+      plug.OnPeriodicIdle();
+  }
+  state.SetItemsProcessed(rendered);
+  state.counters["audio_s_per_s"] = benchmark::Counter(static_cast<double>(rendered) / 48000.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QuillotronRenderBlock)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,231 @@
+// Vector loops of the table build, written once with vector extensions and compiled for each
+// instruction set. Nothing here is contracted into fused operations, so every lane computes what
+// the scalar code would.
+
+#include "SynthTablesKernels.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+// The kernels pass 64-byte vectors only between inlined helpers, so the ABI note about vector
+// returns without AVX-512 concerns no real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace
+{
+using Lanes = double __attribute__((vector_size(64)));
+using IntLanes = int64_t __attribute__((vector_size(64)));
+constexpr int kLaneCount = 8;
+
+#define QUILLOTRON_KERNEL inline __attribute__((always_inline))
+
+template <typename Vector>
+QUILLOTRON_KERNEL Vector Splat(double value)
+{
+  return Vector{} + value;
+}
+
+template <typename Vector>
+QUILLOTRON_KERNEL Vector Load(const double* source)
+{
+  Vector lanes;
+  std::memcpy(&lanes, source, sizeof lanes);
+  return lanes;
+}
+
+template <typename Vector>
+QUILLOTRON_KERNEL void Store(double* target, Vector lanes)
+{
+  std::memcpy(target, &lanes, sizeof lanes);
+}
+
+QUILLOTRON_KERNEL Lanes Abs(Lanes x)
+{
+  return x < 0.0 ? -x : x;
+}
+
+// ---- shaping searches ------------------------------------------------------------------------
+
+constexpr int kSearchGroupCount = kShapingSearchBatch / kLaneCount;
+
+// Four groups of eight searches side by side, so that their dependency chains overlap.
+QUILLOTRON_KERNEL void FinishShapingSearches(double factor, double* positions)
+{
+  for (int first = 0; first < kPaddedShapingRowLength; first += kShapingSearchBatch)
+  {
+    Lanes s[kSearchGroupCount];
+    Lanes target[kSearchGroupCount];
+    for (int group = 0; group < kSearchGroupCount; ++group)
+    {
+      s[group] = Load<Lanes>(positions + first + group * kLaneCount);
+      for (int lane = 0; lane < kLaneCount; ++lane)
+        target[group][lane] = (first + group * kLaneCount + lane) * 0x1p-12;
+    }
+    double step = std::ldexp(0.5, -kSharedShapingSearchSteps);
+    for (int i = kSharedShapingSearchSteps; i < kShapingSearchSteps; ++i)
+    {
+      for (int group = 0; group < kSearchGroupCount; ++group)
+      {
+        const Lanes x = s[group] * s[group] * s[group] - factor * s[group] * s[group] + factor * s[group];
+        s[group] = x < target[group] ? s[group] + step : s[group] - step;
+      }
+      step *= 0.5;
+    }
+    for (int group = 0; group < kSearchGroupCount; ++group)
+      Store(positions + first + group * kLaneCount, s[group]);
+  }
+}
+
+// ---- curve points ----------------------------------------------------------------------------
+
+// ln 2 split so that k * kLn2High is exact for the exponents met here.
+constexpr double kLn2High = 6.93147180369123816490e-01;
+constexpr double kLn2Low = 1.90821492927058770002e-10;
+constexpr double kInverseLn2 = 1.44269504088896338700;
+constexpr double kRoundingShift = 0x1.8p52; // adding it rounds to an integer in the low bits
+constexpr double kSqrt2 = 1.41421356237309504880;
+// Below this the exponential leaves the normal range; such points take the exact path.
+constexpr double kLowestExponent = -700.0;
+// A relative error allowance per step, hundreds of times what these approximations and the C
+// library's pow actually lose, so the bounds hold with a wide margin.
+constexpr double kAllowance = 1e-13;
+
+// e^z for kLowestExponent <= z <= 0 (inputs outside are clamped), to a few units in the last place.
+QUILLOTRON_KERNEL Lanes Exp(Lanes z)
+{
+  z = z >= kLowestExponent ? z : Splat<Lanes>(kLowestExponent); // also replaces NaN
+  z = z <= 0.0 ? z : Lanes{};
+  const Lanes shifted = z * kInverseLn2 + kRoundingShift;
+  const Lanes k = shifted - kRoundingShift;
+  const Lanes r = (z - k * kLn2High) - k * kLn2Low; // |r| <= ln2 / 2
+  // Taylor series to r^13 / 13!, far below the last place at |r| <= 0.35.
+  Lanes sum = Splat<Lanes>(1.0 / 6227020800.0);
+  sum = sum * r + 1.0 / 479001600.0;
+  sum = sum * r + 1.0 / 39916800.0;
+  sum = sum * r + 1.0 / 3628800.0;
+  sum = sum * r + 1.0 / 362880.0;
+  sum = sum * r + 1.0 / 40320.0;
+  sum = sum * r + 1.0 / 5040.0;
+  sum = sum * r + 1.0 / 720.0;
+  sum = sum * r + 1.0 / 120.0;
+  sum = sum * r + 1.0 / 24.0;
+  sum = sum * r + 1.0 / 6.0;
+  sum = sum * r + 0.5;
+  sum = sum * r + 1.0;
+  sum = sum * r + 1.0;
+  const IntLanes power = (std::bit_cast<IntLanes>(shifted) - std::bit_cast<int64_t>(kRoundingShift)) + 1023;
+  return sum * std::bit_cast<Lanes>(power << 52);
+}
+
+// ln v for normal 0 < v (other inputs give garbage, which the caller screens out).
+QUILLOTRON_KERNEL Lanes Log(Lanes v)
+{
+  const IntLanes bits = std::bit_cast<IntLanes>(v);
+  const IntLanes mantissaBits = (bits & 0x000FFFFFFFFFFFFF) | 0x3FF0000000000000;
+  const IntLanes exponentBits = (bits >> 52) | 0x4330000000000000;
+  Lanes mantissa = std::bit_cast<Lanes>(mantissaBits); // 1 <= m < 2
+  Lanes exponent = std::bit_cast<Lanes>(exponentBits) - (0x1p52 + 1023.0);
+  const auto large = mantissa > kSqrt2;
+  mantissa = large ? mantissa * 0.5 : mantissa;
+  exponent = large ? exponent + 1.0 : exponent;
+  // ln m = 2 atanh(s) with s = (m - 1) / (m + 1), |s| <= 0.172.
+  const Lanes s = (mantissa - 1.0) / (mantissa + 1.0);
+  const Lanes z = s * s;
+  Lanes sum = Splat<Lanes>(1.0 / 19.0);
+  sum = sum * z + 1.0 / 17.0;
+  sum = sum * z + 1.0 / 15.0;
+  sum = sum * z + 1.0 / 13.0;
+  sum = sum * z + 1.0 / 11.0;
+  sum = sum * z + 1.0 / 9.0;
+  sum = sum * z + 1.0 / 7.0;
+  sum = sum * z + 1.0 / 5.0;
+  sum = sum * z + 1.0 / 3.0;
+  sum = sum * z + 1.0;
+  return exponent * kLn2High + (exponent * kLn2Low + 2.0 * s * sum);
+}
+
+// Three passes over the points, each with a short loop body, so that the processor overlaps the
+// long dependency chains of neighbouring iterations.
+QUILLOTRON_KERNEL void CurvePoints(double exponent, double inverse, const double* logOfX, int count, double* values,
+                                   double* bounds)
+{
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  // u = x^(1/e), kept in values.
+  for (int first = 0; first < count; first += kLaneCount)
+    Store(values + first, Exp(inverse * Load<Lanes>(logOfX + first)));
+  // ln(1 - u), kept in bounds.
+  for (int first = 0; first < count; first += kLaneCount)
+    Store(bounds + first, Log(1.0 - Load<Lanes>(values + first)));
+  for (int first = 0; first < count; first += kLaneCount)
+  {
+    const Lanes logX = Load<Lanes>(logOfX + first);
+    const Lanes logU = inverse * logX;
+    const Lanes u = Load<Lanes>(values + first);
+    const Lanes v = 1.0 - u;
+    const Lanes logW = exponent * Load<Lanes>(bounds + first);
+    const Lanes w = Exp(logW);
+    const Lanes y = 1.0 - w;
+
+    // Relative errors of u and w (from the logarithms, their scaling and the exponentials), the
+    // loss of 1 - u where u is close to 1, and the final subtraction.
+    const Lanes errorU = kAllowance * (2.0 + Abs(logU));
+    const Lanes errorW = kAllowance * (2.0 + Abs(logW)) + exponent * (u * errorU / v + kAllowance);
+    const Lanes bound = w * errorW + kAllowance * y;
+    const auto trusted = (logX >= kLowestExponent) & (logU >= kLowestExponent) & (v > 0.0) &
+                         (logW >= kLowestExponent) & (bound == bound);
+    Store(values + first, y);
+    Store(bounds + first, trusted ? bound : Splat<Lanes>(kInfinity));
+  }
+}
+
+// ---- one build per instruction set -----------------------------------------------------------
+
+// An explicit choice rather than an ifunc, which the thread sanitizer cannot start with.
+#define QUILLOTRON_KERNEL_SET(suffix, target)                                                         \
+  target void FinishShapingSearches##suffix(double factor, double* positions)                         \
+  {                                                                                                 \
+    FinishShapingSearches(factor, positions);                                                       \
+  }                                                                                                 \
+  target void CurvePoints##suffix(double exponent, double inverse, const double* logOfX, int count,   \
+                                  double* values, double* bounds)                                   \
+  {                                                                                                 \
+    CurvePoints(exponent, inverse, logOfX, count, values, bounds);                                  \
+  }                                                                                                 \
+  constexpr SynthTableKernels kKernels##suffix = {FinishShapingSearches##suffix, CurvePoints##suffix};
+
+QUILLOTRON_KERNEL_SET(Plain, )
+#if defined(__x86_64__)
+QUILLOTRON_KERNEL_SET(Avx2, __attribute__((target("avx2"))))
+QUILLOTRON_KERNEL_SET(Avx512, __attribute__((target("avx512f"))))
+#endif
+
+// Every set this processor can run, widest first.
+std::vector<const SynthTableKernels*> SupportedKernels()
+{
+  std::vector<const SynthTableKernels*> sets;
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f"))
+    sets.push_back(&kKernelsAvx512);
+  if (__builtin_cpu_supports("avx2"))
+    sets.push_back(&kKernelsAvx2);
+#endif
+  sets.push_back(&kKernelsPlain);
+  return sets;
+}
+} // namespace
+
+const SynthTableKernels& GetSynthTableKernels()
+{
+  static const SynthTableKernels& chosen = *SupportedKernels().front();
+  return chosen;
+}
+
+std::vector<const SynthTableKernels*> GetSupportedSynthTableKernels()
+{
+  return SupportedKernels();
+}

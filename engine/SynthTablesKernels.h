@@ -1,0 +1,38 @@
+#pragma once
+// The vector loops of the table build, compiled once per instruction set and chosen by the
+// processor that runs. Used only by SynthTablesBuild.cpp.
+
+#include "SynthTables.h"
+
+#include <vector>
+
+// Steps of the shaping searches that neighbouring entries walk together before the kernel takes
+// over, and a row length padded to whole batches of the kernel.
+constexpr int kShapingSearchSteps = 32;
+constexpr int kSharedShapingSearchSteps = 8;
+constexpr int kShapingSearchBatch = 32;
+constexpr int kPaddedShapingRowLength =
+    (kCurveRowLength + kShapingSearchBatch - 1) / kShapingSearchBatch * kShapingSearchBatch;
+
+struct SynthTableKernels
+{
+  // Runs the remaining steps of a shaping row's searches for its kPaddedShapingRowLength entries:
+  // positions[l] holds s after the shared steps and receives the final s. factor is 1.5 (1 - L).
+  // Bit for bit the scalar search. [any-thread]
+  void (*mFinishShapingSearches)(double factor, double* positions);
+
+  // Estimates y = 1 - (1 - x^(1/e))^e at count points (a multiple of 8) given by logOfX = ln x,
+  // with exponent e and inverse = 1/e, and bounds the distance from the estimate to both the
+  // true value and the value that the same formula gives with the C library's pow: the result
+  // computed with pow lies within values[i] +/- bounds[i]. A bound is infinite where the
+  // estimate cannot be trusted (x = 0, points too close to 1). [any-thread]
+  void (*mCurvePoints)(double exponent, double inverse, const double* logOfX, int count, double* values,
+                       double* bounds);
+};
+
+// The kernels for the processor that runs: the widest set it supports. [any-thread]
+const SynthTableKernels& GetSynthTableKernels();
+
+// Every set the processor supports, widest first; all of them compute the same bits.
+// [any-thread]
+std::vector<const SynthTableKernels*> GetSupportedSynthTableKernels();
