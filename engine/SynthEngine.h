@@ -96,6 +96,7 @@ struct RenderPasses
   void (*mOscillator)(SynthEngine& engine, const SegmentSettings& settings, int frames);
   void (*mFilter)(SynthEngine& engine, const SegmentSettings& settings, int64_t start, int frames);
   void (*mOutput)(SynthEngine& engine, const SegmentSettings& settings, int64_t start, int frames, double* left, double* right);
+  void (*mPreviewShape)(const SynthEngine& engine, const WavePreviewCache::Key& key, float* shape, int count, int points);
 };
 
 struct SynthEngine
