@@ -118,6 +118,8 @@ void IPlugProcessor::MarkChannelsConnected(int side, int first, int count, bool 
   {
     IChannelSlot& channel = *Channels(side).Get(i);
     channel.mIsConnected = connected;
+    // Marking starts a block's binding: a host buffer of an earlier block is never written again.
+    channel.mHostData = nullptr;
     if (!connected)
       *channel.mPointerSlot = channel.mScratch.Get();
   }

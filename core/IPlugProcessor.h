@@ -74,7 +74,8 @@ public:
   // Side 0 input, 1 output. first and count are cut to the side's channels; an empty range does
   // nothing.
   int NChannels(int side) const { return Channels(side).GetSize(); } // [any-thread]
-  void MarkChannelsConnected(int side, int first, int count, bool connected); // [audio-thread]
+  // [audio-thread] Also forgets the host buffer each channel was bound to: bind after marking.
+  void MarkChannelsConnected(int side, int first, int count, bool connected);
   int CountConnectedChannels(int side) const;                                  // [any-thread]
   bool IsChannelConnected(int side, int idx) const;                            // [any-thread]
   void SetChannelLabel(int side, int idx, const char* format, bool zeroBased); // [main-thread]

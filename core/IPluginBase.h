@@ -49,7 +49,8 @@ public:
   // callers that want the engine and editor to follow call NotifyAllParamsChanged afterwards.
 
   // [main-thread] Parameters first..last become doubles named nameFormat printed with firstNumber,
-  // firstNumber + 1, ...
+  // firstNumber + 1, ... False as well when the parameters refuse the set-up or the numbers
+  // overflow.
   bool SetupParamRange(int first, int last, int firstNumber, const char* nameFormat, double defaultValue,
                        double minValue, double maxValue, double step, const char* label, int optionBits,
                        const char* group, const IParam::Shape& shape, IParam::EUnitCode unit,
@@ -172,6 +173,7 @@ public:
 
 private:
   bool IsValidRange(int first, int last) const;
+  bool IsValidSpan(int first, int count) const;
 };
 
 } // namespace iplug

@@ -58,8 +58,9 @@ bool SynthEngine::SetRenderPath(SynthEngine* e, ERenderPath path)
 {
   if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
     return false;
-  e->mPasses = path == ERenderPath::kAvx2 ? RenderPasses{RunOscillatorPassAvx2, RunFilterPassAvx2, RunOutputPassAvx2}
-                                          : RenderPasses{RunOscillatorPassScalar, RunFilterPass, RunOutputPass};
+  e->mPasses = path == ERenderPath::kAvx2
+                 ? RenderPasses{RunOscillatorPassAvx2, RunFilterPassAvx2, RunOutputPassAvx2, ComputePreviewShapeAvx2}
+                 : RenderPasses{RunOscillatorPassScalar, RunFilterPass, RunOutputPass, ComputePreviewShape};
   return true;
 }
 

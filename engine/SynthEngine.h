@@ -96,6 +96,7 @@ struct RenderPasses
   void (*mOscillator)(SynthEngine& engine, const SegmentSettings& settings, int frames);
   void (*mFilter)(SynthEngine& engine, const SegmentSettings& settings, int64_t start, int frames);
   void (*mOutput)(SynthEngine& engine, const SegmentSettings& settings, int64_t start, int frames, double* left, double* right);
+  void (*mPreviewShape)(const SynthEngine& engine, const WavePreviewCache::Key& key, float* shape, int count, int points);
 };
 
 struct SynthEngine
@@ -175,9 +176,9 @@ struct SynthEngine
   // [any-thread] The stored value of a parameter; 0 outside 0..88.
   static double GetParamValue(const SynthEngine* engine, int index);
 
-  // [any-thread] The thread that delivers host MIDI (one at a time): note on/off, pitch bend
-  // and the modulation wheel; dropped before the first reset and when 1023 note events are
-  // already waiting. Safe while Render runs.
+  // [any-thread] Host MIDI on the host's thread, editor MIDI on the render thread: note on/off,
+  // pitch bend and the modulation wheel; dropped before the first reset and when 1024 note events
+  // are already waiting. Safe while Render runs.
   static void QueueMidi(SynthEngine* engine, int offset, uint8_t status, uint8_t data1, uint8_t data2);
 
   // [any-thread] The host's audio reset: the new sample rate; rate-dependent settings are

@@ -31,6 +31,17 @@ float ShapePoint(const SynthEngine& e, const WavePreviewCache::Key& k, int i, in
 }
 } // namespace
 
+void ComputePreviewShapeRange(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape, int first, int count, int points)
+{
+  for (int i = first; i < count; ++i)
+    shape[i] = ShapePoint(e, key, i, points);
+}
+
+void ComputePreviewShape(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape, int count, int points)
+{
+  ComputePreviewShapeRange(e, key, shape, 0, count, points);
+}
+
 IMeterPacket MakeMeterPacket(SynthEngine* e, int group)
 {
   IMeterPacket p{kFirstMeterControlTag + group, 5, 0, {}};
@@ -80,8 +91,7 @@ void SynthEngine::RenderWavePreview(SynthEngine* e, double* left, double* right,
     const int cached = std::min(points, kScopePoints);
     if (!cache.mValid[c] || !(cache.mKeys[c] == key))
     {
-      for (int i = 0; i < cached; ++i)
-        cache.mShape[c][i] = ShapePoint(*e, key, i, points);
+      e->mPasses.mPreviewShape(*e, key, cache.mShape[c], cached, points);
       cache.mKeys[c] = key;
       cache.mValid[c] = true;
     }

@@ -54,3 +54,10 @@ struct WavePreviewCache
   Key mKeys[2] = {};
   float mShape[2][kScopePoints] = {};
 };
+
+// [audio-thread] Points 0..count-1 of the `points` of one channel's preview shape (one FM period,
+// before the AMP level scales it). The AVX2 build gives the same bits.
+void ComputePreviewShape(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape, int count, int points);
+// [audio-thread] The same for points first..count-1 only.
+void ComputePreviewShapeRange(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape, int first, int count, int points);
+void ComputePreviewShapeAvx2(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape, int count, int points);

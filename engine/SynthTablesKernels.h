@@ -4,6 +4,8 @@
 
 #include "SynthTables.h"
 
+#include <vector>
+
 // Steps of the shaping searches that neighbouring entries walk together before the kernel takes
 // over, and a row length padded to whole batches of the kernel.
 constexpr int kShapingSearchSteps = 32;
@@ -28,5 +30,9 @@ struct SynthTableKernels
                        double* bounds);
 };
 
-// The kernels for the processor that runs. [any-thread]
+// The kernels for the processor that runs: the fastest set it supports. [any-thread]
 const SynthTableKernels& GetSynthTableKernels();
+
+// Every set the processor supports, fastest first; all of them compute the same bits.
+// [any-thread]
+std::vector<const SynthTableKernels*> GetSupportedSynthTableKernels();

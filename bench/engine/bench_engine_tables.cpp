@@ -1,8 +1,7 @@
-// What creating an engine costs in its tables, noise and reverb: the first engine of a process
-// builds the shared tables, every further one only takes a use of them.
+// What creating an engine costs: the first engine of a process builds the shared tables, every
+// further one only takes a use of them and draws its own noise, reverb and buffers.
 
-#include "PlateReverb.h"
-#include "SynthNoiseTable.h"
+#include "SynthEngine.h"
 #include "SynthTables.h"
 
 #include <benchmark/benchmark.h>
@@ -14,22 +13,6 @@
 
 namespace
 {
-// What one engine holds of the parts measured here.
-struct EngineParts
-{
-  const SynthTables* mTables = nullptr;
-  std::unique_ptr<SynthNoiseTable> mNoise;
-  std::unique_ptr<PlateReverb> mReverb;
-
-  EngineParts()
-      : mTables(AcquireSynthTables()), mNoise(std::make_unique<SynthNoiseTable>()),
-        mReverb(PlateReverb::Create())
-  {
-    FillNoiseTable(*mNoise);
-  }
-  ~EngineParts() { ReleaseSynthTables(mTables); }
-};
-
 long ResidentBytes()
 {
   std::ifstream statm("/proc/self/statm");
@@ -39,7 +22,7 @@ long ResidentBytes()
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-// Building the tables from nothing, on the given number of threads.
+// Building the tables from nothing, on one thread and on the default number.
 void BM_BuildTables(benchmark::State& state)
 {
   for (auto _ : state)
@@ -50,13 +33,13 @@ void BM_BuildTables(benchmark::State& state)
 }
 BENCHMARK(BM_BuildTables)->Arg(1)->Arg(GetSynthTablesBuildThreadCount())->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first engine of the process: it builds the shared tables (with the default thread count).
+// The first engine of the process: it builds the shared tables.
 void BM_FirstEngineCreation(benchmark::State& state)
 {
   for (auto _ : state)
   {
-    EngineParts first;
-    benchmark::DoNotOptimize(first.mTables);
+    auto first = SynthEngine::Create();
+    benchmark::DoNotOptimize(first.get());
   }
 }
 BENCHMARK(BM_FirstEngineCreation)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -64,11 +47,11 @@ BENCHMARK(BM_FirstEngineCreation)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A further engine while another one holds the tables; reports the resident memory each adds.
 void BM_FurtherEngineCreation(benchmark::State& state)
 {
-  EngineParts first;
-  std::vector<std::unique_ptr<EngineParts>> further;
+  auto first = SynthEngine::Create();
+  std::vector<std::unique_ptr<SynthEngine>> further;
   const long residentBefore = ResidentBytes();
   for (auto _ : state)
-    further.push_back(std::make_unique<EngineParts>());
+    further.push_back(SynthEngine::Create());
   state.counters["resident_bytes_per_engine"] =
       static_cast<double>(ResidentBytes() - residentBefore) / static_cast<double>(further.size());
 }

@@ -227,6 +227,30 @@ TEST(IPlugProcessorChannels, ConnectedChannelsTakeHostBuffersInOrder)
   EXPECT_EQ(first, (std::array<float, 4>{1.f, 3.f, 5.f, 7.f}));
 }
 
+TEST(IPlugProcessorChannels, AHostBufferOfAnEarlierBlockIsNeverWrittenAgain)
+{
+  TestProcessor processor("0-4");
+  processor.mRenderRamp = true;
+  ASSERT_TRUE(processor.ApplyBlockSize(2));
+  processor.MarkChannelsConnected(kOutput, 0, 4, true);
+  std::array<float, 2> front{}, back{}, earlier{};
+  float* all[] = {front.data(), back.data(), earlier.data(), earlier.data()};
+  ASSERT_TRUE(processor.BindHostBuffers(kOutput, 0, 4, all, 2));
+  ASSERT_TRUE(processor.RenderToHostBuffers(2));
+
+  // The next block the host connects only the first pair; the rest are connected again without a
+  // buffer of this block.
+  earlier.fill(-7.f);
+  processor.MarkChannelsConnected(kOutput, 0, 2, true);
+  processor.MarkChannelsConnected(kOutput, 2, 2, false);
+  float* pair[] = {front.data(), back.data()};
+  ASSERT_TRUE(processor.BindHostBuffers(kOutput, 0, 2, pair, 2));
+  processor.ResetChannelsBeyondPair();
+  ASSERT_TRUE(processor.RenderToHostBuffers(2));
+  EXPECT_EQ(front, (std::array<float, 2>{0.25f, 1.25f}));
+  EXPECT_EQ(earlier, (std::array<float, 2>{-7.f, -7.f}));
+}
+
 TEST(IPlugProcessorChannels, DefaultRenderSilencesOutputsWithoutInputs)
 {
   TestProcessor processor("0-2");

@@ -185,14 +185,14 @@ TEST(SynthEngineMidi, EverythingBeforeTheFirstResetIsLost)
   EXPECT_DOUBLE_EQ(e->mBendFactor.Load(), 1.);
 }
 
-TEST(SpscRing, FullRingDropsTheNewEntryAndKeepsOrder)
+TEST(MpscRing, FullRingDropsTheNewEntryAndKeepsOrder)
 {
-  SpscRing<int, 8> ring;
-  for (int i = 0; i < 7; ++i)
+  MpscRing<int, 8> ring;
+  for (int i = 0; i < 8; ++i)
     EXPECT_TRUE(ring.Push(i));
   EXPECT_FALSE(ring.Push(99));
   int x;
-  for (int i = 0; i < 7; ++i)
+  for (int i = 0; i < 8; ++i)
   {
     ASSERT_TRUE(ring.Pop(x));
     EXPECT_EQ(x, i);

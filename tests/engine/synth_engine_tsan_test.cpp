@@ -8,37 +8,42 @@
 
 namespace
 {
-TEST(SynthNoteQueueThreads, ConsumerSeesEveryAcceptedEventOnceInOrder)
+TEST(SynthNoteQueueThreads, ConsumerSeesEveryEventOnceInEachProducersOrder)
 {
-  static SpscRing<SynthNoteEvent, 64> ring;
-  constexpr int kEvents = 200000;
-  int accepted = 0;
-  std::atomic<bool> finished{false};
-  std::thread producer([&] {
+  // Host MIDI on one thread, editor MIDI on another, the render thread consuming.
+  static MpscRing<SynthNoteEvent, 64> ring;
+  constexpr int kEvents = 50000;
+  std::atomic<int> finished{0};
+  auto produce = [&](int producer) {
     for (int i = 0; i < kEvents; ++i)
     {
       SynthNoteEvent event;
+      event.mKey = producer;
       event.mSampleTime = i;
-      accepted += ring.Push(event) ? 1 : 0;
+      while (!ring.Push(event)) // full: this test wants every event through
+        std::this_thread::yield();
     }
-    finished.store(true, std::memory_order_release);
-  });
-  int received = 0;
-  int64_t last = -1;
+    finished.fetch_add(1, std::memory_order_release);
+  };
+  std::thread host(produce, 0), editor(produce, 1);
+  int received[2] = {0, 0};
+  int64_t last[2] = {-1, -1};
   for (bool done = false; !done;)
   {
-    done = finished.load(std::memory_order_acquire); // everything pushed before is visible below
+    done = finished.load(std::memory_order_acquire) == 2; // everything pushed before is visible below
     SynthNoteEvent event;
     while (ring.Pop(event))
     {
-      ASSERT_GT(event.mSampleTime, last);
-      last = event.mSampleTime;
-      ++received;
+      ASSERT_TRUE(event.mKey == 0 || event.mKey == 1);
+      ASSERT_GT(event.mSampleTime, last[event.mKey]);
+      last[event.mKey] = event.mSampleTime;
+      ++received[event.mKey];
     }
   }
-  producer.join();
-  EXPECT_EQ(received, accepted);
-  EXPECT_GT(received, 0);
+  host.join();
+  editor.join();
+  EXPECT_EQ(received[0], kEvents);
+  EXPECT_EQ(received[1], kEvents);
 }
 
 TEST(SynthEngineThreads, MidiParametersAndRenderRunTogether)
@@ -67,6 +72,7 @@ TEST(SynthEngineThreads, MidiParametersAndRenderRunTogether)
   for (int block = 0; block < 400; ++block)
   {
     SynthEngine::SetParam(engine, 26, (block % 10) / 10.); // sample-accurate automation
+    NoteOn(engine, 40 + block % 30);                       // editor MIDI, handed over in the render
     ASSERT_TRUE(SynthEngine::Render(engine, left.data(), right.data(), 256));
     for (int i = 0; i < 256; ++i)
       ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i]));

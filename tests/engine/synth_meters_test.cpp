@@ -1,5 +1,6 @@
 // Meter packets and the waveform preview.
 #include "SynthMeters.h"
+#include "SynthOscillator.h"
 #include "SynthTestUtil.h"
 
 namespace
@@ -106,5 +107,38 @@ TEST(SynthMeters, PacketCarriesTheGroupLevelsAndTheAmpEnvelope)
   EXPECT_EQ(p.mValues[3], 0.f);
   EXPECT_EQ(p.mValues[4], 0.f);
   EXPECT_EQ(MakeMeterPacket(e.get(), kGroupAmp).mValues[0], 0.7f);
+}
+
+TEST(SynthWavePreview, VectorAndScalarBuildsGiveTheSameBits)
+{
+  if (!CpuSupportsAvx2())
+    GTEST_SKIP() << "no AVX2 on this processor";
+  struct Case
+  {
+    std::vector<std::pair<int, double>> params;
+    int points;
+  };
+  const Case cases[] = {
+    {{}, 512},
+    {{{60, 0.}}, 100},                                   // all on the descent
+    {{{60, 1.}}, 7},                                     // all on the rise, fewer points than a vector
+    {{{75, 15.}, {76, 6.}, {72, 1.}, {63, 1.}}, 512},    // 16:7 at full depth, sine
+    {{{72, 0.}, {48, 0.9}, {36, 0.2}, {39, 1.}, {51, 1.}, {61, 1.}}, 509}, // flips, stereo LFO
+  };
+  for (const Case& c : cases)
+  {
+    StereoBuffer previews[2];
+    for (ERenderPath path : {ERenderPath::kScalar, ERenderPath::kAvx2})
+    {
+      auto e = MakeEngine();
+      SynthEngine::SetRenderPath(e.get(), path);
+      SynthEngine::SetParam(e.get(), 23, 1.);
+      for (auto [index, value] : c.params)
+        SynthEngine::SetParam(e.get(), index, value);
+      previews[path == ERenderPath::kAvx2] = Preview(e.get(), c.points);
+    }
+    EXPECT_EQ(previews[0].left, previews[1].left) << c.points;
+    EXPECT_EQ(previews[0].right, previews[1].right) << c.points;
+  }
 }
 } // namespace
