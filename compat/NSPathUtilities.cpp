@@ -44,15 +44,15 @@ std::string UserData() {
   return data.empty() ? NSHomeDirectory() + "/.local/share" : data;
 }
 
+// Never empty: a list without entries (unset, "" or ":") means the default list.
 std::vector<std::string> SharedData() {
-  std::string list = Environment("XDG_DATA_DIRS");
-  if (list.empty()) list = "/usr/local/share:/usr/share";
   std::vector<std::string> folders;
-  std::stringstream entries(list);
+  std::stringstream entries(Environment("XDG_DATA_DIRS"));
   std::string entry;
   while (std::getline(entries, entry, ':')) {
     if (!entry.empty()) folders.push_back(entry);
   }
+  if (folders.empty()) folders = {"/usr/local/share", "/usr/share"};
   return folders;
 }
 

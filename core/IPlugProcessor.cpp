@@ -73,11 +73,10 @@ bool IPlugProcessor::EmitSysexMsg(const IMidiSysex&)
 
 void IPlugProcessor::ChangeLatency(int samples)
 {
-  if (samples < 0)
+  // A latency the delay line cannot hold is refused: the reported latency and the delay stay equal.
+  if (samples < 0 || (mDelayCompensation && !mDelayCompensation->Resize(samples)))
     return;
   mLatencySamples = samples;
-  if (mDelayCompensation)
-    mDelayCompensation->Resize(samples);
 }
 
 bool IPlugProcessor::InstallDelayCompensation(int activeChannels)
@@ -118,6 +117,8 @@ void IPlugProcessor::MarkChannelsConnected(int side, int first, int count, bool 
   {
     IChannelSlot& channel = *Channels(side).Get(i);
     channel.mIsConnected = connected;
+    // Marking starts a block's binding: a host buffer of an earlier block is never written again.
+    channel.mHostData = nullptr;
     if (!connected)
       *channel.mPointerSlot = channel.mScratch.Get();
   }

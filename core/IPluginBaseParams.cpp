@@ -1,6 +1,7 @@
 // Bulk operations on ranges and groups of parameters.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -31,20 +32,29 @@ bool IPluginBase::IsValidRange(int first, int last) const
   return first >= 0 && first <= last && last < NParams();
 }
 
+// first + count is taken in 64 bits: callers may pass any int.
+bool IPluginBase::IsValidSpan(int first, int count) const
+{
+  return count > 0 && first >= 0 && static_cast<int64_t>(first) + count <= NParams();
+}
+
 bool IPluginBase::SetupParamRange(int first, int last, int firstNumber, const char* nameFormat, double defaultValue,
                                   double minValue, double maxValue, double step, const char* label, int optionBits,
                                   const char* group, const IParam::Shape& shape, IParam::EUnitCode unit,
                                   const IParam::DisplayFunc& formatter)
 {
-  if (!IsValidRange(first, last) || !nameFormat)
+  if (!IsValidRange(first, last) || !nameFormat || static_cast<int64_t>(firstNumber) + (last - first) > INT32_MAX)
     return false;
   for (int i = first; i <= last; ++i)
   {
     WDL_StringBuf name;
     // Numbered names longer than the parameter's name field are cut by SetupDouble.
     name.SetPrintf(kNameLength, nameFormat, firstNumber + (i - first));
-    GetParam(i)->SetupDouble(name.Get(), defaultValue, minValue, maxValue, step, label, optionBits, group, shape,
-                             unit, formatter);
+    // Only the name differs from one parameter to the next, so arguments the first refuses are
+    // refused by all: nothing has changed when this returns false.
+    if (!GetParam(i)->SetupDouble(name.Get(), defaultValue, minValue, maxValue, step, label, optionBits, group,
+                                  shape, unit, formatter))
+      return false;
   }
   return true;
 }
@@ -52,10 +62,10 @@ bool IPluginBase::SetupParamRange(int first, int last, int firstNumber, const ch
 bool IPluginBase::CloneParamRange(int firstSource, int lastSource, int firstDestination, const char* searchText,
                                   const char* replacementText, const char* newGroup)
 {
-  if (!IsValidRange(firstSource, lastSource) || firstDestination < 0)
+  if (!IsValidRange(firstSource, lastSource))
     return false;
   const int count = lastSource - firstSource + 1;
-  if (!IsValidRange(firstDestination, firstDestination + count - 1))
+  if (!IsValidSpan(firstDestination, count))
     return false;
   // Walk away from the overlap, as memmove does, so no source is overwritten before it is read.
   const bool backwards = firstDestination > firstSource;
@@ -74,8 +84,7 @@ bool IPluginBase::CloneParamRange(int firstSource, int lastSource, int firstDest
 
 bool IPluginBase::CopyParamRange(int firstSource, int firstDestination, int count)
 {
-  if (count <= 0 || !IsValidRange(firstSource, firstSource + count - 1) ||
-      !IsValidRange(firstDestination, firstDestination + count - 1))
+  if (!IsValidSpan(firstSource, count) || !IsValidSpan(firstDestination, count))
     return false;
   const bool backwards = firstDestination > firstSource;
   for (int k = 0; k < count; ++k)

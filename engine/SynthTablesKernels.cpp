@@ -11,15 +11,30 @@
 #include <limits>
 #include <vector>
 
-// The kernels pass 64-byte vectors only between inlined helpers, so the ABI note about vector
-// returns without AVX-512 concerns no real call.
+// Each set works in the vector width of its instruction set: wider vectors would be split back
+// into scalar pieces for the selects. The helpers pass vectors only inline, so the ABI note about
+// vector returns concerns no real call.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace
 {
-using Lanes = double __attribute__((vector_size(64)));
-using IntLanes = int64_t __attribute__((vector_size(64)));
-constexpr int kLaneCount = 8;
+// The vector types of one width. Spelled out per width: the compiler drops a vector size that
+// depends on a template parameter.
+template <int kBytes>
+struct LaneTypes;
+
+#define QUILLOTRON_LANE_TYPES(bytes)                                                                 \
+  template <>                                                                                     \
+  struct LaneTypes<bytes>                                                                         \
+  {                                                                                               \
+    using Real = double __attribute__((vector_size(bytes)));                                      \
+    using Bits = uint64_t __attribute__((vector_size(bytes)));                                    \
+    static constexpr int kCount = bytes / static_cast<int>(sizeof(double));                       \
+  };
+
+QUILLOTRON_LANE_TYPES(16)
+QUILLOTRON_LANE_TYPES(32)
+QUILLOTRON_LANE_TYPES(64)
 
 #define QUILLOTRON_KERNEL inline __attribute__((always_inline))
 
@@ -43,40 +58,43 @@ QUILLOTRON_KERNEL void Store(double* target, Vector lanes)
   std::memcpy(target, &lanes, sizeof lanes);
 }
 
-QUILLOTRON_KERNEL Lanes Abs(Lanes x)
+template <typename Vector>
+QUILLOTRON_KERNEL Vector Abs(Vector x)
 {
   return x < 0.0 ? -x : x;
 }
 
 // ---- shaping searches ------------------------------------------------------------------------
 
-constexpr int kSearchGroupCount = kShapingSearchBatch / kLaneCount;
-
-// Four groups of eight searches side by side, so that their dependency chains overlap.
+// A batch of searches side by side, in as many vectors as it takes, so that their dependency
+// chains overlap.
+template <typename L>
 QUILLOTRON_KERNEL void FinishShapingSearches(double factor, double* positions)
 {
+  using Real = typename L::Real;
+  constexpr int kGroups = kShapingSearchBatch / L::kCount;
   for (int first = 0; first < kPaddedShapingRowLength; first += kShapingSearchBatch)
   {
-    Lanes s[kSearchGroupCount];
-    Lanes target[kSearchGroupCount];
-    for (int group = 0; group < kSearchGroupCount; ++group)
+    Real s[kGroups];
+    Real target[kGroups];
+    for (int group = 0; group < kGroups; ++group)
     {
-      s[group] = Load<Lanes>(positions + first + group * kLaneCount);
-      for (int lane = 0; lane < kLaneCount; ++lane)
-        target[group][lane] = (first + group * kLaneCount + lane) * 0x1p-12;
+      s[group] = Load<Real>(positions + first + group * L::kCount);
+      for (int lane = 0; lane < L::kCount; ++lane)
+        target[group][lane] = (first + group * L::kCount + lane) * 0x1p-12;
     }
     double step = std::ldexp(0.5, -kSharedShapingSearchSteps);
     for (int i = kSharedShapingSearchSteps; i < kShapingSearchSteps; ++i)
     {
-      for (int group = 0; group < kSearchGroupCount; ++group)
+      for (int group = 0; group < kGroups; ++group)
       {
-        const Lanes x = s[group] * s[group] * s[group] - factor * s[group] * s[group] + factor * s[group];
+        const Real x = s[group] * s[group] * s[group] - factor * s[group] * s[group] + factor * s[group];
         s[group] = x < target[group] ? s[group] + step : s[group] - step;
       }
       step *= 0.5;
     }
-    for (int group = 0; group < kSearchGroupCount; ++group)
-      Store(positions + first + group * kLaneCount, s[group]);
+    for (int group = 0; group < kGroups; ++group)
+      Store(positions + first + group * L::kCount, s[group]);
   }
 }
 
@@ -95,8 +113,10 @@ constexpr double kLowestExponent = -700.0;
 constexpr double kAllowance = 1e-13;
 
 // e^z for kLowestExponent <= z <= 0 (inputs outside are clamped), to a few units in the last place.
-QUILLOTRON_KERNEL Lanes Exp(Lanes z)
+template <typename L>
+QUILLOTRON_KERNEL typename L::Real Exp(typename L::Real z)
 {
+  using Lanes = typename L::Real;
   z = z >= kLowestExponent ? z : Splat<Lanes>(kLowestExponent); // also replaces NaN
   z = z <= 0.0 ? z : Lanes{};
   const Lanes shifted = z * kInverseLn2 + kRoundingShift;
@@ -117,16 +137,18 @@ QUILLOTRON_KERNEL Lanes Exp(Lanes z)
   sum = sum * r + 0.5;
   sum = sum * r + 1.0;
   sum = sum * r + 1.0;
-  const IntLanes power = (std::bit_cast<IntLanes>(shifted) - std::bit_cast<int64_t>(kRoundingShift)) + 1023;
+  const auto power = (std::bit_cast<typename L::Bits>(shifted) - std::bit_cast<uint64_t>(kRoundingShift)) + 1023;
   return sum * std::bit_cast<Lanes>(power << 52);
 }
 
 // ln v for normal 0 < v (other inputs give garbage, which the caller screens out).
-QUILLOTRON_KERNEL Lanes Log(Lanes v)
+template <typename L>
+QUILLOTRON_KERNEL typename L::Real Log(typename L::Real v)
 {
-  const IntLanes bits = std::bit_cast<IntLanes>(v);
-  const IntLanes mantissaBits = (bits & 0x000FFFFFFFFFFFFF) | 0x3FF0000000000000;
-  const IntLanes exponentBits = (bits >> 52) | 0x4330000000000000;
+  using Lanes = typename L::Real;
+  const auto bits = std::bit_cast<typename L::Bits>(v);
+  const auto mantissaBits = (bits & 0x000FFFFFFFFFFFFF) | 0x3FF0000000000000;
+  const auto exponentBits = ((bits >> 52) & 0x7FF) | 0x4330000000000000;
   Lanes mantissa = std::bit_cast<Lanes>(mantissaBits); // 1 <= m < 2
   Lanes exponent = std::bit_cast<Lanes>(exponentBits) - (0x1p52 + 1023.0);
   const auto large = mantissa > kSqrt2;
@@ -150,16 +172,19 @@ QUILLOTRON_KERNEL Lanes Log(Lanes v)
 
 // Three passes over the points, each with a short loop body, so that the processor overlaps the
 // long dependency chains of neighbouring iterations.
+template <typename L>
 QUILLOTRON_KERNEL void CurvePoints(double exponent, double inverse, const double* logOfX, int count, double* values,
                                    double* bounds)
 {
+  using Lanes = typename L::Real;
+  constexpr int kLaneCount = L::kCount;
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   // u = x^(1/e), kept in values.
   for (int first = 0; first < count; first += kLaneCount)
-    Store(values + first, Exp(inverse * Load<Lanes>(logOfX + first)));
+    Store(values + first, Exp<L>(inverse * Load<Lanes>(logOfX + first)));
   // ln(1 - u), kept in bounds.
   for (int first = 0; first < count; first += kLaneCount)
-    Store(bounds + first, Log(1.0 - Load<Lanes>(values + first)));
+    Store(bounds + first, Log<L>(1.0 - Load<Lanes>(values + first)));
   for (int first = 0; first < count; first += kLaneCount)
   {
     const Lanes logX = Load<Lanes>(logOfX + first);
@@ -167,13 +192,13 @@ QUILLOTRON_KERNEL void CurvePoints(double exponent, double inverse, const double
     const Lanes u = Load<Lanes>(values + first);
     const Lanes v = 1.0 - u;
     const Lanes logW = exponent * Load<Lanes>(bounds + first);
-    const Lanes w = Exp(logW);
+    const Lanes w = Exp<L>(logW);
     const Lanes y = 1.0 - w;
 
     // Relative errors of u and w (from the logarithms, their scaling and the exponentials), the
     // loss of 1 - u where u is close to 1, and the final subtraction.
-    const Lanes errorU = kAllowance * (2.0 + Abs(logU));
-    const Lanes errorW = kAllowance * (2.0 + Abs(logW)) + exponent * (u * errorU / v + kAllowance);
+    const Lanes errorU = kAllowance * (2.0 + Abs<Lanes>(logU));
+    const Lanes errorW = kAllowance * (2.0 + Abs<Lanes>(logW)) + exponent * (u * errorU / v + kAllowance);
     const Lanes bound = w * errorW + kAllowance * y;
     const auto trusted = (logX >= kLowestExponent) & (logU >= kLowestExponent) & (v > 0.0) &
                          (logW >= kLowestExponent) & (bound == bound);
@@ -185,32 +210,30 @@ QUILLOTRON_KERNEL void CurvePoints(double exponent, double inverse, const double
 // ---- one build per instruction set -----------------------------------------------------------
 
 // An explicit choice rather than an ifunc, which the thread sanitizer cannot start with.
-#define QUILLOTRON_KERNEL_SET(suffix, target)                                                         \
+#define QUILLOTRON_KERNEL_SET(suffix, target, bytes)                                                 \
   target void FinishShapingSearches##suffix(double factor, double* positions)                         \
   {                                                                                                 \
-    FinishShapingSearches(factor, positions);                                                       \
+    FinishShapingSearches<LaneTypes<bytes>>(factor, positions);                                     \
   }                                                                                                 \
   target void CurvePoints##suffix(double exponent, double inverse, const double* logOfX, int count,   \
                                   double* values, double* bounds)                                   \
   {                                                                                                 \
-    CurvePoints(exponent, inverse, logOfX, count, values, bounds);                                  \
+    CurvePoints<LaneTypes<bytes>>(exponent, inverse, logOfX, count, values, bounds);                \
   }                                                                                                 \
   constexpr SynthTableKernels kKernels##suffix = {FinishShapingSearches##suffix, CurvePoints##suffix};
 
-QUILLOTRON_KERNEL_SET(Plain, )
+QUILLOTRON_KERNEL_SET(Plain, , 16)
 #if defined(__x86_64__)
-QUILLOTRON_KERNEL_SET(Avx2, __attribute__((target("avx2"))))
-QUILLOTRON_KERNEL_SET(Avx512, __attribute__((target("avx512f"))))
+QUILLOTRON_KERNEL_SET(Avx2, __attribute__((target("avx2"))), 32)
 #endif
 
-// Every set this processor can run, widest first.
+// Every set this processor can run, the fastest first. (An AVX-512 set measured slower than the
+// AVX2 one for the curve points on the machines we build on, so there is none.)
 std::vector<const SynthTableKernels*> SupportedKernels()
 {
   std::vector<const SynthTableKernels*> sets;
 #if defined(__x86_64__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f"))
-    sets.push_back(&kKernelsAvx512);
   if (__builtin_cpu_supports("avx2"))
     sets.push_back(&kKernelsAvx2);
 #endif

@@ -30,9 +30,9 @@ struct SynthTableKernels
                        double* bounds);
 };
 
-// The kernels for the processor that runs: the widest set it supports. [any-thread]
+// The kernels for the processor that runs: the fastest set it supports. [any-thread]
 const SynthTableKernels& GetSynthTableKernels();
 
-// Every set the processor supports, widest first; all of them compute the same bits.
+// Every set the processor supports, fastest first; all of them compute the same bits.
 // [any-thread]
 std::vector<const SynthTableKernels*> GetSupportedSynthTableKernels();

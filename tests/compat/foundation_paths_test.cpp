@@ -97,6 +97,10 @@ TEST_F(FoundationPaths, VariablesAndUserDirsOverrideTheDefaults) {
             Paths{root + "/music"});
   EXPECT_EQ(NSSearchPathForDirectoriesInDomains(NSLibraryDirectory, NSAllDomainsMask, true),
             (Paths{root + "/data", root + "/local", root + "/system"}));
+
+  Set("XDG_DATA_DIRS", "::");  // names no folder: the defaults hold
+  EXPECT_EQ(NSSearchPathForDirectoriesInDomains(NSLibraryDirectory, NSLocalDomainMask | NSSystemDomainMask, true),
+            (Paths{"/usr/local/share", "/usr/share"}));
 }
 
 TEST_F(FoundationPaths, ProcessNameAndFileExistence) {

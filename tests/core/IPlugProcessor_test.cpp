@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace iplug
@@ -227,6 +228,30 @@ TEST(IPlugProcessorChannels, ConnectedChannelsTakeHostBuffersInOrder)
   EXPECT_EQ(first, (std::array<float, 4>{1.f, 3.f, 5.f, 7.f}));
 }
 
+TEST(IPlugProcessorChannels, AHostBufferOfAnEarlierBlockIsNeverWrittenAgain)
+{
+  TestProcessor processor("0-4");
+  processor.mRenderRamp = true;
+  ASSERT_TRUE(processor.ApplyBlockSize(2));
+  processor.MarkChannelsConnected(kOutput, 0, 4, true);
+  std::array<float, 2> front{}, back{}, earlier{};
+  float* all[] = {front.data(), back.data(), earlier.data(), earlier.data()};
+  ASSERT_TRUE(processor.BindHostBuffers(kOutput, 0, 4, all, 2));
+  ASSERT_TRUE(processor.RenderToHostBuffers(2));
+
+  // The next block the host connects only the first pair; the rest are connected again without a
+  // buffer of this block.
+  earlier.fill(-7.f);
+  processor.MarkChannelsConnected(kOutput, 0, 2, true);
+  processor.MarkChannelsConnected(kOutput, 2, 2, false);
+  float* pair[] = {front.data(), back.data()};
+  ASSERT_TRUE(processor.BindHostBuffers(kOutput, 0, 2, pair, 2));
+  processor.ResetChannelsBeyondPair();
+  ASSERT_TRUE(processor.RenderToHostBuffers(2));
+  EXPECT_EQ(front, (std::array<float, 2>{0.25f, 1.25f}));
+  EXPECT_EQ(earlier, (std::array<float, 2>{-7.f, -7.f}));
+}
+
 TEST(IPlugProcessorChannels, DefaultRenderSilencesOutputsWithoutInputs)
 {
   TestProcessor processor("0-2");
@@ -368,8 +393,13 @@ TEST_F(DelayLineTest, DelaysByTheLatencyAndFollowsAChange)
   EXPECT_EQ(processor.mDelayCompensation->mLength, 2);
   EXPECT_EQ(Pass(), (std::vector<double>{0, 0, 13, 14, 15, 16}));
 
+  // A latency the ring cannot hold leaves the latency and the delay as they were.
+  processor.ChangeLatency(INT32_MAX);
+  EXPECT_EQ(processor.mLatencySamples, 2);
+  EXPECT_EQ(Pass(), (std::vector<double>{17, 18, 19, 20, 21, 22}));
+
   processor.ChangeLatency(0);
-  EXPECT_EQ(Pass(), (std::vector<double>{19, 20, 21, 22, 23, 24})) << "no latency: a plain copy";
+  EXPECT_EQ(Pass(), (std::vector<double>{25, 26, 27, 28, 29, 30})) << "no latency: a plain copy";
 }
 
 TEST_F(DelayLineTest, InPlaceBuffersAreReadBeforeTheyAreWritten)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -71,6 +72,17 @@ TEST(IPluginBaseParams, RangesOutsideTheListAreRefusedWhole)
   EXPECT_FALSE(plugin.CopyParamRange(0, 6, 3));
   EXPECT_FALSE(plugin.CopyParamRange(-2, 0, 2));
   EXPECT_FALSE(plugin.CopyParamRange(0, 1, 0));
+  // Counts and starts whose sums overflow an int.
+  EXPECT_FALSE(plugin.CopyParamRange(5, 0, INT32_MAX));
+  EXPECT_FALSE(plugin.CopyParamRange(0, 5, INT32_MAX));
+  EXPECT_FALSE(plugin.CloneParamRange(0, 1, INT32_MAX, "", "", ""));
+  EXPECT_FALSE(plugin.SetupParamRange(0, 7, INT32_MAX, "Osc %d", 0.0, 0.0, 1.0, 0.1, "", 0, "",
+                                      IParam::ShapeLinear(), IParam::kUnitCustom, nullptr))
+    << "the numbers after INT32_MAX do not exist";
+  // Arguments every parameter refuses: the range is refused too.
+  EXPECT_FALSE(plugin.SetupParamRange(0, 7, 1, "Osc %d", 0.0, 0.0, 1.0, 0.0, "", 0, "", IParam::ShapeLinear(),
+                                      IParam::kUnitCustom, nullptr))
+    << "a step of 0";
   EXPECT_EQ(plugin.Values(), before);
   EXPECT_EQ(plugin.Names(), names);
 }

@@ -62,20 +62,20 @@ TEST(SynthTablesKernels, CurveEstimatesLieWithinTheirBounds)
   }
 }
 
-// The build uses the widest set the processor has; the narrower ones serve other processors and
-// must give the very same tables.
+// The build uses the fastest set the processor has; the others serve other processors and must
+// give the very same tables.
 TEST(SynthTablesKernels, EveryInstructionSetComputesTheSameBits)
 {
   const auto sets = GetSupportedSynthTableKernels();
   ASSERT_FALSE(sets.empty());
   EXPECT_EQ(sets.front(), &GetSynthTableKernels());
-  const KernelResults widest = RunKernels(*sets.front());
+  const KernelResults chosen = RunKernels(*sets.front());
   for (size_t i = 1; i < sets.size(); ++i)
   {
-    const KernelResults narrower = RunKernels(*sets[i]);
-    EXPECT_TRUE(SameBits(narrower.mValues, widest.mValues)) << "set " << i;
-    EXPECT_TRUE(SameBits(narrower.mBounds, widest.mBounds)) << "set " << i;
-    EXPECT_TRUE(SameBits(narrower.mPositions, widest.mPositions)) << "set " << i;
+    const KernelResults other = RunKernels(*sets[i]);
+    EXPECT_TRUE(SameBits(other.mValues, chosen.mValues)) << "set " << i;
+    EXPECT_TRUE(SameBits(other.mBounds, chosen.mBounds)) << "set " << i;
+    EXPECT_TRUE(SameBits(other.mPositions, chosen.mPositions)) << "set " << i;
   }
 }
 } // namespace
