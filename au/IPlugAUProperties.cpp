@@ -234,7 +234,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       return SaveClassInfo(static_cast<CFPropertyListRef*>(outData));
     }
     case kAudioUnitProperty_MakeConnection:
-      if (!global && scope != kAudioUnitScope_Input)
+      // A unit without inputs has nothing to connect.
+      if ((!global && scope != kAudioUnitScope_Input) || mInputBuses.GetSize() == 0)
         return kAudioUnitErr_InvalidProperty;
       reply(sizeof(AudioUnitConnection), true);
       return noErr;
@@ -474,7 +475,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
           }
         }
       }
-      reply(static_cast<UInt32>(sizeof(UInt32) * count), count > 0);
+      // Read-only: the binding offers the tags but takes no layout from the host.
+      reply(static_cast<UInt32>(sizeof(UInt32) * count), false);
       if (!outData)
         return noErr;
       if (count == 0)
@@ -727,7 +729,9 @@ OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
     }
     case kAudioUnitProperty_SetRenderCallback:
     {
-      if (scope != kAudioUnitScope_Input || element >= static_cast<AudioUnitElement>(mInputConnections.GetSize()))
+      // The scopes GetPropertyInfo offers it in.
+      if ((!global && scope != kAudioUnitScope_Input) ||
+          element >= static_cast<AudioUnitElement>(mInputConnections.GetSize()))
         return kAudioUnitErr_InvalidProperty;
       AURenderCallbackStruct callback;
       if ((status = ReadValue(data, size, callback)) != noErr)

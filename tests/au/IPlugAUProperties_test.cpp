@@ -73,7 +73,7 @@ TEST(IPlugAUProperties, InfoAnswersForEachPropertyScopeAndElement)
     {kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, noErr, 16, true},
     {kAudioUnitProperty_ElementName, kAudioUnitScope_Output, 0, kAudioUnitErr_InvalidProperty, 8, false},
     {kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0, kAudioUnitErr_InvalidProperty, 0, false}, // no editor
-    {kAudioUnitProperty_SupportedChannelLayoutTags, kAudioUnitScope_Output, 0, noErr, 8, true},
+    {kAudioUnitProperty_SupportedChannelLayoutTags, kAudioUnitScope_Output, 0, noErr, 8, false},
     {kAudioUnitProperty_SupportedChannelLayoutTags, kAudioUnitScope_Global, 0, noErr, 0, false},
     {kAudioUnitProperty_ParameterIDName, kAudioUnitScope_Global, 0, noErr, 16, false},
     {kAudioUnitProperty_MIDIOutputCallbackInfo, kAudioUnitScope_Global, 0, noErr, 8, false},
