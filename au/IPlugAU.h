@@ -150,7 +150,9 @@ public:
   OSStatus DoSetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
                           AudioUnitParameterValue value, UInt32 bufferOffset); // [any-thread]
   OSStatus DoScheduleParameters(const AudioUnitParameterEvent* events, UInt32 count); // [any-thread]
-  OSStatus DoMIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 sampleOffset); // [any-thread]
+  // Outside a render the message waits for the next one: one host thread may deliver MIDI while
+  // another renders.
+  OSStatus DoMIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 sampleOffset); // [any-thread: one at a time]
   OSStatus DoSysEx(const UInt8* data, UInt32 length);                                   // [any-thread]
 
   // ---- host notifications ------------------------------------------------------------------------
@@ -206,6 +208,7 @@ protected:
   OSStatus BindOutputs(UInt32 outputBus, UInt32 frames, AudioBufferList& buffers);
   void SetParameterFromHost(int paramIdx, double value);
   void SendQueuedMidiOutput(); // [audio-thread]
+  void DeliverHostMidi(const IMidiMsg& msg); // [audio-thread]
   bool SendMidiNow(const IMidiMsg& msg); // [audio-thread]
 
   // Set on a thread while it runs Render: MIDI sent from inside a render goes out at once with
@@ -228,6 +231,9 @@ protected:
   AudioTimeStamp mLastRenderTimeStamp = {};
   WDL_StringBuf mContextName;
 
+  // Host MIDI from outside a render, for the next one; as many as the engine's note list holds.
+  static constexpr int kMidiFromHostCapacity = 1024;
+  IRingQueue<IMidiMsg, kMidiFromHostCapacity> mMidiFromHostQueue;
   static constexpr int kMidiOutCapacity = 256;
   IRingQueue<IMidiMsg, kMidiOutCapacity> mMidiOutQueue; // from the host's MIDI thread to the next render
 };

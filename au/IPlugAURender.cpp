@@ -149,6 +149,9 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
   });
 
   SendQueuedMidiOutput();
+  IMidiMsg hostMsg;
+  while (mMidiFromHostQueue.TryPop(hostMsg))
+    DeliverHostMidi(hostMsg);
 
   int lastConnectedBus = -1;
   if (mPluginKind != kPluginKindMidiEffect)
@@ -328,13 +331,23 @@ OSStatus IPlugAU::DoMIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 
   msg.mFirstData = static_cast<uint8_t>(data1);
   msg.mSecondData = static_cast<uint8_t>(data2);
 
+  // The plug-in takes MIDI on the render thread only, so its note list has one producer; a
+  // message for the next block waits here, which starts it at the same sample.
+  if (tInRender)
+    DeliverHostMidi(msg);
+  else if (!mMidiFromHostQueue.TryPush(msg))
+    return kAudioUnitErr_CannotDoInCurrentContext;
+  mMidiToEditorQueue.TryPush(msg);
+  return noErr;
+}
+
+void IPlugAU::DeliverHostMidi(const IMidiMsg& msg)
+{
   // While bypassed the processor does not render, so a note started now would wait in its
   // queue and sound late; releases and controllers still pass, so no note is left hanging.
   const bool isNoteOn = (msg.mStatusByte & 0xF0) == 0x90 && msg.mSecondData > 0;
   if (!(mIsBypassed && isNoteOn))
     ReceiveMidiMsg(msg);
-  mMidiToEditorQueue.TryPush(msg);
-  return noErr;
 }
 
 OSStatus IPlugAU::DoSysEx(const UInt8* data, UInt32 length)

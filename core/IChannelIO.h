@@ -33,7 +33,7 @@ struct IIOLayout
 
   WDL_PointerList<IBusSpec>& Buses(int side) { return side == kInput ? mInBusSpecs : mOutBusSpecs; }
   const WDL_PointerList<IBusSpec>& Buses(int side) const { return side == kInput ? mInBusSpecs : mOutBusSpecs; }
-  int ChannelSum(int side) const; // wildcard buses add kWildcardChannels
+  int ChannelSum(int side) const; // [any-thread] wildcard buses add kWildcardChannels
 
   WDL_PointerList<IBusSpec> mInBusSpecs;  // owned, text order
   WDL_PointerList<IBusSpec> mOutBusSpecs; // owned, text order

@@ -73,11 +73,10 @@ bool IPlugProcessor::EmitSysexMsg(const IMidiSysex&)
 
 void IPlugProcessor::ChangeLatency(int samples)
 {
-  if (samples < 0)
+  // A latency the delay line cannot hold is refused: the reported latency and the delay stay equal.
+  if (samples < 0 || (mDelayCompensation && !mDelayCompensation->Resize(samples)))
     return;
   mLatencySamples = samples;
-  if (mDelayCompensation)
-    mDelayCompensation->Resize(samples);
 }
 
 bool IPlugProcessor::InstallDelayCompensation(int activeChannels)

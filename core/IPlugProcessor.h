@@ -42,16 +42,20 @@ public:
   // ---- Virtual operations, in slot order -------------------------------------------------------
   // [audio-thread] Default: output i copies input i where there is one; other outputs are zeroed.
   virtual void RenderBlock(double** inputs, double** outputs, int frames);
-  virtual void ReceiveMidiMsg(const IMidiMsg& msg);      // default: MIDI through (EmitMidiMsg)
-  virtual void ReceiveSysexMsg(const IMidiSysex& msg);   // default: nothing
-  virtual void OnAudioReset() {}                         // [main-thread] stream restarted or rate changed
-  virtual void OnActiveChanged(bool) {}                  // [main-thread]
-  virtual bool EmitMidiMsg(const IMidiMsg& msg) = 0;     // the host binding sends it
-  virtual bool EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs); // each through EmitMidiMsg
-  virtual bool EmitSysexMsg(const IMidiSysex& msg);      // default false
+  // [any-thread] The host's calling thread (host MIDI) or the render thread (editor MIDI drained
+  // before a block). Default: MIDI through (EmitMidiMsg).
+  virtual void ReceiveMidiMsg(const IMidiMsg& msg);
+  virtual void ReceiveSysexMsg(const IMidiSysex& msg);   // [any-thread] default: nothing
+  // [any-thread] The host's calling thread: the stream restarted or its rate changed.
+  virtual void OnAudioReset() {}
+  virtual void OnActiveChanged(bool) {}                  // [any-thread] the host's calling thread
+  virtual bool EmitMidiMsg(const IMidiMsg& msg) = 0;     // [any-thread] the host binding sends it
+  virtual bool EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs); // [any-thread] each through EmitMidiMsg
+  virtual bool EmitSysexMsg(const IMidiSysex& msg);      // [any-thread] default false
   // [any-thread] "Output", "Output %i", "Main", "Aux", "Input", "Input %i" (the index itself).
   virtual void MakeBusName(int side, int busIdx, int nBuses, WDL_StringBuf& name) const;
-  // [main-thread] Stores the latency and resizes an installed delay line to it.
+  // [main-thread] Stores the latency and resizes an installed delay line to it. A negative latency,
+  // or one the delay line cannot hold, changes nothing.
   virtual void ChangeLatency(int samples);
 
   // ---- Configuration text ----------------------------------------------------------------------

@@ -63,15 +63,15 @@ public:
   bool CopyParamRange(int firstSource, int firstDestination, int count);
   // [any-thread] The k-th parameter of destinationGroup takes the value of the k-th of sourceGroup.
   void CopyParamGroup(const char* sourceGroup, const char* destinationGroup);
-  bool ForEachParamInRange(int first, int last, const ParamFunction& function);
-  void ForEachParamInGroup(const char* group, const ParamFunction& function);
+  bool ForEachParamInRange(int first, int last, const ParamFunction& function); // [any-thread]
+  void ForEachParamInGroup(const char* group, const ParamFunction& function);   // [any-thread]
   void DefaultParamValues();                                      // [any-thread]
   bool DefaultParamValues(int first, int last);                   // [any-thread]
   void DefaultParamValues(const char* group);                     // [any-thread]
   void RandomiseParamValues();                                    // [main-thread] uses rand()
   bool RandomiseParamValues(int first, int last);                 // [main-thread]
   void RandomiseParamValues(const char* group);                   // [main-thread]
-  void PrintParamValues();                                        // visits every parameter, prints nothing
+  void PrintParamValues();                                        // [any-thread] visits every parameter, prints nothing
 
   // ---- State --------------------------------------------------------------------------------
   // [any-thread] Appends the state chunk; false when memory ran out.
@@ -148,8 +148,8 @@ public:
   {
     return ReadParamValues(chunk, startPos);
   }
-  virtual bool WriteExtraState(IDataChunk&) { return true; }
-  virtual int ReadExtraState(const IDataChunk&, int startPos) { return startPos; }
+  virtual bool WriteExtraState(IDataChunk&) { return true; }                // [any-thread]
+  virtual int ReadExtraState(const IDataChunk&, int startPos) { return startPos; } // [any-thread]
   virtual void OnPresetListChanged() {}                                     // [main-thread]
   virtual void OnPresetRestored() {}                                        // [main-thread]
 

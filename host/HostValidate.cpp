@@ -305,6 +305,17 @@ void CheckPropertySweep(HostedUnit& unit, Report& report)
             first = "property " + std::to_string(id) + " scope " + std::to_string(scope) + " element " +
                     std::to_string(element);
         }
+        // What is reported writable takes back the value just read.
+        if (status == noErr && writable && !GivesObject(id))
+        {
+          const OSStatus set = unit.SetProperty(id, scope, element, data.data(), got);
+          if (set != noErr)
+          {
+            inconsistent++;
+            if (first.empty())
+              first = "property " + std::to_string(id) + " is writable but refused its own value (" + Status(set) + ")";
+          }
+        }
         // A buffer one byte short is refused, never overrun.
         if (status == noErr && size > 1 && !GivesObject(id))
         {
@@ -318,7 +329,7 @@ void CheckPropertySweep(HostedUnit& unit, Report& report)
         }
       }
   report.Check(inconsistent == 0, "property-sweep",
-               std::to_string(answered) + " property, scope and element combinations answered" +
+               std::to_string(answered) + " property, scope and element combinations answered, writable ones written back" +
                  (first.empty() ? "" : ", first problem: " + first));
 }
 

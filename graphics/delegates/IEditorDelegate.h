@@ -47,8 +47,11 @@ public:
   virtual void DispatchParamChange(int paramIdx, int origin, int sampleOffset);
   // [any-thread] Same thread as DispatchParamChange.
   virtual void OnParamValueChanged(int paramIdx, int origin, int sampleOffset);
+  // [any-thread] Main thread for editor and delegate changes; a state or preset read notifies on
+  // the thread that read it.
   virtual void OnEditorParamChange(int paramIdx, int origin);
-  // Every parameter in index order: dispatch first, then the editor notice.
+  // [any-thread] Every parameter in index order: dispatch first, then the editor notice. Runs on
+  // the thread that changed the values (a state read: the host's calling thread).
   virtual void NotifyAllParamsChanged(int origin);
   virtual void OnEditorMidiMsg(const IMidiMsg& msg);
   virtual void OnEditorSysexMsg(const IMidiSysex& msg);

@@ -176,6 +176,9 @@ int IGEditorDelegate::ReadEditorState(const IDataChunk& chunk, int startPos)
     pos = chunk.ReadAt(pos, height);
   if (pos >= 0)
     pos = chunk.ReadAt(pos, scale);
+  // A short piece changes nothing: a size without its scale is not a state worth keeping.
+  if (pos < 0)
+    return -1;
   // A malformed piece must not hand a scale of NaN, infinity or below zero to the graphics object.
   if (!std::isfinite(scale) || scale < 0.f)
     scale = 0.f;

@@ -67,6 +67,35 @@ TEST(IPlugAURegistrations, ListenersHearOfChangesThatHappenedAfterTheyHappened)
   EXPECT_EQ(calls.log.size(), 1u); // a refused change is not announced
 }
 
+// What the plug-in changes itself: the parameter list, the presets and its latency.
+TEST(IPlugAURegistrations, ThePluginsOwnChangesReachTheirListeners)
+{
+  OpenEffect plug;
+  Calls calls;
+  Listener l{&calls, "l"};
+  for (AudioUnitPropertyID id : {kAudioUnitProperty_ParameterInfo, kAudioUnitProperty_ParameterList,
+                                 kAudioUnitProperty_PresentPreset, kAudioUnitProperty_Latency})
+    ASSERT_EQ(plug.DoAddPropertyListener(id, &OnProperty, &l), noErr);
+  plug.ReportParamListChanged();
+  plug.OnPresetListChanged();
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"l:3", "l:4", "l:36"}));
+
+  struct LatencyReader
+  {
+    IPlugAU* plug;
+    Float64 seen = -1;
+    static void Read(void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement)
+    {
+      auto* self = static_cast<LatencyReader*>(refCon);
+      UInt32 size = sizeof(self->seen);
+      self->plug->DoGetProperty(kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, &self->seen, &size);
+    }
+  } reader{&plug};
+  ASSERT_EQ(plug.DoAddPropertyListener(kAudioUnitProperty_Latency, &LatencyReader::Read, &reader), noErr);
+  plug.ChangeLatency(96);
+  EXPECT_DOUBLE_EQ(reader.seen, 96 / 48000.0); // the listener reads the new latency
+}
+
 TEST(IPlugAURegistrations, RegistrationsAreTellApartByTheirRefcon)
 {
   OpenEffect plug;

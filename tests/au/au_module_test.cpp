@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -291,6 +293,52 @@ TEST_P(InstrumentModule, CocoaUINamesTheBundleAndTheViewClass)
   EXPECT_STREQ(name, "Quillotron_View");
   CFRelease(info.mCocoaAUViewBundleLocation);
   CFRelease(info.mCocoaAUViewClass[0]);
+}
+
+// The selector tables of both entry points, read straight from the module's exports.
+TEST(InstrumentEntryPoints, AnswerTheirSelectorTables)
+{
+  void* module = dlopen(InstrumentPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_TRUE(module) << dlerror();
+  auto factory = reinterpret_cast<AudioComponentFactoryFunction>(dlsym(module, "Quillotron_Factory"));
+  auto entry = reinterpret_cast<ComponentRoutineUPP>(dlsym(module, "Quillotron_Entry"));
+  ASSERT_TRUE(factory && entry);
+
+  AudioComponentPlugInInterface* record = factory(nullptr);
+  ASSERT_TRUE(record);
+  for (SInt16 selector : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 14, 15, 16, 17, 18, 257, 258})
+    EXPECT_TRUE(record->Lookup(selector)) << selector;
+  for (SInt16 selector : {8, 12, 13, 19, 259, 261, -1})
+    EXPECT_FALSE(record->Lookup(selector)) << selector;
+  record->Close(record); // never opened: only the record goes
+
+  auto unit = OpenInstrument(EntryRoute::kComponent);
+  ASSERT_TRUE(unit);
+  ComponentInstance instance = unit->Unit();
+  auto call = [&](SInt16 selector, std::vector<long> args) {
+    ComponentParameters block = {};
+    block.what = selector;
+    block.paramSize = static_cast<UInt8>(8 * args.size());
+    block.params[0] = reinterpret_cast<long>(instance);
+    for (size_t i = 0; i < args.size(); i++)
+      block.params[1 + i] = args[i];
+    return entry(&block, GetComponentInstanceStorage(instance));
+  };
+  for (SInt16 selector : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 14, 15, 16, 17, 18, 257, 258})
+    EXPECT_EQ(CallComponentCanDo(instance, selector), 1) << selector;
+  for (SInt16 selector : {0, 8, 12, 13, 19, 259, -1})
+    EXPECT_EQ(CallComponentCanDo(instance, selector), 0) << selector;
+  EXPECT_EQ(CallComponentVersion(instance), 0x00010000);
+
+  NoteInstanceID note = 0;
+  MusicDeviceNoteParams params = {2, 64.7f, 100.0f, {}};
+  EXPECT_EQ(call(kMusicDeviceStartNoteSelect, {0, 0, reinterpret_cast<long>(&note), 0, reinterpret_cast<long>(&params)}),
+            noErr);
+  EXPECT_EQ(note, 64u);
+  for (SInt16 selector : {259, 260, 262})
+    EXPECT_EQ(call(selector, {0, 0, 0}), noErr) << selector;
+  EXPECT_EQ(call(263, {}), static_cast<OSStatus>(badComponentSelector));
+  EXPECT_EQ(call(8, {}), static_cast<OSStatus>(badComponentSelector));
 }
 
 std::vector<float> RenderScript(EntryRoute route)

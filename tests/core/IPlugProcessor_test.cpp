@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace iplug
@@ -392,8 +393,13 @@ TEST_F(DelayLineTest, DelaysByTheLatencyAndFollowsAChange)
   EXPECT_EQ(processor.mDelayCompensation->mLength, 2);
   EXPECT_EQ(Pass(), (std::vector<double>{0, 0, 13, 14, 15, 16}));
 
+  // A latency the ring cannot hold leaves the latency and the delay as they were.
+  processor.ChangeLatency(INT32_MAX);
+  EXPECT_EQ(processor.mLatencySamples, 2);
+  EXPECT_EQ(Pass(), (std::vector<double>{17, 18, 19, 20, 21, 22}));
+
   processor.ChangeLatency(0);
-  EXPECT_EQ(Pass(), (std::vector<double>{19, 20, 21, 22, 23, 24})) << "no latency: a plain copy";
+  EXPECT_EQ(Pass(), (std::vector<double>{25, 26, 27, 28, 29, 30})) << "no latency: a plain copy";
 }
 
 TEST_F(DelayLineTest, InPlaceBuffersAreReadBeforeTheyAreWritten)

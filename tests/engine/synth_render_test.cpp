@@ -245,10 +245,17 @@ TEST(SynthRender, OneCallMatchesManyCallsWithTheSameEventTimes)
   }
 }
 
+// What is tied to render-call boundaries, so that splitting a call can change the output:
+// - the idle skip (below);
+// - settings read once per segment or call: the FM ratio, waveform, resonance and drive at each
+//   segment start, the reverb's amount and coefficients per call; a change between two calls
+//   takes effect at the second one's start, where one long call would keep the old value until
+//   its next event.
+// Everything else (events at their sample times, runs, cycle reductions) is independent of it.
 TEST(SynthRender, IdleSkipIsDecidedPerCall)
 {
-  // Tied to the block boundary: a call that starts with every voice idle and no event renders
-  // nothing and does not advance time, while inside a longer call time runs on to its end.
+  // A call that starts with every voice idle and no event renders nothing and does not advance
+  // time, while inside a longer call time runs on to its end.
   auto e = MakeEngine();
   SynthEngine::SetParam(e.get(), 21, 0.); // release at once
   NoteOn(e.get(), 60);

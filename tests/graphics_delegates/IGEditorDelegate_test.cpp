@@ -159,10 +159,13 @@ TEST_F(GraphicsDelegateTest, ShortOrMalformedEditorStateIsSafe)
   chunk.Append(int32_t{700});
   chunk.Append(int32_t{500});
   chunk.Append(int16_t{1});
+  const int widthBefore = delegate.mSavedWidth;
+  const int heightBefore = delegate.mSavedHeight;
+  const float scaleBefore = delegate.mSavedScale;
   EXPECT_EQ(delegate.ReadEditorState(chunk, 0), -1);
-  EXPECT_EQ(delegate.mSavedWidth, 700);
-  EXPECT_EQ(delegate.mSavedHeight, 500);
-  EXPECT_EQ(delegate.mSavedScale, 0.f) << "the scale was missing";
+  EXPECT_EQ(delegate.mSavedWidth, widthBefore) << "a short piece changes nothing";
+  EXPECT_EQ(delegate.mSavedHeight, heightBefore);
+  EXPECT_EQ(delegate.mSavedScale, scaleBefore);
   EXPECT_EQ(delegate.ReadEditorState(chunk, -1), -1);
 
   // Open: a piece with a NaN scale must not resize the graphics object.
