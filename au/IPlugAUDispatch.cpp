@@ -32,7 +32,7 @@ int AUCanDo(const IPlugAU* plug, SInt16 selector)
 
 OSStatus AUDispatchSelector(IPlugAU* plug, SInt16 selector, const ComponentParameters* params)
 {
-  auto arg = [params](int i) { return ComponentArg<uint64_t>(params, i); };
+  auto arg = [params](int i) { return ComponentArgument<uint64_t>(params, i); };
   auto u32 = [&](int i) { return static_cast<UInt32>(arg(i)); };
   auto ptr = [&](int i) { return reinterpret_cast<void*>(arg(i)); };
 
@@ -49,7 +49,7 @@ OSStatus AUDispatchSelector(IPlugAU* plug, SInt16 selector, const ComponentParam
     case kAudioUnitGetParameterSelect:
       return plug->DoGetParameter(u32(0), u32(1), u32(2), static_cast<AudioUnitParameterValue*>(ptr(3)));
     case kAudioUnitSetParameterSelect:
-      return plug->DoSetParameter(u32(0), u32(1), u32(2), ComponentArg<AudioUnitParameterValue>(params, 3), u32(4));
+      return plug->DoSetParameter(u32(0), u32(1), u32(2), ComponentArgument<AudioUnitParameterValue>(params, 3), u32(4));
     case kAudioUnitResetSelect: return plug->DoReset();
     case kAudioUnitAddPropertyListenerSelect:
       return plug->DoAddPropertyListener(u32(0), reinterpret_cast<AudioUnitPropertyListenerProc>(arg(1)), ptr(2));

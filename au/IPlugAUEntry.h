@@ -29,25 +29,6 @@ struct AUInstanceRecord
 };
 static_assert(sizeof(AUInstanceRecord) == 64, "the plug-in object starts at byte 64");
 
-// Where the arguments of a Component Manager call are: the selector at byte 2, the instance at
-// byte 8 and the call's own arguments, one 8-byte word each, from byte 16 on.
-constexpr size_t kComponentSelectorOffset = 2;
-constexpr size_t kComponentFirstArgOffset = 16;
-
-inline SInt16 ComponentSelector(const ComponentParameters* params)
-{
-  SInt16 selector;
-  std::memcpy(&selector, reinterpret_cast<const char*>(params) + kComponentSelectorOffset, sizeof(selector));
-  return selector;
-}
-
-// Argument i of the call, read from its 8-byte word as type T (pointers, integers or a float).
-template <class T>
-T ComponentArg(const ComponentParameters* params, int i)
-{
-  return ComponentArgument<T>(params, i);
-}
-
 // 1 for the selectors that both routes serve (the MIDI ones only for a unit that takes MIDI).
 int AUCanDo(const IPlugAU* plug, SInt16 selector);
 
@@ -233,14 +214,14 @@ struct IPlugAUEntryPoints
   {
     if (!params)
       return kAUParamError;
-    const SInt16 selector = ComponentSelector(params);
+    const SInt16 selector = params->what;
     try
     {
       switch (selector)
       {
         case kComponentOpenSelect:
         {
-          auto instance = ComponentArg<ComponentInstance>(params, 0);
+          auto instance = ComponentArgument<ComponentInstance>(params, 0);
           Plugin* plug = nullptr;
           try
           {
@@ -268,7 +249,7 @@ struct IPlugAUEntryPoints
           delete static_cast<Plugin*>(plug);
           return noErr;
         }
-        case kComponentCanDoSelect: return AUCanDo(reinterpret_cast<IPlugAU*>(storage), ComponentArg<SInt16>(params, 0));
+        case kComponentCanDoSelect: return AUCanDo(reinterpret_cast<IPlugAU*>(storage), ComponentArgument<SInt16>(params, 0));
         case kComponentVersionSelect:
           return storage ? static_cast<OSStatus>(reinterpret_cast<IPlugAU*>(storage)->GetVersionNumber(false)) : kAUParamError;
         default:
