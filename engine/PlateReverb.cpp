@@ -6,13 +6,31 @@
 
 namespace
 {
+enum ELine : int
+{
+  kPreDelay,
+  kInputDiffuser1,
+  kInputDiffuser2,
+  kInputDiffuser3,
+  kInputDiffuser4,
+  kTankAllpassA,
+  kTankDelayA1,
+  kTankAllpass2A,
+  kTankDelayA2,
+  kTankAllpassB,
+  kTankDelayB1,
+  kTankAllpass2B,
+  kTankDelayB2,
+  kLineCount
+};
+
 struct LineShape
 {
   int mLength;
-  int mDelay; // at creation
+  int mDelay; // fixed, or at creation for the pre-delay and the modulated allpasses
 };
 
-// Indexed by PlateReverb::ELine.
+// Indexed by ELine.
 constexpr LineShape kLineShapes[] = {
   {8192, 480},  // pre-delay
   {256, 142},   // input diffusers
@@ -29,6 +47,37 @@ constexpr LineShape kLineShapes[] = {
   {4096, 3163},
 };
 
+constexpr int LineStart(int line)
+{
+  int start = 0;
+  for (int before = 0; before < line; ++before)
+    start += kLineShapes[before].mLength;
+  return start;
+}
+
+// One line within the reverb's storage, a power-of-two ring written at n & (length - 1). The
+// layout is fixed, so every access is a masked index into one array.
+template <int kLine>
+struct Line
+{
+  static constexpr int kStart = LineStart(kLine);
+  static constexpr int kMask = kLineShapes[kLine].mLength - 1;
+  static constexpr int kDelay = kLineShapes[kLine].mDelay;
+
+  // delay samples behind the write position n
+  static double Read(const double* storage, int n, int delay) { return storage[kStart + ((n - delay) & kMask)]; }
+  static double Read(const double* storage, int n) { return Read(storage, n, kDelay); }
+  static void Write(double* storage, int n, double value) { storage[kStart + (n & kMask)] = value; }
+  // Allpass with read-before-write.
+  static double Diffuse(double* storage, int n, double gain, double input)
+  {
+    const double delayed = Read(storage, n);
+    const double fed = input - gain * delayed;
+    Write(storage, n, fed);
+    return delayed + gain * fed;
+  }
+};
+
 constexpr int kMaxPreDelay = 4800;
 constexpr int kModulationPeriod = 2048;
 constexpr int kModulationTurn = 32768;
@@ -41,6 +90,14 @@ constexpr double kMaxInput = 1e6;
 bool IsCoefficient(double value)
 {
   return value >= 0.0 && value <= 1.0;
+}
+
+bool StoreCoefficient(std::atomic<double>& coefficient, double value)
+{
+  if (!IsCoefficient(value))
+    return false;
+  coefficient.store(value, std::memory_order_relaxed);
+  return true;
 }
 
 double DecayDiffusion2For(double decay)
@@ -58,35 +115,11 @@ double SanitiseInput(double sample)
 
 std::unique_ptr<PlateReverb> PlateReverb::Create()
 {
-  std::unique_ptr<PlateReverb> reverb(new (std::nothrow) PlateReverb);
-  if (!reverb)
-    return nullptr;
-  double* storage = reverb->mStorage;
-  for (int line = 0; line < kLineCount; ++line)
-  {
-    const LineShape& shape = kLineShapes[line];
-    DelayLine& target = reverb->mLines[line];
-    target.mBuffer = storage;
-    target.mMask = static_cast<uint16_t>(shape.mLength - 1);
-    target.mReadOffset = static_cast<uint16_t>(shape.mLength - shape.mDelay);
-    storage += shape.mLength;
-  }
-  reverb->mPreDelayOffset.store(reverb->mLines[kPreDelay].mReadOffset, std::memory_order_relaxed);
-  return reverb;
+  static_assert(LineStart(kLineCount) == kStorageLength);
+  return std::unique_ptr<PlateReverb>(new (std::nothrow) PlateReverb);
 }
 
 // ---- coefficients ------------------------------------------------------------------------------
-
-namespace
-{
-bool StoreCoefficient(std::atomic<double>& coefficient, double value)
-{
-  if (!IsCoefficient(value))
-    return false;
-  coefficient.store(value, std::memory_order_relaxed);
-  return true;
-}
-} // namespace
 
 bool PlateReverb::SetBandwidth(double value) { return StoreCoefficient(mBandwidth, value); }
 bool PlateReverb::SetInputDiffusion1(double value) { return StoreCoefficient(mInputDiffusion1, value); }
@@ -100,9 +133,7 @@ bool PlateReverb::SetPreDelay(double value)
 {
   if (!IsCoefficient(value))
     return false;
-  const int delay = static_cast<int>(value * kMaxPreDelay);
-  mPreDelayOffset.store(static_cast<uint16_t>(kLineShapes[kPreDelay].mLength - delay),
-                        std::memory_order_relaxed);
+  mPreDelay.store(static_cast<int>(value * kMaxPreDelay), std::memory_order_relaxed);
   return true;
 }
 
@@ -113,47 +144,23 @@ double PlateReverb::GetDecayDiffusion2() const
 
 int PlateReverb::GetPreDelaySamples() const
 {
-  return kLineShapes[kPreDelay].mLength - mPreDelayOffset.load(std::memory_order_relaxed);
+  return mPreDelay.load(std::memory_order_relaxed);
 }
 
 int PlateReverb::GetModulatedDelayA() const
 {
-  return kLineShapes[kTankAllpassA].mLength - mLines[kTankAllpassA].mReadOffset;
+  return mModulatedDelayA;
 }
 
 int PlateReverb::GetModulatedDelayB() const
 {
-  return kLineShapes[kTankAllpassB].mLength - mLines[kTankAllpassB].mReadOffset;
+  return mModulatedDelayB;
 }
 
 // ---- processing --------------------------------------------------------------------------------
 
-namespace
-{
-// Reads and writes of one line at the write counter n.
-struct LineAccess
-{
-  double* mBuffer;
-  int mMask;
-  int mReadOffset;
-
-  double Read(int n) const { return mBuffer[(n + mReadOffset) & mMask]; }
-  // A tap read once the frame's writes are done: delay samples behind the write position.
-  double Tap(int n, int delay) const { return mBuffer[(n - delay) & mMask]; }
-  void Write(int n, double value) const { mBuffer[n & mMask] = value; }
-  // Allpass with read-before-write.
-  double Diffuse(int n, double gain, double input) const
-  {
-    const double delayed = Read(n);
-    const double fed = input - gain * delayed;
-    Write(n, fed);
-    return delayed + gain * fed;
-  }
-};
-} // namespace
-
-void PlateReverb::Process(double amount, float& inputLow1, float& inputLow2, double* left,
-                          double* right, int frames)
+void PlateReverb::Process(double amount, float& inputLow1, float& inputLow2, double* left, double* right,
+                          int frames)
 {
   if (!(amount > 0.0) || frames <= 0)
     return;
@@ -167,20 +174,16 @@ void PlateReverb::Process(double amount, float& inputLow1, float& inputLow2, dou
   const double damping = mDamping.load(std::memory_order_relaxed);
   const double decay = mDecay.load(std::memory_order_relaxed);
   const double decayDiffusion2 = DecayDiffusion2For(decay);
-  mLines[kPreDelay].mReadOffset = mPreDelayOffset.load(std::memory_order_relaxed);
+  const int preDelay = mPreDelay.load(std::memory_order_relaxed);
 
-  LineAccess line[kLineCount];
-  const auto refresh = [&](int index) {
-    line[index] = {mLines[index].mBuffer, mLines[index].mMask, mLines[index].mReadOffset};
-  };
-  for (int index = 0; index < kLineCount; ++index)
-    refresh(index);
-
+  double* const lines = mStorage;
   float low1 = inputLow1;
   float low2 = inputLow2;
   double bandwidthState = mBandwidthState;
   double dampA = mDampingStateA;
   double dampB = mDampingStateB;
+  int delayA = mModulatedDelayA;
+  int delayB = mModulatedDelayB;
 
   for (int i = 0; i < frames; ++i)
   {
@@ -195,53 +198,54 @@ void PlateReverb::Process(double amount, float& inputLow1, float& inputLow2, dou
     // The tank's allpass delays drift up for half the counter's cycle and back in the other half.
     if (n % kModulationPeriod == 0)
     {
-      const int change = n >= kModulationTurn ? 1 : -1;
-      mLines[kTankAllpassA].mReadOffset = static_cast<uint16_t>(mLines[kTankAllpassA].mReadOffset + change);
-      mLines[kTankAllpassB].mReadOffset = static_cast<uint16_t>(mLines[kTankAllpassB].mReadOffset + change);
-      refresh(kTankAllpassA);
-      refresh(kTankAllpassB);
+      const int change = n >= kModulationTurn ? -1 : 1;
+      delayA += change;
+      delayB += change;
     }
 
     // The pre-delay writes first, so a delay of 0 passes the input straight through.
-    line[kPreDelay].Write(n, in);
-    const double delayed = line[kPreDelay].Read(n);
+    Line<kPreDelay>::Write(lines, n, in);
+    const double delayed = Line<kPreDelay>::Read(lines, n, preDelay);
     bandwidthState += (delayed - bandwidthState) * bandwidth;
 
-    double diffused = line[kInputDiffuser1].Diffuse(n, inputDiffusion1, bandwidthState);
-    diffused = line[kInputDiffuser2].Diffuse(n, inputDiffusion1, diffused);
-    diffused = line[kInputDiffuser3].Diffuse(n, inputDiffusion2, diffused);
-    diffused = line[kInputDiffuser4].Diffuse(n, inputDiffusion2, diffused);
+    double diffused = Line<kInputDiffuser1>::Diffuse(lines, n, inputDiffusion1, bandwidthState);
+    diffused = Line<kInputDiffuser2>::Diffuse(lines, n, inputDiffusion1, diffused);
+    diffused = Line<kInputDiffuser3>::Diffuse(lines, n, inputDiffusion2, diffused);
+    diffused = Line<kInputDiffuser4>::Diffuse(lines, n, inputDiffusion2, diffused);
 
     // Each half is fed by the other half's last delay.
     {
-      const double s = line[kTankAllpassA].Read(n);
-      const double u = diffused + decay * line[kTankDelayB2].Read(n) + decayDiffusion1 * s;
-      line[kTankAllpassA].Write(n, u);
-      line[kTankDelayA1].Write(n, s - decayDiffusion1 * u);
-      dampA += (line[kTankDelayA1].Read(n) - dampA) * damping;
-      const double y = line[kTankAllpass2A].Read(n);
+      const double s = Line<kTankAllpassA>::Read(lines, n, delayA);
+      const double u = diffused + decay * Line<kTankDelayB2>::Read(lines, n) + decayDiffusion1 * s;
+      Line<kTankAllpassA>::Write(lines, n, u);
+      Line<kTankDelayA1>::Write(lines, n, s - decayDiffusion1 * u);
+      dampA += (Line<kTankDelayA1>::Read(lines, n) - dampA) * damping;
+      const double y = Line<kTankAllpass2A>::Read(lines, n);
       const double t = dampA * decay - decayDiffusion2 * y;
-      line[kTankAllpass2A].Write(n, t);
-      line[kTankDelayA2].Write(n, y + decayDiffusion2 * t);
+      Line<kTankAllpass2A>::Write(lines, n, t);
+      Line<kTankDelayA2>::Write(lines, n, y + decayDiffusion2 * t);
     }
     {
-      const double s = line[kTankAllpassB].Read(n);
-      const double u = diffused + decay * line[kTankDelayA2].Read(n) + decayDiffusion1 * s;
-      line[kTankAllpassB].Write(n, u);
-      line[kTankDelayB1].Write(n, s - decayDiffusion1 * u);
-      dampB += (line[kTankDelayB1].Read(n) - dampB) * damping;
-      const double y = line[kTankAllpass2B].Read(n);
+      const double s = Line<kTankAllpassB>::Read(lines, n, delayB);
+      const double u = diffused + decay * Line<kTankDelayA2>::Read(lines, n) + decayDiffusion1 * s;
+      Line<kTankAllpassB>::Write(lines, n, u);
+      Line<kTankDelayB1>::Write(lines, n, s - decayDiffusion1 * u);
+      dampB += (Line<kTankDelayB1>::Read(lines, n) - dampB) * damping;
+      const double y = Line<kTankAllpass2B>::Read(lines, n);
       const double t = dampB * decay - decayDiffusion2 * y;
-      line[kTankAllpass2B].Write(n, t);
-      line[kTankDelayB2].Write(n, y + decayDiffusion2 * t);
+      Line<kTankAllpass2B>::Write(lines, n, t);
+      Line<kTankDelayB2>::Write(lines, n, y + decayDiffusion2 * t);
     }
 
-    left[i] += line[kTankDelayB1].Tap(n, 265) + line[kTankDelayB1].Tap(n, 2973) - line[kTankAllpass2B].Tap(n, 1912) +
-               line[kTankDelayB2].Tap(n, 1995) - line[kTankDelayA1].Tap(n, 1989) - line[kTankAllpass2A].Tap(n, 186) +
-               line[kTankDelayA2].Tap(n, 1065);
-    right[i] += line[kTankDelayA1].Tap(n, 352) + line[kTankDelayA1].Tap(n, 3626) - line[kTankAllpass2A].Tap(n, 1227) +
-                line[kTankDelayA2].Tap(n, 2672) - line[kTankDelayB1].Tap(n, 2110) - line[kTankAllpass2B].Tap(n, 334) +
-                line[kTankDelayB2].Tap(n, 120);
+    // The output taps, read after all of the frame's writes.
+    left[i] += Line<kTankDelayB1>::Read(lines, n, 265) + Line<kTankDelayB1>::Read(lines, n, 2973) -
+               Line<kTankAllpass2B>::Read(lines, n, 1912) + Line<kTankDelayB2>::Read(lines, n, 1995) -
+               Line<kTankDelayA1>::Read(lines, n, 1989) - Line<kTankAllpass2A>::Read(lines, n, 186) +
+               Line<kTankDelayA2>::Read(lines, n, 1065);
+    right[i] += Line<kTankDelayA1>::Read(lines, n, 352) + Line<kTankDelayA1>::Read(lines, n, 3626) -
+                Line<kTankAllpass2A>::Read(lines, n, 1227) + Line<kTankDelayA2>::Read(lines, n, 2672) -
+                Line<kTankDelayB1>::Read(lines, n, 2110) - Line<kTankAllpass2B>::Read(lines, n, 334) +
+                Line<kTankDelayB2>::Read(lines, n, 120);
 
     ++mWriteCounter;
   }
@@ -251,4 +255,6 @@ void PlateReverb::Process(double amount, float& inputLow1, float& inputLow2, dou
   mBandwidthState = bandwidthState;
   mDampingStateA = dampA;
   mDampingStateB = dampB;
+  mModulatedDelayA = delayA;
+  mModulatedDelayB = delayB;
 }

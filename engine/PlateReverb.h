@@ -56,31 +56,6 @@ public:
 private:
   PlateReverb() = default;
 
-  // A power-of-two ring written at n & mask and read at (n + offset) & mask, i.e. length - offset
-  // samples behind the write.
-  struct DelayLine
-  {
-    double* mBuffer = nullptr;
-    uint16_t mMask = 0;
-    uint16_t mReadOffset = 0;
-  };
-  enum ELine : int
-  {
-    kPreDelay,
-    kInputDiffuser1,
-    kInputDiffuser2,
-    kInputDiffuser3,
-    kInputDiffuser4,
-    kTankAllpassA,
-    kTankDelayA1,
-    kTankAllpass2A,
-    kTankDelayA2,
-    kTankAllpassB,
-    kTankDelayB1,
-    kTankAllpass2B,
-    kTankDelayB2,
-    kLineCount
-  };
   static constexpr int kStorageLength = 42368; // the sum of the thirteen line lengths
 
   std::atomic<double> mBandwidth{0.85};
@@ -89,13 +64,16 @@ private:
   std::atomic<double> mDecayDiffusion1{0.7};
   std::atomic<double> mDamping{0.95};
   std::atomic<double> mDecay{0.75};
-  std::atomic<uint16_t> mPreDelayOffset{0};
+  std::atomic<int> mPreDelay{480};
 
-  DelayLine mLines[kLineCount];
+  // The delays of the two modulated allpasses; every other delay is fixed.
+  int mModulatedDelayA = 672;
+  int mModulatedDelayB = 908;
   double mBandwidthState = 0.0;
   double mDampingStateA = 0.0;
   double mDampingStateB = 0.0;
   uint16_t mWriteCounter = 0; // wraps at 65536; the modulation follows its cycle
 
+  // All thirteen lines, one after another, each a power-of-two ring written at n & (length - 1).
   double mStorage[kStorageLength] = {};
 };

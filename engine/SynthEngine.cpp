@@ -5,8 +5,8 @@
 
 #include "PlateReverb.h"
 #include "SynthNoiseTable.h"
-#include "SynthFilter.h"
 #include "SynthOscillator.h"
+#include "SynthPasses.h"
 #include "SynthTables.h"
 #include "SynthWaveRows.h"
 
@@ -59,8 +59,8 @@ bool SynthEngine::SetRenderPath(SynthEngine* e, ERenderPath path)
   if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
     return false;
   e->mPasses = path == ERenderPath::kAvx2
-                 ? RenderPasses{RunOscillatorPassAvx2, RunFilterPassAvx2, RunOutputPassAvx2, ComputePreviewShapeAvx2}
-                 : RenderPasses{RunOscillatorPassScalar, RunFilterPass, RunOutputPass, ComputePreviewShape};
+                 ? RenderPasses{RunPassesAvx2, ComputePreviewShapeAvx2}
+                 : RenderPasses{RunPassesScalar, ComputePreviewShape};
   return true;
 }
 

@@ -90,12 +90,11 @@ struct SegmentSettings
   double mDrive;
 };
 
-// The three passes over a run of samples, in the build chosen for the processor.
+// The render passes over a run of samples and the preview shape, in the build chosen for the
+// processor.
 struct RenderPasses
 {
-  void (*mOscillator)(SynthEngine& engine, const SegmentSettings& settings, int frames);
-  void (*mFilter)(SynthEngine& engine, const SegmentSettings& settings, int64_t start, int frames);
-  void (*mOutput)(SynthEngine& engine, const SegmentSettings& settings, int64_t start, int frames, double* left, double* right);
+  void (*mRun)(SynthEngine& engine, const SegmentSettings& settings, int frames, double* left, double* right);
   void (*mPreviewShape)(const SynthEngine& engine, const WavePreviewCache::Key& key, float* shape, int count, int points);
 };
 

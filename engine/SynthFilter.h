@@ -6,13 +6,12 @@
 
 #include "SynthEngine.h"
 
+// The soft clipper's knee k for a drive 0..1: y = u (1 + k) / (k + |u|).
+float ClipperKnee(double drive);
+
 // Filters the segment's oscillator output (starting at sample time `start`) into the filter
 // output buffer, applying the filter deferred writes at their samples.
 void RunFilterPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames);
 
 // Adds the segment's lane outputs into left and right, applying the amplitude deferred writes.
 void RunOutputPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames, double* left, double* right);
-
-// The same passes built for AVX2, giving the same bits; only where the processor has it.
-void RunFilterPassAvx2(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames);
-void RunOutputPassAvx2(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames, double* left, double* right);

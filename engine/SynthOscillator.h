@@ -1,21 +1,20 @@
 #pragma once
-// The oscillator pass: eight lanes, sixteen sub-steps per output sample. Two builds of the same
-// arithmetic: a scalar one for any x86-64 processor and an AVX2 one, chosen at run time. Both
-// give bit-identical output (the engine is compiled without floating-point contraction).
+// The oscillator pass: eight lanes, sixteen sub-steps per output sample. Its AVX2 build is part
+// of the fused run in SynthPassesAvx2.cpp, with the same arithmetic (the engine is compiled
+// without floating-point contraction, so both give the same bits).
 #include "SynthEngine.h"
 
 // [audio-thread] Runs `frames` samples from the engine's sample counter, appending four
 // oscillator values per sample and lane to the oscillator output buffer and advancing the counter.
 void RunOscillatorPassScalar(SynthEngine& e, const SegmentSettings& s, int frames);
-void RunOscillatorPassAvx2(SynthEngine& e, const SegmentSettings& s, int frames);
 
-// Carrier cycles modulo the FM period. Both passes reduce a lane after every sample in which it
+// Carrier cycles modulo the FM period. Both builds reduce a lane after every sample in which it
 // reached a full period: fmod is exact and idempotent, so the reduction at the end of each
 // segment changes nothing and the output does not depend on where segments (and render calls)
 // begin and end. It also keeps the cycle count small, where single precision is fine-grained.
 float ReduceCycles(float cycles, float period);
 
-// [any-thread] Whether this processor runs the AVX2 pass.
+// [any-thread] Whether this processor runs the AVX2 builds.
 bool CpuSupportsAvx2();
 
 // The wave values through the saturation rows: triangle or sine.

@@ -5,7 +5,7 @@
 
 #include "PlateReverb.h"
 #include "SynthEngine.h"
-#include "SynthFilter.h"
+#include "SynthPasses.h"
 #include "SynthVoices.h"
 
 namespace
@@ -85,11 +85,9 @@ void RenderSegments(SynthEngine& e, double* left, double* right, int eventCount,
       const int frames = static_cast<int>(std::min<int64_t>(segmentEnd - now, kRunFrames));
       e.mFilterWrites.Clear();
       e.mAmpWrites.Clear();
-      e.mPasses.mOscillator(e, s, frames);
+      e.mPasses.mRun(e, s, frames, left, right);
       e.mFilterWrites.Add(now + frames, LaneWriteList::kEndMarker, 0.f);
       e.mAmpWrites.Add(now + frames, LaneWriteList::kEndMarker, 0.f);
-      e.mPasses.mFilter(e, s, now, frames);
-      e.mPasses.mOutput(e, s, now, frames, left, right);
       left += frames;
       right += frames;
       now += frames;

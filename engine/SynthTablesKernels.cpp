@@ -34,7 +34,6 @@ struct LaneTypes;
 
 QUILLOTRON_LANE_TYPES(16)
 QUILLOTRON_LANE_TYPES(32)
-QUILLOTRON_LANE_TYPES(64)
 
 #define QUILLOTRON_KERNEL inline __attribute__((always_inline))
 
