@@ -97,7 +97,7 @@ OSStatus RenderFrames(HostedUnit& unit, UInt32 frames, double& sampleTime, std::
                       UInt32 channels)
 {
   std::vector<std::vector<float>> buffers(channels, std::vector<float>(frames + 1, 0.0f));
-  std::vector<std::max_align_t> storage(AudioBufferListSize(channels) / sizeof(std::max_align_t) + 1);
+  std::vector<uint64_t> storage(AudioBufferListSize(channels) / sizeof(uint64_t) + 1);
   auto* list = reinterpret_cast<AudioBufferList*>(storage.data());
   list->mNumberBuffers = channels;
   for (UInt32 c = 0; c < channels; c++)
@@ -276,7 +276,8 @@ void CheckPropertySweep(HostedUnit& unit, Report& report)
         answered++;
         if (NeedsRequest(id) || size == 0 || size > 1 << 20)
           continue;
-        std::vector<std::max_align_t> data(size / sizeof(std::max_align_t) + 1);
+        // 64-bit words, all zero: the records are 8-byte aligned and hold no padding of ours.
+        std::vector<uint64_t> data(size / sizeof(uint64_t) + 1);
         UInt32 got = size;
         const OSStatus status = unit.GetProperty(id, scope, element, data.data(), &got);
         // Refusing is allowed (some values need more than the info call knows); overrunning is not.

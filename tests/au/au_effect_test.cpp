@@ -70,7 +70,7 @@ struct Buffers
 {
   explicit Buffers(UInt32 count, UInt32 frames = kBlock)
     : data(count, std::vector<float>(frames, 7.0f))
-    , storage(AudioBufferListSize(count))
+    , storage(AudioBufferListSize(count) / sizeof(uint64_t) + 1)
   {
     list()->mNumberBuffers = count;
     for (UInt32 c = 0; c < count; c++)
@@ -78,7 +78,7 @@ struct Buffers
   }
   AudioBufferList* list() { return reinterpret_cast<AudioBufferList*>(storage.data()); }
   std::vector<std::vector<float>> data;
-  std::vector<std::max_align_t> storage;
+  std::vector<uint64_t> storage;
 };
 
 OSStatus RenderAt(HostedUnit& unit, double sampleTime, AudioBufferList* list, UInt32 frames = kBlock, UInt32 bus = 0)
