@@ -70,11 +70,24 @@ void BuildEnvelopeRow(SynthTables& tables, const PointLogs& logs, int row)
   double bounds[kCurvePointCount];
   GetSynthTableKernels().mCurvePoints(p, inverse, logs.mEnvelope, kCurvePointCount, estimates, bounds);
   float* out = tables.mEnvelopeCurves[row];
+  // The entries the estimates settle first, then the few left to pow.
+  bool unsettled[kCurvePointCount];
   for (int l = 0; l < kCurvePointCount; ++l)
   {
-    const auto low = static_cast<float>(estimates[l] - bounds[l]);
-    const auto high = static_cast<float>(estimates[l] + bounds[l]);
-    out[l] = low == high ? low : static_cast<float>(1.0 - std::pow(1.0 - std::pow(l * 0x1p-12, inverse), p));
+    // An untrusted estimate (infinite bound) may be anything: it is left to the exact path
+    // without being converted.
+    const bool bounded = bounds[l] < 1.0;
+    const double estimate = bounded ? estimates[l] : 0.0;
+    const double bound = bounded ? bounds[l] : 0.0;
+    const auto low = static_cast<float>(estimate - bound);
+    const auto high = static_cast<float>(estimate + bound);
+    out[l] = low;
+    unsettled[l] = !bounded | (low != high);
+  }
+  for (int l = 0; l < kCurvePointCount; ++l)
+  {
+    if (unsettled[l])
+      out[l] = static_cast<float>(1.0 - std::pow(1.0 - std::pow(l * 0x1p-12, inverse), p));
   }
   out[kCurvePointCount] = out[kCurvePointCount + 1] = static_cast<float>(1.0 - std::pow(0.0, p));
 }
@@ -94,21 +107,33 @@ void BuildSaturationRow(SynthTables& tables, const PointLogs& logs, int row)
   double estimates[kSaturationPointCount];
   double bounds[kSaturationPointCount];
   GetSynthTableKernels().mCurvePoints(q, inverse, logs.mSaturation, kSaturationPointCount, estimates, bounds);
-  int32_t* out = tables.mSaturationIndex[row];
+  // The offsets the estimates settle first, then the few left to pow.
+  int32_t offsets[kSaturationPointCount];
+  bool unsettled[kSaturationPointCount];
+  for (int i = 0; i < kSaturationPointCount; ++i)
+  {
+    // An untrusted estimate (infinite bound) may be anything: it is left to the exact path
+    // without being converted.
+    const bool bounded = bounds[i] < 1.0;
+    const double estimate = bounded ? estimates[i] : 0.0;
+    const double bound = bounded ? bounds[i] : 0.0;
+    offsets[i] = SaturationOffset(estimate);
+    unsettled[i] = !bounded | (SaturationOffset(estimate - bound) != SaturationOffset(estimate + bound));
+  }
+  for (int i = 0; i < kSaturationPointCount; ++i)
+  {
+    if (unsettled[i])
+      offsets[i] = SaturationOffset(1.0 - std::pow(1.0 - std::pow((i + 1) / 2048.0, inverse), q));
+  }
   // The curve is odd in x = 2l/4096 - 1, and negation and truncation toward zero are exact
   // mirror images, so the entry at x = -m/2048 mirrors the one at +m/2048 about the centre.
   // m = 2048 gives both the end entry (x = 1, where the curve reaches 1 like 1 - 0^q) and entry 0.
+  int32_t* out = tables.mSaturationIndex[row];
   out[kCurveRowCentre] = kWideTableCentre;
   for (int m = 1; m <= kSaturationPointCount; ++m)
   {
-    const double estimate = estimates[m - 1];
-    const double bound = bounds[m - 1];
-    const bool settled =
-        bound < 1.0 && SaturationOffset(estimate - bound) == SaturationOffset(estimate + bound);
-    const int32_t offset = settled ? SaturationOffset(estimate)
-                                   : SaturationOffset(1.0 - std::pow(1.0 - std::pow(m / 2048.0, inverse), q));
-    out[kCurveRowCentre + m] = kWideTableCentre + offset;
-    out[kCurveRowCentre - m] = kWideTableCentre - offset;
+    out[kCurveRowCentre + m] = kWideTableCentre + offsets[m - 1];
+    out[kCurveRowCentre - m] = kWideTableCentre - offsets[m - 1];
   }
 }
 
@@ -162,8 +187,9 @@ void BuildShapingRow(SynthTables& tables, int row)
   SearchShared(curve, 0.0, 0.5, 0, 0, kCurveRowLength, positions);
   GetSynthTableKernels().mFinishShapingSearches(curve.mF, positions);
   int32_t* out = tables.mShapingBend[row];
-  for (int l = 0; l < kCurveRowLength; ++l)
+  for (int l = 0; l < kCurvePointCount; ++l) // a whole number of vectors, then the end point
     out[l] = static_cast<int32_t>(4096.0 * curve.Y(positions[l]));
+  out[kCurvePointCount] = static_cast<int32_t>(4096.0 * curve.Y(positions[kCurvePointCount]));
 }
 
 // ---- sines and triangle ----------------------------------------------------------------------
