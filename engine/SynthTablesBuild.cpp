@@ -70,23 +70,11 @@ void BuildEnvelopeRow(SynthTables& tables, const PointLogs& logs, int row)
   double bounds[kCurvePointCount];
   GetSynthTableKernels().mCurvePoints(p, inverse, logs.mEnvelope, kCurvePointCount, estimates, bounds);
   float* out = tables.mEnvelopeCurves[row];
-  // The entries the estimates settle first, then the few left to pow.
-  bool unsettled[kCurvePointCount];
+  // The entries the estimates settle, then the few left to pow.
+  GetSynthTableKernels().mSettleFloats(estimates, bounds, kCurvePointCount, out);
   for (int l = 0; l < kCurvePointCount; ++l)
   {
-    // An untrusted estimate (infinite bound) may be anything: it is left to the exact path
-    // without being converted.
-    const bool bounded = bounds[l] < 1.0;
-    const double estimate = bounded ? estimates[l] : 0.0;
-    const double bound = bounded ? bounds[l] : 0.0;
-    const auto low = static_cast<float>(estimate - bound);
-    const auto high = static_cast<float>(estimate + bound);
-    out[l] = low;
-    unsettled[l] = !bounded | (low != high);
-  }
-  for (int l = 0; l < kCurvePointCount; ++l)
-  {
-    if (unsettled[l])
+    if (std::isnan(out[l]))
       out[l] = static_cast<float>(1.0 - std::pow(1.0 - std::pow(l * 0x1p-12, inverse), p));
   }
   out[kCurvePointCount] = out[kCurvePointCount + 1] = static_cast<float>(1.0 - std::pow(0.0, p));
@@ -107,22 +95,12 @@ void BuildSaturationRow(SynthTables& tables, const PointLogs& logs, int row)
   double estimates[kSaturationPointCount];
   double bounds[kSaturationPointCount];
   GetSynthTableKernels().mCurvePoints(q, inverse, logs.mSaturation, kSaturationPointCount, estimates, bounds);
-  // The offsets the estimates settle first, then the few left to pow.
+  // The offsets the estimates settle, then the few left to pow.
   int32_t offsets[kSaturationPointCount];
-  bool unsettled[kSaturationPointCount];
+  GetSynthTableKernels().mSettleOffsets(estimates, bounds, kSaturationPointCount, offsets);
   for (int i = 0; i < kSaturationPointCount; ++i)
   {
-    // An untrusted estimate (infinite bound) may be anything: it is left to the exact path
-    // without being converted.
-    const bool bounded = bounds[i] < 1.0;
-    const double estimate = bounded ? estimates[i] : 0.0;
-    const double bound = bounded ? bounds[i] : 0.0;
-    offsets[i] = SaturationOffset(estimate);
-    unsettled[i] = !bounded | (SaturationOffset(estimate - bound) != SaturationOffset(estimate + bound));
-  }
-  for (int i = 0; i < kSaturationPointCount; ++i)
-  {
-    if (unsettled[i])
+    if (offsets[i] == kUnsettledOffset)
       offsets[i] = SaturationOffset(1.0 - std::pow(1.0 - std::pow((i + 1) / 2048.0, inverse), q));
   }
   // The curve is odd in x = 2l/4096 - 1, and negation and truncation toward zero are exact

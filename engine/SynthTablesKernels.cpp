@@ -29,6 +29,8 @@ struct LaneTypes;
   {                                                                                               \
     using Real = double __attribute__((vector_size(bytes)));                                      \
     using Bits = uint64_t __attribute__((vector_size(bytes)));                                    \
+    using Narrow = float __attribute__((vector_size(bytes / 2)));                                 \
+    using NarrowInt = int32_t __attribute__((vector_size(bytes / 2)));                            \
     static constexpr int kCount = bytes / static_cast<int>(sizeof(double));                       \
   };
 
@@ -206,6 +208,48 @@ QUILLOTRON_KERNEL void CurvePoints(double exponent, double inverse, const double
   }
 }
 
+// ---- settling entries ------------------------------------------------------------------------
+
+// A bound of 1 or more (infinite ones included) marks an estimate that may be anything: it is
+// zeroed before any conversion and its entry left unsettled.
+template <typename L>
+QUILLOTRON_KERNEL void SettleFloats(const double* values, const double* bounds, int count, float* out)
+{
+  using Lanes = typename L::Real;
+  for (int first = 0; first < count; first += L::kCount)
+  {
+    const Lanes rawBound = Load<Lanes>(bounds + first);
+    const auto bounded = rawBound < 1.0;
+    const Lanes value = bounded ? Load<Lanes>(values + first) : Lanes{};
+    const Lanes bound = bounded ? rawBound : Lanes{};
+    const auto low = __builtin_convertvector(value - bound, typename L::Narrow);
+    const auto high = __builtin_convertvector(value + bound, typename L::Narrow);
+    const auto settled = (low == high) & __builtin_convertvector(bounded, typename L::NarrowInt);
+    const auto result = settled ? low : typename L::Narrow{} + std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(out + first, &result, sizeof result);
+  }
+}
+
+template <typename L>
+QUILLOTRON_KERNEL void SettleOffsets(const double* values, const double* bounds, int count, int32_t* out)
+{
+  using Lanes = typename L::Real;
+  using Offsets = typename L::NarrowInt;
+  for (int first = 0; first < count; first += L::kCount)
+  {
+    const Lanes rawBound = Load<Lanes>(bounds + first);
+    const auto bounded = rawBound < 1.0;
+    const Lanes value = bounded ? Load<Lanes>(values + first) : Lanes{};
+    const Lanes bound = bounded ? rawBound : Lanes{};
+    // trunc(y 2^20 / 6), in the operation order of the formula
+    const auto low = __builtin_convertvector((value - bound) * 1048576.0 / 6.0, Offsets);
+    const auto high = __builtin_convertvector((value + bound) * 1048576.0 / 6.0, Offsets);
+    const auto settled = (low == high) & __builtin_convertvector(bounded, Offsets);
+    const Offsets result = settled ? low : Offsets{} + kUnsettledOffset;
+    std::memcpy(out + first, &result, sizeof result);
+  }
+}
+
 // ---- one build per instruction set -----------------------------------------------------------
 
 // An explicit choice rather than an ifunc, which the thread sanitizer cannot start with.
@@ -219,7 +263,17 @@ QUILLOTRON_KERNEL void CurvePoints(double exponent, double inverse, const double
   {                                                                                                 \
     CurvePoints<LaneTypes<bytes>>(exponent, inverse, logOfX, count, values, bounds);                \
   }                                                                                                 \
-  constexpr SynthTableKernels kKernels##suffix = {FinishShapingSearches##suffix, CurvePoints##suffix};
+  target void SettleFloats##suffix(const double* values, const double* bounds, int count, float* out) \
+  {                                                                                                 \
+    SettleFloats<LaneTypes<bytes>>(values, bounds, count, out);                                     \
+  }                                                                                                 \
+  target void SettleOffsets##suffix(const double* values, const double* bounds, int count,            \
+                                    int32_t* out)                                                   \
+  {                                                                                                 \
+    SettleOffsets<LaneTypes<bytes>>(values, bounds, count, out);                                    \
+  }                                                                                                 \
+  constexpr SynthTableKernels kKernels##suffix = {FinishShapingSearches##suffix, CurvePoints##suffix, \
+                                                  SettleFloats##suffix, SettleOffsets##suffix};
 
 QUILLOTRON_KERNEL_SET(Plain, , 16)
 #if defined(__x86_64__)

@@ -4,6 +4,7 @@
 
 #include "SynthTables.h"
 
+#include <cstdint>
 #include <vector>
 
 // Steps of the shaping searches that neighbouring entries walk together before the kernel takes
@@ -28,7 +29,18 @@ struct SynthTableKernels
   // estimate cannot be trusted (x = 0, points too close to 1). [any-thread]
   void (*mCurvePoints)(double exponent, double inverse, const double* logOfX, int count, double* values,
                        double* bounds);
+
+  // The float entries that count estimates settle: out[i] = float(values[i]) where every value
+  // within the bound rounds to the same float, NaN where the entry is left to pow. [any-thread]
+  void (*mSettleFloats)(const double* values, const double* bounds, int count, float* out);
+
+  // The same for the saturation offsets trunc(y 2^20 / 6): kUnsettledOffset where the entry is
+  // left to pow. [any-thread]
+  void (*mSettleOffsets)(const double* values, const double* bounds, int count, int32_t* out);
 };
+
+// Marks a saturation offset left to pow; real offsets lie within +/-174763.
+constexpr int32_t kUnsettledOffset = INT32_MIN;
 
 // The kernels for the processor that runs: the fastest set it supports. [any-thread]
 const SynthTableKernels& GetSynthTableKernels();
