@@ -2,8 +2,12 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
+
+#include "CFBundle.h"
+#include "CFURL.h"
 
 namespace host
 {
@@ -72,6 +76,34 @@ bool LoadModule(const std::string& path, EntryRoute route, LoadedModule*& out, s
 }
 } // namespace
 
+std::string ModulePathOf(const std::string& path)
+{
+  std::error_code error;
+  if (!std::filesystem::is_directory(path, error))
+    return path;
+  std::string executable;
+  CFURLRef folder = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
+                                                            static_cast<CFIndex>(path.size()), true);
+  if (CFBundleRef bundle = folder ? CFBundleCreate(nullptr, folder) : nullptr)
+  {
+    if (CFURLRef url = CFBundleCopyExecutableURL(bundle))
+    {
+      UInt8 text[4096];
+      if (CFURLGetFileSystemRepresentation(url, true, text, sizeof(text)))
+        executable = reinterpret_cast<const char*>(text);
+      CFRelease(url);
+    }
+  }
+  if (folder)
+    CFRelease(folder);
+  if (!executable.empty())
+    return executable;
+  // A bundle whose Info.plist names no executable holds a module named after the bundle.
+  const std::filesystem::path bundle = std::filesystem::path(path).lexically_normal();
+  const std::filesystem::path name = bundle.has_filename() ? bundle.filename() : bundle.parent_path().filename();
+  return (bundle / "Contents" / "MacOS" / name.stem()).string();
+}
+
 std::string ModuleNameOf(const std::string& modulePath)
 {
   const size_t slash = modulePath.rfind('/');
@@ -82,8 +114,14 @@ std::string ModuleNameOf(const std::string& modulePath)
 
 std::unique_ptr<HostedUnit> HostedUnit::Open(const std::string& modulePath, EntryRoute route, std::string& error)
 {
+  const std::string path = ModulePathOf(modulePath);
+  if (path != modulePath && !std::filesystem::is_regular_file(path))
+  {
+    error = "plug-in bundle " + modulePath + " holds no module (looked for " + path + ")";
+    return nullptr;
+  }
   LoadedModule* module = nullptr;
-  if (!LoadModule(modulePath, route, module, error))
+  if (!LoadModule(path, route, module, error))
     return nullptr;
   std::unique_ptr<HostedUnit> unit(new HostedUnit());
   unit->mRoute = route;

@@ -26,8 +26,9 @@ enum class EntryRoute
 class HostedUnit
 {
 public:
-  // Loads the module (once per process) and opens a unit from it. Null, with a message in error,
-  // when the module, its entry point or the open fails.
+  // Loads the module (once per process) and opens a unit from it; a bundle folder stands for the
+  // module inside it. Null, with a message in error, when the module, its entry point or the open
+  // fails.
   static std::unique_ptr<HostedUnit> Open(const std::string& modulePath, EntryRoute route, std::string& error);
   ~HostedUnit(); // closes the unit
 
@@ -82,6 +83,11 @@ private:
   EntryRoute mRoute = EntryRoute::kFactory;
   AudioComponentInstance mInstance = nullptr;
 };
+
+// The module file a path names: the path itself, or for a bundle folder its
+// Contents/MacOS/<CFBundleExecutable>, or Contents/MacOS/<the bundle's name> when the Info.plist
+// names no executable.
+std::string ModulePathOf(const std::string& path);
 
 // The entry points of a module are named after its file: .../MacOS/Quillotron exports
 // Quillotron_Factory and Quillotron_Entry.

@@ -6,10 +6,15 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <vector>
 
+#include "CFBundle.h"
 #include "CFRunLoop.h"
+#include "CFURL.h"
 #include "HostedUnit.h"
 #include "IPlugAU.h"
 
@@ -339,6 +344,61 @@ TEST(InstrumentEntryPoints, AnswerTheirSelectorTables)
     EXPECT_EQ(call(selector, {0, 0, 0}), noErr) << selector;
   EXPECT_EQ(call(263, {}), static_cast<OSStatus>(badComponentSelector));
   EXPECT_EQ(call(8, {}), static_cast<OSStatus>(badComponentSelector));
+}
+
+// The symbols a module offers the process that loads it, as the dynamic linker sees them.
+std::set<std::string> ExportedSymbols(const std::string& module)
+{
+  std::set<std::string> names;
+  FILE* nm = popen(("nm -D --defined-only --format=posix '" + module + "' 2>/dev/null").c_str(), "r");
+  if (!nm)
+    return names;
+  char line[1024];
+  while (std::fgets(line, sizeof(line), nm))
+  {
+    std::string text(line);
+    names.insert(text.substr(0, text.find(' ')));
+  }
+  pclose(nm);
+  return names;
+}
+
+std::string InfoString(CFBundleRef bundle, const char* key)
+{
+  CFStringRef name = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+  CFTypeRef value = CFBundleGetValueForInfoDictionaryKey(bundle, name);
+  CFRelease(name);
+  char text[256] = "";
+  if (value && CFGetTypeID(value) == CFStringGetTypeID())
+    CFStringGetCString(static_cast<CFStringRef>(value), text, sizeof(text), kCFStringEncodingUTF8);
+  return text;
+}
+
+// Both modules the build makes: a bundle folder whose Info.plist names the module, which offers
+// the host its two entry points and nothing else.
+TEST(PluginBundles, HoldTheirModuleAndExportOnlyTheEntryPoints)
+{
+  namespace fs = std::filesystem;
+  for (const std::string name : {"Quillotron", "TestEffect"})
+  {
+    const fs::path bundle = fs::path(QUILLOTRON_BUILD_DIR) / (name + ".component");
+    const fs::path module = bundle / "Contents" / "MacOS" / name;
+    EXPECT_TRUE(fs::is_regular_file(module)) << module;
+    EXPECT_TRUE(fs::is_directory(bundle / "Contents" / "Resources")) << bundle;
+    EXPECT_TRUE(fs::is_regular_file(bundle / "Contents" / "Info.plist")) << bundle;
+
+    const std::string folder = bundle.string();
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(folder.data()),
+                                                           static_cast<CFIndex>(folder.size()), true);
+    CFBundleRef info = CFBundleCreate(nullptr, url);
+    CFRelease(url);
+    ASSERT_TRUE(info) << folder;
+    EXPECT_EQ(InfoString(info, "CFBundleIdentifier"), "com.fernwicket.audiounit." + name);
+    EXPECT_EQ(InfoString(info, "CFBundleExecutable"), name);
+    EXPECT_FALSE(InfoString(info, "CFBundleVersion").empty()) << name;
+
+    EXPECT_EQ(ExportedSymbols(module.string()), (std::set<std::string>{name + "_Entry", name + "_Factory"}));
+  }
 }
 
 std::vector<float> RenderScript(EntryRoute route)
