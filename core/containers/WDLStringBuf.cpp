@@ -84,11 +84,12 @@ void WDL_StringBuf::SpliceText(int position, const char* source, int sourceLengt
   if (newLength + 1 > INT32_MAX)
     return;
 
-  // A piece of our own text would move with the tail (or with the block when it grows): work
-  // from a copy of it instead.
+  // A piece of our own block would move with the tail (or with the block when it grows): work
+  // from a copy of it instead. That includes the part past the terminator, which still holds
+  // text an earlier, longer content left there.
   std::unique_ptr<char[]> ownCopy;
   const char* block = static_cast<const char*>(m_hb.Get());
-  if (LiesInside(source, block, block ? block + m_hb.GetSize() : nullptr))
+  if (LiesInside(source, block, block ? block + m_hb.GetAllocated() : nullptr))
   {
     ownCopy.reset(new (std::nothrow) char[static_cast<size_t>(sourceLength)]);
     if (!ownCopy)
@@ -105,7 +106,7 @@ void WDL_StringBuf::SpliceText(int position, const char* source, int sourceLengt
 
   char* text = static_cast<char*>(m_hb.Get());
   std::memmove(text + position + sourceLength, text + position, static_cast<size_t>(keepTail));
-  std::memcpy(text + position, source, static_cast<size_t>(sourceLength));
+  std::memmove(text + position, source, static_cast<size_t>(sourceLength));
   text[newLength] = 0;
   if (newLength + 1 < sizeBefore)
     m_hb.ChangeSize(static_cast<int>(newLength + 1));

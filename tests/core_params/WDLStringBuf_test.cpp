@@ -76,6 +76,13 @@ TEST(StringBuf, SplicingAPieceOfItsOwnText)
   s.Set(s.Get() + 2);
   EXPECT_STREQ(s.Get(), "cdef");
 
+  // Text left past the terminator by a longer earlier content is still part of the block.
+  s.Set("abcdefghij");
+  const char* leftBehind = s.Get() + 5;
+  s.Set("AB");
+  s.Insert(leftBehind, 1, 5);
+  EXPECT_STREQ(s.Get(), "AfghijB");
+
   const std::string hundred(100, 'q');
   s.Set(hundred.c_str()); // 101 bytes in a 228-byte block: appending itself must move it
   const void* before = s.m_hb.Get();
