@@ -17,7 +17,10 @@ double IParam::Snap(double value) const
 {
   if (!HasFlag(kFlagStepped) || !(mIncrement > 0.0))
     return value;
-  return std::round(value / mIncrement) * mIncrement;
+  // A value too far out for its count of steps to be a number is already as whole as a double
+  // can show; snapping it would turn it into an infinity.
+  const double steps = std::round(value / mIncrement);
+  return std::isfinite(steps) ? steps * mIncrement : value;
 }
 
 double IParam::Constrain(double value) const
@@ -56,7 +59,10 @@ double IParam::ToNormalized(double value) const
 
 void IParam::SetToDefault()
 {
-  mCurrent.exchange(mInitial);
+  // The value set-up stored: a default off the step grid or outside the range is snapped and
+  // clamped like every other stored value, so a reset never leaves an enumeration past its last
+  // entry.
+  mCurrent.exchange(Constrain(mInitial));
 }
 
 // ---- description ----

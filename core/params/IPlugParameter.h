@@ -187,7 +187,7 @@ public:
   void SetNormalized(double position);
   double ToNormalized(double value) const; // 0..1
   double GetNormalized() const { return ToNormalized(Value()); }
-  void SetToDefault();
+  void SetToDefault(); // the default, snapped and clamped as set-up stored it
 
   // ---- description [any-thread] ----
   EValueKind Kind() const { return mKind; }

@@ -105,9 +105,10 @@ TEST(ParamSetup, DefaultIsSnappedAndClampedAndRangeSpansAtLeastOneStep)
   IParam e;
   e.SetupEnum("E", 20, 16, "", 0, "");
   EXPECT_EQ(e.Value(), 15);
-  EXPECT_EQ(e.Default(), 20); // kept as given; SetToDefault stores it unchanged
+  EXPECT_EQ(e.Default(), 20); // kept as given, but a reset stores what set-up stored
+  e.Set(3);
   e.SetToDefault();
-  EXPECT_EQ(e.Value(), 20);
+  EXPECT_EQ(e.Value(), 15);
 
   IParam b;
   b.SetupBool("B", true, "", 0, "", "off", "on");

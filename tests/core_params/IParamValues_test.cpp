@@ -64,13 +64,36 @@ TEST(ParamValues, NonFiniteInputLeavesTheValueUnchanged)
   }
 }
 
-TEST(ParamValues, SetToDefaultStoresTheDefaultUnchanged)
+TEST(ParamValues, SetToDefaultStoresTheDefaultAsSetUpStoredIt)
 {
-  IParam p;
-  p.SetupDouble("D", 0.33, 0, 1, 0.25, "", IParam::kFlagStepped);
-  EXPECT_EQ(p.Value(), 0.25);
-  p.Set(1);
-  p.SetToDefault();
-  EXPECT_EQ(p.Value(), 0.33);
+  IParam stepped;
+  stepped.SetupDouble("D", 0.33, 0, 1, 0.25, "", IParam::kFlagStepped);
+  EXPECT_EQ(stepped.Value(), 0.25);
+  stepped.Set(1);
+  stepped.SetToDefault();
+  EXPECT_EQ(stepped.Value(), 0.25);
+  EXPECT_EQ(stepped.Default(), 0.33);
+
+  IParam outside;
+  outside.SetupDouble("O", -4, 0, 1, 0.01);
+  outside.Set(0.5);
+  outside.SetToDefault();
+  EXPECT_EQ(outside.Value(), 0.0);
+
+  IParam plain;
+  plain.SetupDouble("P", 0.7, 0, 1, 0.0001);
+  plain.Set(0.1);
+  plain.SetToDefault();
+  EXPECT_EQ(plain.Value(), 0.7);
+}
+
+TEST(ParamValues, SnappingAValueBeyondItsCountOfStepsKeepsIt)
+{
+  IParam fine;
+  fine.SetupDouble("F", 0, 0, 1e300, 1e-300, "", IParam::kFlagStepped);
+  fine.Set(1e200); // 1e500 steps: not a number a double holds
+  EXPECT_EQ(fine.Value(), 1e200);
+  fine.Set(0.5e-300); // halves still go away from zero
+  EXPECT_EQ(fine.Value(), 1e-300);
 }
 } // namespace
