@@ -90,16 +90,19 @@ void Quillotron::SendMeterPackets()
 
 void Quillotron::FeedScope()
 {
+  // A full frame goes out only when the next point arrives: a block supplies exactly one frame,
+  // so each block sends the frame that the block before it filled.
   for (int j = 0; j < kPreviewPoints; j++)
   {
+    if (mScopeFill == kPreviewPoints)
+      SendScopeFrameIfAudible();
     const float left = static_cast<float>(mPreviewLeft[j]);
     const float right = static_cast<float>(mPreviewRight[j]);
     mScopeFrame.mSamples[0][mScopeFill] = left;
     mScopeFrame.mSamples[1][mScopeFill] = right;
     mScopeSumLeft += std::fabs(left);
     mScopeSumRight += std::fabs(right);
-    if (++mScopeFill == kPreviewPoints)
-      SendScopeFrameIfAudible();
+    mScopeFill++;
   }
 }
 

@@ -25,8 +25,8 @@ public:
 
   // ---- processing ---------------------------------------------------------------------------------
   void RenderBlock(double** inputs, double** outputs, int frames) override; // [audio-thread]
-  void ReceiveMidiMsg(const iplug::IMidiMsg& msg) override;                 // [any-thread: host MIDI]
-  void OnAudioReset() override;                                             // [main-thread]
+  void ReceiveMidiMsg(const iplug::IMidiMsg& msg) override;                 // [host's MIDI thread]
+  void OnAudioReset() override;                                             // [host's calling thread]
 
   // ---- parameters and editor messages -------------------------------------------------------------
   void OnParamValueChanged(int paramIdx, int origin, int sampleOffset) override; // [any-thread]

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "Quillotron.h"
@@ -92,19 +93,107 @@ protected:
   std::unique_ptr<RecordingQuillotron> plug;
 };
 
+TEST_F(QuillotronTest, ConstructionSetsUpTheInstrumentButSendsNoValueToTheEngine)
+{
+  EXPECT_STREQ(plug->mDisplayName.Get(), "Quillotron");
+  EXPECT_STREQ(plug->mProductTitle.Get(), "Quillotron");
+  EXPECT_STREQ(plug->mMakerName.Get(), "Fernwicket");
+  EXPECT_EQ(plug->mPackedVersion, 0x00010000);
+  EXPECT_EQ(plug->mUniqueCode, FourCC("Qlot"));
+  EXPECT_EQ(plug->mMakerCode, FourCC("Fwkt"));
+  EXPECT_TRUE(std::string_view(plug->mBundleIdent.Get()).ends_with(".audiounit.Quillotron"));
+  EXPECT_EQ(plug->mLatencySamples, 0);
+  EXPECT_EQ(plug->mPluginKind, 1);
+  EXPECT_TRUE(plug->mAcceptsMidi);
+  EXPECT_TRUE(plug->mEmitsMidi);
+  EXPECT_FALSE(plug->mUsesMpe);
+  EXPECT_FALSE(plug->mChunkedState);
+  EXPECT_TRUE(plug->mHasEditor);
+  EXPECT_FALSE(plug->mHostMayResize);
+  EXPECT_EQ(plug->mViewWidth, 928);
+  EXPECT_EQ(plug->mViewHeight, 683);
+  EXPECT_EQ(plug->mViewMinWidth, 464);
+  EXPECT_EQ(plug->mViewMaxWidth, 1856);
+  EXPECT_EQ(plug->mViewMinHeight, 341);
+  EXPECT_EQ(plug->mViewMaxHeight, 1366);
+  EXPECT_EQ(plug->NIOLayouts(), 1);
+  EXPECT_EQ(plug->NChannels(kInput), 0);
+  EXPECT_EQ(plug->NChannels(kOutput), 2);
+  EXPECT_EQ(plug->NPresets(), 32);
+  EXPECT_TRUE(plug->mPeakMarkerLocked);
+  EXPECT_TRUE(plug->mIdleMarkerLocked);
+
+  // The parameters as the host lists them, the five without set-up unnamed.
+  ASSERT_EQ(plug->NParams(), kNumInstrumentParams);
+  struct Expected
+  {
+    int index;
+    const char* name;
+    const char* group;
+    double value;
+  };
+  const Expected params[] = {
+    {8, "REV Amount", "REVERB", 0.0},     {14, "Num Voices", "", 3.0},         {15, "AMP Attack time", "AMP", 0.0},
+    {17, "", "", 0.0},                    {20, "AMP Sustain level", "AMP", 1.0}, {51, "SAT Flip", "SATURATION", 0.0},
+    {63, "", "", 0.0},                    {75, "FM Multiplier", "FM", 0.0},
+  };
+  for (const Expected& e : params)
+  {
+    const IParam* param = plug->GetParam(e.index);
+    EXPECT_STREQ(param->NameString(), e.name) << e.index;
+    EXPECT_STREQ(param->GroupString(), e.group) << e.index;
+    EXPECT_EQ(param->Value(), e.value) << e.index;
+  }
+
+  // The engine still holds the values it was created with: none was sent while constructing.
+  const std::unique_ptr<SynthEngine> fresh = SynthEngine::Create();
+  for (int i = 0; i < kNumInstrumentParams; i++)
+    EXPECT_EQ(SynthEngine::GetParamValue(plug->GetEngine(), i), SynthEngine::GetParamValue(fresh.get(), i)) << i;
+}
+
+// A block fills one frame; the next block sends it. The first frame goes out whatever it holds.
 TEST_F(QuillotronTest, BlocksBeforeAnyResetSendOneScopeFrameAndNoMeters)
 {
-  plug->Render(3);
-  plug->Drain();
-  EXPECT_TRUE(plug->mMeters.empty());
-  ASSERT_EQ(plug->mScopes.size(), 1u);
-  EXPECT_EQ(plug->mScopes[0].mControlTag, 1);
-  EXPECT_EQ(plug->mScopes[0].mChannelCount, 2);
-  EXPECT_EQ(FrameSum(plug->mScopes[0]), 0.0f);
+  const size_t expectedScopes[] = {0, 1, 0, 0, 0};
+  for (size_t block = 0; block < std::size(expectedScopes); block++)
+  {
+    plug->Render();
+    plug->Drain();
+    EXPECT_TRUE(plug->mMeters.empty()) << "block " << block;
+    ASSERT_EQ(plug->mScopes.size(), expectedScopes[block]) << "block " << block;
+    for (const IScopePacket& frame : plug->mScopes)
+    {
+      EXPECT_EQ(frame.mControlTag, 1);
+      EXPECT_EQ(frame.mChannelCount, 2);
+      EXPECT_EQ(frame.mFirstChannel, 0);
+      EXPECT_EQ(FrameSum(frame), 0.0f);
+    }
+  }
+}
 
-  plug->Render(3);
+TEST_F(QuillotronTest, EachScopeFrameCarriesThePreviewOfTheBlockBefore)
+{
+  plug->Start();
+  // A fast stereo SHAPING LFO: the two channels differ and the wave moves from block to block.
+  plug->SetParamFromEditor(37, 1.0);
+  plug->SetParamFromEditor(38, 1.0);
+  plug->ReceiveMidiMsg({0, 0x90, 57, 110});
+  plug->Render(6);
   plug->Drain();
-  EXPECT_TRUE(plug->mScopes.empty());
+
+  // The preview at the end of the last block, as the engine draws it for that sample time.
+  std::vector<double> left(Quillotron::kPreviewPoints), right(Quillotron::kPreviewPoints);
+  SynthEngine::RenderWavePreview(plug->GetEngine(), left.data(), right.data(), Quillotron::kPreviewPoints);
+  plug->Render();
+  plug->Drain();
+  ASSERT_EQ(plug->mScopes.size(), 1u);
+  const IScopePacket& frame = plug->mScopes[0];
+  EXPECT_GT(FrameSum(frame), Quillotron::kScopeSilence);
+  for (int i = 0; i < Quillotron::kPreviewPoints; i++)
+  {
+    ASSERT_EQ(frame.mSamples[0][i], static_cast<float>(left[i])) << "point " << i;
+    ASSERT_EQ(frame.mSamples[1][i], static_cast<float>(right[i])) << "point " << i;
+  }
 }
 
 TEST_F(QuillotronTest, ScopeSendsWhileAudibleThenExactlyOneSilentFrame)
@@ -163,18 +252,21 @@ TEST_F(QuillotronTest, FullQueuesDropTheNewestPackets)
 {
   plug->Start();
   plug->ReceiveMidiMsg({0, 0x90, 60, 100});
-  plug->Render(Quillotron::kMeterQueueCapacity + 10);
+  // The held note keeps the preview audible, so every block offers a frame as well.
+  plug->Render(Quillotron::kScopeQueueCapacity + 10);
   plug->Drain();
   int perGroup[6] = {};
   for (const auto& p : plug->mMeters)
     perGroup[p.mControlTag - 3]++;
   for (int g = 0; g < 6; g++)
     EXPECT_EQ(perGroup[g], Quillotron::kMeterQueueCapacity);
+  EXPECT_EQ(plug->mScopes.size(), static_cast<size_t>(Quillotron::kScopeQueueCapacity));
 
   // The queues take packets again once drained.
   plug->Render();
   plug->Drain();
   EXPECT_EQ(plug->mMeters.size(), 6u);
+  EXPECT_EQ(plug->mScopes.size(), 1u);
 }
 
 struct EchoLog
