@@ -74,10 +74,11 @@ void SynthEngine::RenderWavePreview(SynthEngine* e, double* left, double* right,
   for (int c = 0; c < 2; ++c)
   {
     const float rise = static_cast<float>(GetModulationLevel(e, kGroupSymmetry, c));
-    const float fmLevel = static_cast<float>(GetModulationLevel(e, kGroupFm, c));
+    const double fmLevel = GetModulationLevel(e, kGroupFm, c);
     const float sat = static_cast<float>(GetModulationLevel(e, kGroupSaturation, c));
     const float shp = static_cast<float>(GetModulationLevel(e, kGroupShaping, c));
-    const float b = fmLevel * 2.f - 1.f;
+    // Offset at full precision and rounded once: a level rounded first loses depths near zero.
+    const float b = static_cast<float>(fmLevel * 2. - 1.);
     const WavePreviewCache::Key key{Row(sat),
                                     saturationFlip ? Row(1.f - sat) : Row(sat),
                                     Row(shp),
