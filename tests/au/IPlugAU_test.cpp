@@ -182,6 +182,113 @@ TEST(IPlugAURegistrations, NotifiersMayRemoveThemselvesWhileBeingCalled)
   EXPECT_EQ(log, (std::vector<std::string>{"b-pre", "b-post"}));
 }
 
+// Listeners may leave during a notification too; one that leaves is not called again.
+TEST(IPlugAURegistrations, ListenersMayRemoveThemselvesWhileBeingCalled)
+{
+  OpenEffect plug;
+  struct Leaver
+  {
+    IPlugAU* plug;
+    std::vector<std::string>* log;
+    const char* name;
+    static void Heard(void* refCon, AudioUnit, AudioUnitPropertyID id, AudioUnitScope, AudioUnitElement)
+    {
+      auto* self = static_cast<Leaver*>(refCon);
+      self->log->push_back(self->name);
+      self->plug->DoRemovePropertyListenerWithUserData(id, &Heard, self);
+    }
+  };
+  std::vector<std::string> log;
+  Leaver a{&plug, &log, "a"}, b{&plug, &log, "b"};
+  Calls calls;
+  Listener stays{&calls, "c"};
+  ASSERT_EQ(plug.DoAddPropertyListener(kAudioUnitProperty_Latency, &Leaver::Heard, &a), noErr);
+  ASSERT_EQ(plug.DoAddPropertyListener(kAudioUnitProperty_Latency, &Leaver::Heard, &b), noErr);
+  ASSERT_EQ(plug.DoAddPropertyListener(kAudioUnitProperty_Latency, &OnProperty, &stays), noErr);
+  plug.ChangeLatency(10);
+  plug.ChangeLatency(20);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"c:12", "c:12"}));
+}
+
+TEST(IPlugAURegistrations, ARefusedRenderCallsNoNotifier)
+{
+  OpenEffect plug;
+  std::vector<std::string> log;
+  Notifier n{&plug, &log, "n"};
+  ASSERT_EQ(plug.DoAddRenderNotify(&OnRender, &n), noErr);
+  std::vector<float> l(kBlock + 1), r(kBlock + 1);
+  struct
+  {
+    UInt32 n = 2;
+    AudioBuffer b[2];
+  } list;
+  list.b[0] = {1, (kBlock + 1) * 4, l.data()};
+  list.b[1] = {1, (kBlock + 1) * 4, r.data()};
+  AudioTimeStamp ts = {};
+  ts.mFlags = kAudioTimeStampSampleTimeValid;
+  EXPECT_EQ(plug.DoRender(nullptr, &ts, 0, kBlock + 1, reinterpret_cast<AudioBufferList*>(&list)),
+            kAudioUnitErr_InvalidPropertyValue);
+  EXPECT_TRUE(log.empty());
+}
+
+// ---- host parameters -------------------------------------------------------------------------------
+
+// What the host sends is stepped and clamped into the parameter; the editor hears the value as sent.
+TEST(IPlugAUParameters, HostValuesAreSteppedAndClampedAndReachTheEditorAsSent)
+{
+  OpenEffect plug;
+  struct Case
+  {
+    int param;
+    float sent;
+    double stored;
+  };
+  const Case cases[] = {
+    {TestEffect::kSteps, 3.6f, 4.0}, {TestEffect::kSteps, 20.0f, 8.0}, {TestEffect::kSteps, -5.0f, 1.0},
+    {TestEffect::kGain, 3.25f, 3.25}, {TestEffect::kGain, 20.0f, 12.0}, {TestEffect::kGain, -100.0f, -70.0},
+  };
+  for (const Case& c : cases)
+  {
+    ASSERT_EQ(plug.DoSetParameter(c.param, kAudioUnitScope_Global, 0, c.sent, 0), noErr);
+    EXPECT_DOUBLE_EQ(plug.GetParam(c.param)->Value(), c.stored) << c.param << " " << c.sent;
+    AudioUnitParameterValue read = 0;
+    ASSERT_EQ(plug.DoGetParameter(c.param, kAudioUnitScope_Global, 0, &read), noErr);
+    EXPECT_FLOAT_EQ(read, static_cast<float>(c.stored));
+    IParamUpdate update;
+    ASSERT_TRUE(plug.mParamUpdatesToEditor.TryPop(update));
+    EXPECT_EQ(update.mParamIndex, c.param);
+    EXPECT_DOUBLE_EQ(update.mNewValue, c.sent);
+  }
+}
+
+// Only immediate events apply; one with a foreign scope stops the walk, those before it staying.
+TEST(IPlugAUParameters, ScheduledEventsApplyInOrderUntilOneIsRefused)
+{
+  OpenEffect plug;
+  auto event = [](AUParameterEventType type, AudioUnitScope scope, int param, float value) {
+    AudioUnitParameterEvent e = {};
+    e.scope = scope;
+    e.parameter = static_cast<AudioUnitParameterID>(param);
+    e.eventType = type;
+    e.eventValues.immediate.value = value;
+    return e;
+  };
+  const AudioUnitParameterEvent events[] = {
+    event(kParameterEvent_Ramped, kAudioUnitScope_Global, TestEffect::kMix, 10.0f),
+    event(kParameterEvent_Immediate, kAudioUnitScope_Global, TestEffect::kGain, -6.0f),
+    event(kParameterEvent_Immediate, kAudioUnitScope_Output, TestEffect::kSteps, 5.0f),
+    event(kParameterEvent_Immediate, kAudioUnitScope_Global, TestEffect::kCurve, 0.9f),
+  };
+  EXPECT_EQ(plug.DoScheduleParameters(events, 4), kAudioUnitErr_InvalidProperty);
+  EXPECT_DOUBLE_EQ(plug.GetParam(TestEffect::kMix)->Value(), 100.0);
+  EXPECT_DOUBLE_EQ(plug.GetParam(TestEffect::kGain)->Value(), -6.0);
+  EXPECT_DOUBLE_EQ(plug.GetParam(TestEffect::kSteps)->Value(), 2.0);
+  EXPECT_DOUBLE_EQ(plug.GetParam(TestEffect::kCurve)->Value(), 0.5);
+  EXPECT_EQ(plug.DoScheduleParameters(nullptr, 0), noErr);
+  EXPECT_NE(plug.DoScheduleParameters(nullptr, 1), noErr);
+}
+
 // ---- MIDI output -----------------------------------------------------------------------------------
 
 struct MidiOut
@@ -283,6 +390,26 @@ TEST_F(InstrumentObject, NotesPlayedWhileBypassedDoNotSoundLater)
   Peak(20);
   SetBypass(false);
   EXPECT_EQ(Peak(4), 0.0f);
+}
+
+TEST_F(InstrumentObject, HostMidiPlaysEvenWhenTheEditorsQueueIsFull)
+{
+  while (plug->mMidiToEditorQueue.TryPush(IMidiMsg{0, 0xB0, 1, 0}))
+  {
+  }
+  EXPECT_EQ(plug->DoMIDIEvent(0x90, 60, 100, 0), noErr);
+  EXPECT_GT(Peak(10), 0.01f);
+}
+
+TEST_F(InstrumentObject, EditorMidiWaitsWhileBypassed)
+{
+  SetBypass(true);
+  plug->SendMidiFromEditor(IMidiMsg{0, 0x90, 60, 100});
+  Peak(4);
+  EXPECT_EQ(plug->mMidiFromEditorQueue.Count(), 1);
+  SetBypass(false);
+  Peak(1);
+  EXPECT_EQ(plug->mMidiFromEditorQueue.Count(), 0);
 }
 
 TEST_F(InstrumentObject, ANoteReleasedWhileBypassedDoesNotHang)
