@@ -257,14 +257,15 @@ PresetFileIdentity IdentityOf(const IPluginBase& plugin) {
   return PresetFileIdentity{plugin.mUniqueCode, plugin.GetVersionNumber(true), plugin.NParams()};
 }
 
-// A value of the form's program record: the slot's stored values normalised, 0 where its chunk
-// lacks one.
+// A value-form program record of a slot: its stored values normalised. A value its chunk lacks
+// (or holds as something not finite) counts as 0 in the parameter's own units, so a parameter
+// whose range spans zero gets the position of zero, not its minimum.
 ProgramValues SlotValues(const IPluginBase& plugin, const IPresetSlot& slot) {
   ProgramValues program{slot.mPresetName, std::vector<float>(static_cast<size_t>(plugin.NParams()), 0.0f)};
   for (int i = 0; i < plugin.NParams(); ++i) {
     double value = 0.0;
-    if (slot.mStateChunk.ReadAt(i * 8, value) >= 0 && std::isfinite(value))
-      program.mValues[i] = static_cast<float>(plugin.GetParam(i)->ToNormalized(value));
+    if (slot.mStateChunk.ReadAt(i * 8, value) < 0 || !std::isfinite(value)) value = 0.0;
+    program.mValues[i] = static_cast<float>(plugin.GetParam(i)->ToNormalized(value));
   }
   return program;
 }

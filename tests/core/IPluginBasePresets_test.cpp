@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,66 @@ Bytes StateOf(const std::vector<double>& values) {
   return b;
 }
 Bytes ChunkBytes(const IDataChunk& chunk) { return Bytes(chunk.Get(), chunk.Get() + chunk.ByteCount()); }
+std::string Chars(const Bytes& b, size_t at, size_t n) {
+  if (at + n > b.size()) {
+    ADD_FAILURE() << n << " bytes at " << at << " run past the end (" << b.size() << ")";
+    return {};
+  }
+  return std::string(b.begin() + at, b.begin() + at + n);
+}
+std::string NameField(const std::string& name) { return name + std::string(28 - name.size(), '\0'); }
+
+// The fields that open every program file, bank file and value-form program record.
+struct CcnKHeader {
+  std::string magic;
+  uint32_t size;
+  std::string form;
+  uint32_t formatVersion, uniqueCode, pluginVersion, count;
+};
+CcnKHeader HeaderAt(const Bytes& f, size_t at) {
+  return {Chars(f, at, 4),      Be32(f, at + 4),  Chars(f, at + 8, 4), Be32(f, at + 12),
+          Be32(f, at + 16),     Be32(f, at + 20), Be32(f, at + 24)};
+}
+
+// The opaque chunk of a chunk-form file: "tffp", the bytes 00 00 01 00, then the payload.
+Bytes OpaquePayload(const Bytes& f, size_t at, size_t size) {
+  EXPECT_EQ(Chars(f, at, 4), "tffp");
+  EXPECT_EQ(Chars(f, at + 4, 4), std::string("\0\0\1\0", 4));
+  if (at + size > f.size() || size < 8) return {};
+  return Bytes(f.begin() + at + 8, f.begin() + at + size);
+}
+
+// The bank chunk, slot by slot: int32 name length in host order, the name, a stored byte, and
+// the state when stored.
+std::vector<TestPlugin::Slot> BankChunkSlots(const Bytes& chunk, int slotCount, size_t stateBytes) {
+  std::vector<TestPlugin::Slot> slots;
+  size_t at = 0;
+  for (int i = 0; i < slotCount && at + 4 <= chunk.size(); ++i) {
+    int32_t length;
+    std::memcpy(&length, &chunk[at], 4);
+    const std::string name = Chars(chunk, at + 4, static_cast<size_t>(length));
+    at += 4 + static_cast<size_t>(length);
+    const bool stored = Chars(chunk, at, 1) == std::string(1, '\1');
+    at += 1;
+    const std::string state = stored ? Chars(chunk, at, stateBytes) : "";
+    at += stored ? stateBytes : 0;
+    slots.emplace_back(name, stored, Bytes(state.begin(), state.end()));
+  }
+  EXPECT_EQ(at, chunk.size()) << "bank chunk length";
+  return slots;
+}
+
+// A plug-in's bank chunk read into a fresh plug-in with the same current slot gives the same
+// slots, and the current slot's values.
+void ExpectBankChunkReadsBackWhole(TestPlugin& source) {
+  IDataChunk bank;
+  ASSERT_TRUE(source.WriteBankChunk(bank));
+  TestPlugin copy;
+  copy.mActivePreset = source.mActivePreset;
+  ASSERT_EQ(copy.ReadBankChunk(bank, 0), bank.ByteCount());
+  EXPECT_EQ(copy.Slots(), source.Slots());
+  EXPECT_EQ(copy.Values(), source.Values());
+}
 
 // ---- selection and filling ---------------------------------------------------------------------
 
@@ -169,6 +230,18 @@ TEST(PresetSlots, FillStoreAndRemove) {
   EXPECT_EQ(plugin.mActivePreset, 2);  // still "Mine"
   plugin.FillAllUnusedPresets();
   EXPECT_EQ(plugin.NPresets(), 3);
+}
+
+TEST(PresetSlots, BecomingAUserPresetReplacesWhatTheSlotHeld) {
+  TestPlugin plugin;
+  plugin.mActivePreset = 1;
+  plugin.SetValues(0.6, 6, 0, 0);
+  plugin.StoreCurrentPreset();  // fills the chunk of a slot that stays not stored
+  ASSERT_FALSE(std::get<1>(plugin.Slots()[1]));
+  plugin.SetValues(0.7, 7, 1, 1);
+  ASSERT_TRUE(plugin.SelectPreset(1));
+  EXPECT_EQ(plugin.Slots()[1], TestPlugin::Slot("user preset 1", true, StateOf({0.7, 7, 1, 1})));
+  ExpectBankChunkReadsBackWhole(plugin);  // one state per stored slot
 }
 
 // ---- bank chunk -------------------------------------------------------------------------------
@@ -295,46 +368,81 @@ TEST(ProgramFile, LoadingIntoAnUnstoredSlotStoresOneStateAndKeepsTheBankSound) {
   target.mActivePreset = 2;  // not stored yet
   ASSERT_TRUE(target.LoadProgramFile(path.c_str()));
   EXPECT_EQ(target.Slots()[2], TestPlugin::Slot("Lead", true, StateOf({0.75, 9, 1, 2})));
-
-  IDataChunk bank;
-  ASSERT_TRUE(target.WriteBankChunk(bank));
-  TestPlugin copy;
-  copy.mActivePreset = 2;
-  ASSERT_EQ(copy.ReadBankChunk(bank, 0), bank.ByteCount());
-  EXPECT_EQ(copy.Slots(), target.Slots());
-  EXPECT_EQ(copy.Values(), (std::vector<double>{0.75, 9, 1, 2}));
+  ExpectBankChunkReadsBackWhole(target);
 }
 
-TEST(ProgramFile, DamagedFilesChangeNothing) {
-  TestPlugin source;
-  source.SetValues(0.25, 5, 1, 2);
-  const std::string path = TempPath("good.fxp"), bad = TempPath("bad.fxp");
-  ASSERT_TRUE(source.SaveProgramFile(path.c_str()));
-  const Bytes good = ReadFile(path);
+void PutBe32(Bytes& b, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) b.at(at + k) = uint8_t(v >> (24 - 8 * k));
+}
+void PutDouble(Bytes& b, size_t at, double d) { std::memcpy(&b.at(at), &d, 8); }
 
-  TestPlugin target;
-  target.AddPresetFromValues("Keep", std::vector<double>{0.9, 9, 1, 1});
-  const auto slots = target.Slots();
-  const auto values = target.Values();
-  auto expectRefused = [&](const Bytes& bytes, const std::string& what) {
-    WriteFile(bad, bytes);
-    EXPECT_FALSE(target.LoadProgramFile(bad.c_str())) << what;
-    EXPECT_EQ(target.Slots(), slots) << what;
-    EXPECT_EQ(target.Values(), values) << what;
+struct Damage {
+  const char* what;
+  void (*apply)(Bytes&);
+};
+
+// A plug-in with a stored slot and values of its own: every damaged file loaded into it must be
+// refused and change nothing.
+struct RefusingPlugin {
+  explicit RefusingPlugin(bool chunked) : plugin(4, chunked) {
+    plugin.AddPresetFromValues("Keep", std::vector<double>{0.9, 9, 1, 1});
+    plugin.SetValues(0.5, 5, 1, 1);
+    slots = plugin.Slots();
+    values = plugin.Values();
+  }
+  void ExpectRefused(bool bank, const Bytes& bytes, const std::string& what) {
+    const std::string path = TempPath("damaged");
+    WriteFile(path, bytes);
+    EXPECT_FALSE(bank ? plugin.LoadBankFile(path.c_str()) : plugin.LoadProgramFile(path.c_str())) << what;
+    EXPECT_EQ(plugin.Slots(), slots) << what;
+    EXPECT_EQ(plugin.Values(), values) << what;
+    EXPECT_EQ(plugin.Count("list changed"), 0) << what;
+  }
+  // Every truncation of a good file, then each damage done to it alone.
+  void ExpectAllRefused(bool bank, const Bytes& good, std::span<const Damage> anyForm,
+                        std::span<const Damage> thisForm) {
+    const std::string form = plugin.mChunkedState ? "chunk form: " : "value form: ";
+    for (size_t len = 0; len < good.size(); ++len)
+      ExpectRefused(bank, Bytes(good.begin(), good.begin() + len), form + "cut at " + std::to_string(len));
+    for (std::span<const Damage> damages : {anyForm, thisForm})
+      for (const Damage& d : damages) {
+        Bytes damaged = good;
+        d.apply(damaged);
+        ExpectRefused(bank, damaged, form + d.what);
+      }
+  }
+  TestPlugin plugin;
+  std::vector<TestPlugin::Slot> slots;
+  std::vector<double> values;
+};
+
+TEST(ProgramFile, DamagedFilesChangeNothing) {
+  const Damage anyForm[] = {
+      {"magic", [](Bytes& f) { f[1] = 'x'; }},
+      {"format version", [](Bytes& f) { PutBe32(f, 12, 2); }},
+      {"unique code", [](Bytes& f) { f[19] ^= 1; }},
+      {"unknown form", [](Bytes& f) { f[8] = 'X'; }},
   };
-  for (size_t len = 0; len < good.size(); ++len)
-    expectRefused(Bytes(good.begin(), good.begin() + len), "truncated at " + std::to_string(len));
-  Bytes damaged = good;
-  damaged[1] = 'x';
-  expectRefused(damaged, "magic");
-  damaged = good;
-  damaged[19] ^= 1;
-  expectRefused(damaged, "unique code");
-  damaged = good;
-  PutFloat(damaged, 60, std::numeric_limits<float>::quiet_NaN());
-  expectRefused(damaged, "NaN");
-  for (const char* path : {"", "/nonexistent-folder/x.fxp"}) EXPECT_FALSE(target.LoadProgramFile(path));
-  EXPECT_FALSE(target.LoadProgramFile(nullptr));
+  const Damage valueForm[] = {
+      {"NaN value", [](Bytes& f) { PutFloat(f, 60, std::numeric_limits<float>::quiet_NaN()); }},
+      {"parameter count beyond the data", [](Bytes& f) { PutBe32(f, 24, 5); }},
+  };
+  const Damage chunkForm[] = {
+      {"NaN in the state", [](Bytes& f) { PutDouble(f, 60 + 8 + 8, std::nan("")); }},
+      {"chunk size beyond the data", [](Bytes& f) { PutBe32(f, 56, Be32(f, 56) + 1); }},
+      {"negative chunk size", [](Bytes& f) { PutBe32(f, 56, 0xFFFFFFF0u); }},
+  };
+  for (bool chunked : {false, true}) {
+    TestPlugin source(4, chunked);
+    source.SetValues(0.25, 5, 1, 2);
+    const std::string path = TempPath("good.fxp");
+    ASSERT_TRUE(source.SaveProgramFile(path.c_str()));
+    RefusingPlugin target(chunked);
+    target.ExpectAllRefused(false, ReadFile(path), anyForm,
+                            chunked ? std::span<const Damage>(chunkForm) : std::span<const Damage>(valueForm));
+    for (const char* p : {"", "/nonexistent-folder/x.fxp"}) EXPECT_FALSE(target.plugin.LoadProgramFile(p));
+    EXPECT_FALSE(target.plugin.LoadProgramFile(nullptr));
+  }
 }
 
 // ---- bank files -------------------------------------------------------------------------------
@@ -368,6 +476,68 @@ TEST(BankFile, BothFormsRoundTrip) {
   }
 }
 
+TEST(BankFile, ChunkFormReadsBackByItsByteTable) {
+  TestPlugin source(4, /*chunked*/ true);
+  MakeVariedSlots(source);  // slots 0 to 2 stored, slot 3 not; slot 1 current
+  const std::string path = TempPath("layout-chunk.fxb");
+  ASSERT_TRUE(source.SaveBankFile(path.c_str()));
+  const Bytes f = ReadFile(path);
+
+  const CcnKHeader h = HeaderAt(f, 0);
+  EXPECT_EQ(h.magic, "CcnK");
+  EXPECT_EQ(h.size, f.size());
+  EXPECT_EQ(h.form, "FBCh");
+  EXPECT_EQ(h.formatVersion, 2u);
+  EXPECT_EQ(h.uniqueCode, static_cast<uint32_t>(testplugin::kCode));
+  EXPECT_EQ(h.pluginVersion, 21003u);
+  EXPECT_EQ(h.count, 4u);
+  EXPECT_EQ(Be32(f, 28), 1u);
+  EXPECT_EQ(Chars(f, 32, 124), std::string(124, '\0'));
+  const uint32_t n = Be32(f, 156);
+  ASSERT_EQ(160 + n, f.size());
+  EXPECT_EQ(BankChunkSlots(OpaquePayload(f, 160, n), 4, 32), source.Slots());
+}
+
+TEST(BankFile, ValueFormReadsBackByItsByteTable) {
+  TestPlugin source;
+  // A range around zero tells a missing value (0 in the parameter's units: halfway) from 0.
+  source.GetParam(testplugin::kCutoff)->SetupDouble("Pan", 0.0, -1.0, 1.0, 0.001);
+  MakeVariedSlots(source);
+  const std::string path = TempPath("layout-values.fxb");
+  ASSERT_TRUE(source.SaveBankFile(path.c_str()));
+  const Bytes f = ReadFile(path);
+
+  const CcnKHeader h = HeaderAt(f, 0);
+  EXPECT_EQ(h.magic, "CcnK");
+  EXPECT_EQ(h.size, 0u);
+  EXPECT_EQ(h.form, "FxBk");
+  EXPECT_EQ(h.formatVersion, 2u);
+  EXPECT_EQ(h.count, 4u);
+  EXPECT_EQ(Be32(f, 28), 1u);
+  EXPECT_EQ(Chars(f, 32, 124), std::string(124, '\0'));
+  const size_t record = 56 + 4 * 4;
+  ASSERT_EQ(f.size(), 156 + 4 * record);
+
+  // The slots' stored values normalised; the slot not stored has none, so each of its values is
+  // 0 normalised.
+  const float expected[4][4] = {
+      {0.55f, 0.1f, 0, 0}, {0.6f, 0.2f, 1, 0.5f}, {0.65f, 0.3f, 0, 1}, {0.5f, 0, 0, 0}};
+  const char* names[] = {"Zero", "", "Two", "empty"};
+  for (int p = 0; p < 4; ++p) {
+    const size_t at = 156 + p * record;
+    const CcnKHeader r = HeaderAt(f, at);
+    EXPECT_EQ(r.magic, "CcnK") << p;
+    EXPECT_EQ(r.size, 0u) << p;
+    EXPECT_EQ(r.form, "FxCk") << p;
+    EXPECT_EQ(r.formatVersion, 1u) << p;
+    EXPECT_EQ(r.uniqueCode, static_cast<uint32_t>(testplugin::kCode)) << p;
+    EXPECT_EQ(r.pluginVersion, 21003u) << p;
+    EXPECT_EQ(r.count, 4u) << p;
+    EXPECT_EQ(Chars(f, at + 28, 28), NameField(names[p])) << p;
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(BeFloat(f, at + 56 + 4 * i), expected[p][i]) << p << " " << i;
+  }
+}
+
 TEST(BankFile, ValueBankWithMoreProgramsThanSlotsStopsAtTheSlotCount) {
   TestPlugin big(6);
   for (int i = 0; i < 6; ++i)
@@ -386,33 +556,36 @@ TEST(BankFile, ValueBankWithMoreProgramsThanSlotsStopsAtTheSlotCount) {
 }
 
 TEST(BankFile, DamagedFilesChangeNothing) {
-  TestPlugin source;
-  source.AddPresetFromValues("Zero", std::vector<double>{0.25, 1, 0, 0});
-  const std::string path = TempPath("good.fxb"), bad = TempPath("bad.fxb");
-  ASSERT_TRUE(source.SaveBankFile(path.c_str()));
-  const Bytes good = ReadFile(path);
-
-  TestPlugin target;
-  target.AddPresetFromValues("Keep", std::vector<double>{0.9, 9, 1, 1});
-  const auto slots = target.Slots();
-  const auto values = target.Values();
-  auto expectRefused = [&](const Bytes& bytes, const std::string& what) {
-    WriteFile(bad, bytes);
-    EXPECT_FALSE(target.LoadBankFile(bad.c_str())) << what;
-    EXPECT_EQ(target.Slots(), slots) << what;
-    EXPECT_EQ(target.Values(), values) << what;
+  // Offsets in the source's files below: one stored slot named "Zero".
+  const Damage anyForm[] = {
+      {"magic", [](Bytes& f) { f[3] = 'k'; }},
+      {"unique code", [](Bytes& f) { PutBe32(f, 16, 0); }},
+      {"unknown form", [](Bytes& f) { f[9] = 'X'; }},
   };
-  for (size_t len = 0; len < good.size(); len += (len < 300 ? 1 : 7))
-    expectRefused(Bytes(good.begin(), good.begin() + len), "truncated at " + std::to_string(len));
-  Bytes damaged = good;
-  PutFloat(damaged, 156 + 3 * 72 + 60, std::numeric_limits<float>::infinity());  // last program
-  expectRefused(damaged, "infinite value in the last program");
-  damaged = good;
-  damaged[156 + 72 + 27] = 5;  // second record's parameter count
-  expectRefused(damaged, "wrong parameter count");
-  damaged = good;
-  damaged[27] = 0;  // no programs
-  expectRefused(damaged, "no programs");
+  const Damage valueForm[] = {
+      {"infinite value in the last program",
+       [](Bytes& f) { PutFloat(f, 156 + 3 * 72 + 60, std::numeric_limits<float>::infinity()); }},
+      {"a record's parameter count", [](Bytes& f) { PutBe32(f, 156 + 72 + 24, 5); }},
+      {"a record's magic", [](Bytes& f) { f[156 + 2 * 72] = 'c'; }},
+      {"a record's format version", [](Bytes& f) { PutBe32(f, 156 + 72 + 12, 2); }},
+      {"no programs", [](Bytes& f) { PutBe32(f, 24, 0); }},
+      {"current program beyond the programs", [](Bytes& f) { PutBe32(f, 28, 4); }},
+  };
+  const Damage chunkForm[] = {
+      {"NaN in a slot's state", [](Bytes& f) { PutDouble(f, 160 + 8 + 4 + 4 + 1, std::nan("")); }},
+      {"negative name length", [](Bytes& f) { PutBe32(f, 160 + 8, 0xFFFFFFFFu); }},
+      {"name length beyond the data", [](Bytes& f) { PutBe32(f, 160 + 8, 0x7F7F7F7Fu); }},
+      {"chunk size beyond the data", [](Bytes& f) { PutBe32(f, 156, Be32(f, 156) + 1); }},
+  };
+  for (bool chunked : {false, true}) {
+    TestPlugin source(4, chunked);
+    source.AddPresetFromValues("Zero", std::vector<double>{0.25, 1, 0, 0});
+    const std::string path = TempPath("good.fxb");
+    ASSERT_TRUE(source.SaveBankFile(path.c_str()));
+    RefusingPlugin target(chunked);
+    target.ExpectAllRefused(true, ReadFile(path), anyForm,
+                            chunked ? std::span<const Damage>(chunkForm) : std::span<const Damage>(valueForm));
+  }
 }
 
 // ---- dumps and failed writes ------------------------------------------------------------------
