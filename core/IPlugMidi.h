@@ -1,6 +1,7 @@
 #pragma once
 // MIDI records passed between the host, the audio side and the editor.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace iplug {
@@ -35,9 +36,12 @@ static_assert(sizeof(IMidiSysexEntry) == 520);
 // that is negative or above the payload size, or a non-zero count without bytes.
 bool MakeSysexEntry(const IMidiSysex& msg, IMidiSysexEntry& entry);
 
-// [any-thread] The message view of a queued entry; its bytes point into the entry.
+// [any-thread] The message view of a queued entry; its bytes point into the entry. The queues are
+// public, so an entry may not have come through MakeSysexEntry: its count is kept within the
+// payload, and a reader of the view never runs past it.
 inline IMidiSysex SysexFromEntry(const IMidiSysexEntry& entry) {
-  return IMidiSysex{entry.mFrameOffset, entry.mByteCount, entry.mPayload};
+  const int32_t count = std::clamp(entry.mByteCount, int32_t{0}, IMidiSysexEntry::kMaxPayloadBytes);
+  return IMidiSysex{entry.mFrameOffset, count, entry.mPayload};
 }
 
 }  // namespace iplug

@@ -43,4 +43,17 @@ TEST(SysexEntry, RefusesCountsThatDoNotFitAndLeavesTheEntryAlone) {
   EXPECT_EQ(empty.mByteCount, 0);
 }
 
+TEST(SysexEntry, ViewOfAnEntryNeverReachesPastItsPayload) {
+  // Entries pushed straight into a queue carry whatever count their maker wrote.
+  struct Case {
+    int32_t stored;
+    int32_t viewed;
+  };
+  for (const Case c : {Case{600, 512}, Case{-4, 0}, Case{512, 512}, Case{7, 7}}) {
+    IMidiSysexEntry entry;
+    entry.mByteCount = c.stored;
+    EXPECT_EQ(iplug::SysexFromEntry(entry).mByteCount, c.viewed) << c.stored;
+  }
+}
+
 }  // namespace
