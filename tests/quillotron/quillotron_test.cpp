@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -317,6 +318,14 @@ TEST_F(QuillotronTest, HostMidiIsEchoedOnceWithItsOffset)
   ASSERT_EQ(log.packets.size(), 1u);
   EXPECT_EQ(log.packets[0], (std::vector<Byte>{0x91, 62, 99}));
   EXPECT_EQ(log.times[0], 17u);
+
+  // The engine plays the note from the same offset.
+  for (int i = 0; i < 17; i++)
+    ASSERT_EQ(left[i], 0.0f) << "frame " << i;
+  float peak = 0.0f;
+  for (int i = 17; i < kBlock; i++)
+    peak = std::max(peak, std::fabs(left[i]));
+  EXPECT_GT(peak, 0.0f);
 }
 
 // Each way a value reaches the plug-in must reach the engine exactly once per parameter.
@@ -369,6 +378,36 @@ TEST_F(QuillotronTest, EveryParameterChangeReachesTheEngineOnce)
   for (int count : plug->mDispatches)
     EXPECT_EQ(count, 1);
   EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(plug->GetEngine(), kReverbMix), 0.5);
+
+  // A preset selected: every parameter once, with the preset's value.
+  std::vector<double> values(kNumInstrumentParams);
+  for (int i = 0; i < kNumInstrumentParams; i++)
+    values[i] = plug->GetParam(i)->Value();
+  values[kReverbMix] = 0.125;
+  ASSERT_TRUE(plug->AddPresetFromValues("quiet room", values));
+  std::fill(std::begin(plug->mDispatches), std::end(plug->mDispatches), 0);
+  ASSERT_TRUE(plug->SelectPreset("quiet room"));
+  for (int count : plug->mDispatches)
+    EXPECT_EQ(count, 1);
+  EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(plug->GetEngine(), kReverbMix), 0.125);
+}
+
+TEST_F(QuillotronTest, AudioResetGivesTheEngineTheProcessorRate)
+{
+  plug->mSampleRateHz = 44100.0;
+  plug->Render();
+  plug->Drain();
+  EXPECT_TRUE(plug->mMeters.empty()); // no rate yet: nothing rendered
+
+  ASSERT_EQ(plug->DoReset(), noErr);
+  EXPECT_EQ(plug->GetEngine()->mSampleRate.Load(), 44100.0f);
+  plug->Render();
+  plug->Drain();
+  EXPECT_EQ(plug->mMeters.size(), 6u);
+
+  plug->mSampleRateHz = 96000.0;
+  ASSERT_EQ(plug->DoReset(), noErr);
+  EXPECT_EQ(plug->GetEngine()->mSampleRate.Load(), 96000.0f);
 }
 
 } // namespace
