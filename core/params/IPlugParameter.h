@@ -86,6 +86,8 @@ public:
   };
 
   // ---- shapes: the mapping between positions 0..1 and real values ----
+  // Duplicate and Prepare run at set-up [main-thread]; the mappings run wherever values are
+  // converted [any-thread] and read only what Prepare wrote.
   class Shape
   {
   public:
