@@ -381,6 +381,27 @@ struct Damage {
   void (*apply)(Bytes&);
 };
 
+TEST(ProgramFile, ValueFormWithAnotherParameterCountLoadsValueByValue) {
+  struct Case {
+    std::vector<float> values;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {{0.25f, 0.5f}, {0.25, 5, 1, 1}},                      // fewer: the rest keep their values
+      {{0.75f, 0.2f, 0.0f, 1.0f, 0.5f, 0.5f}, {0.75, 2, 0, 2}},  // more: the extra ones are ignored
+  };
+  for (const Case& c : cases) {
+    const PresetFileIdentity id{testplugin::kCode, 10000, static_cast<int32_t>(c.values.size())};
+    const std::string path = TempPath("count.fxp");
+    WriteFile(path, BuildProgramFile(id, ProgramValues{"Other", c.values}));
+    TestPlugin plugin;
+    plugin.SetValues(0.5, 5, 1, 1);
+    ASSERT_TRUE(plugin.LoadProgramFile(path.c_str())) << c.values.size();
+    EXPECT_EQ(plugin.Values(), c.expected) << c.values.size();
+    EXPECT_EQ(plugin.Slots()[0], TestPlugin::Slot("Other", true, StateOf(c.expected))) << c.values.size();
+  }
+}
+
 // A plug-in with a stored slot and values of its own: every damaged file loaded into it must be
 // refused and change nothing.
 struct RefusingPlugin {

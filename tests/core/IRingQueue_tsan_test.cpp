@@ -14,12 +14,22 @@ namespace {
 
 using iplug::IParamUpdate;
 
+// Pushes count entries, waiting whenever the queue is full. Returns how often a push was refused
+// although the producer had just seen room: with one producer the count it reads can only
+// overstate what waits, so that must never happen.
 template <typename Queue, typename Entry>
-void PushAll(Queue& queue, int count, Entry (*make)(int)) {
+int PushAll(Queue& queue, int count, Entry (*make)(int)) {
+  int refusedWithRoom = 0;
   for (int i = 0; i < count; ++i) {
     const Entry entry = make(i);
-    while (!queue.TryPush(entry)) std::this_thread::yield();  // full: wait for the consumer
+    for (;;) {
+      const bool roomSeen = queue.Count() < Queue::Capacity();
+      if (queue.TryPush(entry)) break;
+      refusedWithRoom += roomSeen;
+      std::this_thread::yield();  // full: wait for the consumer
+    }
   }
+  return refusedWithRoom;
 }
 
 iplug::IMidiSysexEntry MakeSysex(int seq) {
@@ -33,7 +43,8 @@ iplug::IMidiSysexEntry MakeSysex(int seq) {
 TEST(RingQueueThreads, SysexArrivesInOrderAndWhole) {
   constexpr int kCount = 20000;
   static iplug::IRingQueue<iplug::IMidiSysexEntry, 4> queue;  // small: the producer often meets a full queue
-  std::thread producer([] { PushAll(queue, kCount, MakeSysex); });
+  int refusedWithRoom = 0;
+  std::thread producer([&] { refusedWithRoom = PushAll(queue, kCount, MakeSysex); });
 
   int received = 0, torn = 0, outOfOrder = 0;
   iplug::IMidiSysexEntry out;
@@ -50,6 +61,7 @@ TEST(RingQueueThreads, SysexArrivesInOrderAndWhole) {
   producer.join();
   EXPECT_EQ(outOfOrder, 0);
   EXPECT_EQ(torn, 0);
+  EXPECT_EQ(refusedWithRoom, 0);
   EXPECT_EQ(queue.Count(), 0);
 }
 
