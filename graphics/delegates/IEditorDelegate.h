@@ -36,7 +36,7 @@ public:
   int NParams() const { return mParamList.GetSize(); }              // [any-thread]
   IParam* GetParam(int paramIdx) const { return mParamList.Get(paramIdx); } // [any-thread] null when out of range
 
-  // ---- Editor view ---------------------------------------------------------------------------
+  // ---- Editor view [main-thread] -------------------------------------------------------------
   virtual void* OpenEditorView(void* parent);
   virtual void CloseEditorView();
   virtual void OnEditorOpened();
@@ -53,13 +53,14 @@ public:
   // [any-thread] Every parameter in index order: dispatch first, then the editor notice. Runs on
   // the thread that changed the values (a state read: the host's calling thread).
   virtual void NotifyAllParamsChanged(int origin);
-  virtual void OnEditorMidiMsg(const IMidiMsg& msg);
-  virtual void OnEditorSysexMsg(const IMidiSysex& msg);
-  virtual bool OnCustomMessage(int msgTag, int ctrlTag, int dataSize, const void* data);
-  // Sends every value to the controls after a state or preset was loaded.
+  virtual void OnEditorMidiMsg(const IMidiMsg& msg);   // [main-thread]
+  virtual void OnEditorSysexMsg(const IMidiSysex& msg); // [main-thread]
+  virtual bool OnCustomMessage(int msgTag, int ctrlTag, int dataSize, const void* data); // [main-thread]
+  // [main-thread] (a host state restore calls it on the host's calling thread) Sends every value
+  // to the controls after a state or preset was loaded.
   virtual void OnStateRestored();
 
-  // ---- Plug-in side to the editor -------------------------------------------------------------
+  // ---- Plug-in side to the editor [main-thread] -----------------------------------------------
   virtual bool ForwardKeyDown(const IKeyPress& key);
   virtual bool ForwardKeyUp(const IKeyPress& key);
   virtual void SetControlValueByTag(int ctrlTag, double normalised);
@@ -69,7 +70,7 @@ public:
   virtual void DeliverSysexToEditor(const IMidiSysex& msg);
   virtual void DeliverParamValueToEditor(int paramIdx, double value, bool normalised);
 
-  // ---- Editor to the plug-in side --------------------------------------------------------------
+  // ---- Editor to the plug-in side [main-thread] ------------------------------------------------
   virtual void ReportAllParamsToHost();
   virtual void BeginParamGestureFromEditor(int paramIdx) = 0;
   // The store is an atomic exchange: safe against the render thread reading the value.
@@ -82,13 +83,13 @@ public:
   virtual void QueueMidiFromEditor(const IMidiMsg& msg);
   virtual void QueueSysexFromEditor(const IMidiSysex& msg);
 
-  // ---- Editor state piece ----------------------------------------------------------------------
+  // ---- Editor state piece [main-thread] --------------------------------------------------------
   virtual bool WriteEditorState(IDataChunk& chunk);
   virtual int ReadEditorState(const IDataChunk& chunk, int startPos);
   virtual void ApplyScreenScale(float scale);
 
-  // A control position 0..1 for a real value: stepped, clamped, mapped by the shape, clamped.
-  // A parameter index out of range gives 0.
+  // [any-thread] A control position 0..1 for a real value: stepped, clamped, mapped by the shape,
+  // clamped. A parameter index out of range gives 0.
   double ValueToPosition(int paramIdx, double value) const;
 
   WDL_PointerList<IParam> mParamList; // owned, index order

@@ -176,12 +176,11 @@ int IGEditorDelegate::ReadEditorState(const IDataChunk& chunk, int startPos)
     pos = chunk.ReadAt(pos, height);
   if (pos >= 0)
     pos = chunk.ReadAt(pos, scale);
-  // A short piece changes nothing: a size without its scale is not a state worth keeping.
-  if (pos < 0)
+  // A short piece changes nothing: a size without its scale is not a state worth keeping. Nor is
+  // a negative size or a scale that is negative, NaN or infinite: the next open would hand it to
+  // the graphics object. Zeros are valid: they are what an editor that never opened writes.
+  if (pos < 0 || width < 0 || height < 0 || !std::isfinite(scale) || scale < 0.f)
     return -1;
-  // A malformed piece must not hand a scale of NaN, infinity or below zero to the graphics object.
-  if (!std::isfinite(scale) || scale < 0.f)
-    scale = 0.f;
 
   if (!mEditorGraphics)
   {

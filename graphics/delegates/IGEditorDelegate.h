@@ -18,11 +18,11 @@ public:
   explicit IGEditorDelegate(int nParams);
   ~IGEditorDelegate() override;
 
-  // ---- Editor view ---------------------------------------------------------------------------
+  // ---- Editor view [main-thread] -------------------------------------------------------------
   void* OpenEditorView(void* parent) override;
   void CloseEditorView() override;
 
-  // ---- Plug-in side to the editor -------------------------------------------------------------
+  // ---- Plug-in side to the editor [main-thread] -----------------------------------------------
   bool ForwardKeyDown(const IKeyPress& key) override;
   bool ForwardKeyUp(const IKeyPress& key) override;
   void SetControlValueByTag(int ctrlTag, double normalised) override;
@@ -30,12 +30,14 @@ public:
   void DeliverMidiToEditor(const IMidiMsg& msg) override;
   void DeliverParamValueToEditor(int paramIdx, double value, bool normalised) override;
 
-  // ---- Editor state piece: width, height (int32) and draw scale (float32) ---------------------
+  // ---- Editor state piece [main-thread]: width, height (int32), draw scale (float32) ---------
   bool WriteEditorState(IDataChunk& chunk) override;
+  // The position after the piece. A piece that is short, or holds a negative size or a scale
+  // that is negative or not finite, gives -1 and changes nothing.
   int ReadEditorState(const IDataChunk& chunk, int startPos) override;
   void ApplyScreenScale(float scale) override;
 
-  // ---- Graphics object -------------------------------------------------------------------------
+  // ---- Graphics object [main-thread] -----------------------------------------------------------
   virtual IGraphics* BuildGraphics();              // null without a factory
   virtual void BuildEditorLayout(IGraphics* graphics); // runs the layout function when set
 

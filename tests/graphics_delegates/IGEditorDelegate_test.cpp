@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "FakeGraphics.h"
 #include "RecordingDelegate.h"
@@ -153,36 +154,85 @@ TEST_F(GraphicsDelegateTest, EditorStateRoundTripsThroughAClosedEditor)
   EXPECT_EQ(other.mSavedScale, 1.25f);
 }
 
-TEST_F(GraphicsDelegateTest, ShortOrMalformedEditorStateIsSafe)
+IDataChunk EditorPiece(int32_t width, int32_t height, float scale)
 {
   IDataChunk chunk;
-  chunk.Append(int32_t{700});
-  chunk.Append(int32_t{500});
-  chunk.Append(int16_t{1});
-  const int widthBefore = delegate.mSavedWidth;
-  const int heightBefore = delegate.mSavedHeight;
-  const float scaleBefore = delegate.mSavedScale;
-  EXPECT_EQ(delegate.ReadEditorState(chunk, 0), -1);
-  EXPECT_EQ(delegate.mSavedWidth, widthBefore) << "a short piece changes nothing";
-  EXPECT_EQ(delegate.mSavedHeight, heightBefore);
-  EXPECT_EQ(delegate.mSavedScale, scaleBefore);
-  EXPECT_EQ(delegate.ReadEditorState(chunk, -1), -1);
+  chunk.Append(width);
+  chunk.Append(height);
+  chunk.Append(scale);
+  return chunk;
+}
 
-  // Open: a piece with a NaN scale must not resize the graphics object.
+TEST_F(GraphicsDelegateTest, ShortOrMalformedEditorStateChangesNothing)
+{
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  IDataChunk tenBytes;
+  tenBytes.Append(int32_t{700});
+  tenBytes.Append(int32_t{500});
+  tenBytes.Append(int16_t{1});
+  struct Case
+  {
+    const char* name;
+    IDataChunk chunk;
+    int startPos;
+  };
+  const Case cases[] = {
+    {"ten bytes", tenBytes, 0},
+    {"negative start", EditorPiece(700, 500, 1.5f), -1},
+    {"start leaves too few", EditorPiece(700, 500, 1.5f), 4},
+    {"NaN scale", EditorPiece(800, 600, kNaN), 0},
+    {"infinite scale", EditorPiece(800, 600, kInf), 0},
+    {"negative scale", EditorPiece(800, 600, -2.f), 0},
+    {"negative width", EditorPiece(-800, 600, 2.f), 0},
+    {"negative height", EditorPiece(800, -600, 2.f), 0},
+  };
+
+  // Closed: the remembered size stays what the last close left.
+  ASSERT_EQ(delegate.ReadEditorState(EditorPiece(640, 480, 1.25f), 0), 12);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(delegate.ReadEditorState(c.chunk, c.startPos), -1);
+    EXPECT_EQ(std::make_tuple(delegate.mSavedWidth, delegate.mSavedHeight, delegate.mSavedScale),
+              std::make_tuple(640, 480, 1.25f));
+  }
+
+  // Open: the graphics object is never resized by a bad piece.
   IGraphics& graphics = Open();
-  IDataChunk bad;
-  bad.Append(int32_t{800});
-  bad.Append(int32_t{600});
-  bad.Append(std::numeric_limits<float>::quiet_NaN());
-  EXPECT_EQ(delegate.ReadEditorState(bad, 0), 12);
+  graphics.mResizes.clear();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(delegate.ReadEditorState(c.chunk, c.startPos), -1);
+  }
   EXPECT_TRUE(graphics.mResizes.empty());
+}
 
-  IDataChunk good;
-  good.Append(int32_t{800});
-  good.Append(int32_t{600});
-  good.Append(2.f);
-  EXPECT_EQ(delegate.ReadEditorState(good, 0), 12);
+TEST_F(GraphicsDelegateTest, EditorStateResizesAnOpenEditorOnlyWithAWholeSize)
+{
+  IGraphics& graphics = Open();
+  EXPECT_EQ(delegate.ReadEditorState(EditorPiece(0, 0, 0.f), 0), 12) << "what a never-opened editor writes";
+  EXPECT_EQ(delegate.ReadEditorState(EditorPiece(800, 600, 0.f), 0), 12);
+  EXPECT_TRUE(graphics.mResizes.empty());
+  EXPECT_EQ(delegate.ReadEditorState(EditorPiece(800, 600, 2.f), 0), 12);
   EXPECT_EQ(graphics.mResizes, (std::vector<std::tuple<int, int, float>>{{800, 600, 2.f}}));
+}
+
+TEST_F(GraphicsDelegateTest, OpenedAndRestoredHooksSendEveryValueToTheControls)
+{
+  ASSERT_TRUE(delegate.GetParam(3)->SetupDouble("Depth", 6.0, 0.0, 8.0, 2.0, "", IParam::kFlagStepped));
+  ASSERT_TRUE(delegate.GetParam(7)->SetupDouble("Rate", 2.0, 0.0, 10.0, 0.5));
+  IGraphics& graphics = Open();
+  delegate.OnEditorOpened();
+  EXPECT_EQ(graphics.mControls[0]->mValues, (std::vector<double>{0.2, 0.75}));
+  EXPECT_EQ(graphics.mControls[1]->mValues, (std::vector<double>{0.75}));
+  EXPECT_EQ(delegate.mLog.size(), 8u) << "one editor notice per parameter";
+
+  delegate.GetParam(3)->Set(2.0);
+  delegate.OnStateRestored();
+  EXPECT_EQ(graphics.mControls[0]->mValues, (std::vector<double>{0.2, 0.25}));
+  EXPECT_EQ(graphics.mControls[1]->mValues, (std::vector<double>{0.25}));
 }
 
 TEST_F(GraphicsDelegateTest, LayoutRunsOnlyWhenSet)
