@@ -1,6 +1,7 @@
 #include "IPluginBase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -12,6 +13,9 @@ constexpr const char* kApiNames[] = {"VST2", "VST3", "AU", "AUv3", "AAX", "APP",
 constexpr int kVersionTextLength = 32;
 constexpr int kBuildInfoLength = 256;
 constexpr int kValueBytes = static_cast<int>(sizeof(double));
+// The state chunk is little-endian and written in host byte order: a big-endian build would write
+// chunks no other machine reads.
+static_assert(std::endian::native == std::endian::little, "the state chunk is written in host byte order");
 
 int DecimalVersion(int packed)
 {

@@ -109,10 +109,11 @@ TEST_F(StateChunkTest, MatchesAnIndependentLittleEndianPacking)
   ASSERT_TRUE(plugin.WriteState(chunk));
   ASSERT_EQ(chunk.ByteCount(), 712);
 
+  // python3 is one of the packages the build installs: its absence fails the test rather than
+  // letting the comparison pass unseen.
   bool available = false;
   const std::vector<uint8_t> expected = PackWithPython(plugin.Values(), available);
-  if (!available)
-    GTEST_SKIP() << "python3 is not available";
+  ASSERT_TRUE(available) << "python3 could not pack the values";
   EXPECT_EQ(Bytes(chunk), expected);
 }
 
