@@ -55,7 +55,8 @@ public:
   // [any-thread] "Output", "Output %i", "Main", "Aux", "Input", "Input %i" (the index itself).
   virtual void MakeBusName(int side, int busIdx, int nBuses, WDL_StringBuf& name) const;
   // [main-thread] Stores the latency and resizes an installed delay line to it. A negative latency,
-  // or one the delay line cannot hold, changes nothing.
+  // or one the delay line cannot hold, changes nothing. With a delay line installed it must not
+  // run while a block renders, like ApplyBlockSize: the ring it resizes is the one being read.
   virtual void ChangeLatency(int samples);
 
   // ---- Configuration text ----------------------------------------------------------------------

@@ -124,6 +124,27 @@ TEST_F(PathsTest, EachLookupStepFailsCleanly)
   EXPECT_TRUE(FindSharedResourcePath("shared.ttf", "ttf", path, "Shared"));
 }
 
+TEST_F(PathsTest, InsideAnAuv3ExtensionResourcesComeFromTheContainingApplication)
+{
+  // App.app/Contents/PlugIns/Ext.appex: two levels above the extension is the application's Contents.
+  const fs::path contents = root / "App.app" / "Contents";
+  const fs::path extension = contents / "PlugIns" / "Ext.appex";
+  fs::create_directories(extension / "Contents" / "Resources");
+  fs::create_directories(contents / "Resources");
+  Write(extension / "Contents" / "Info.plist",
+        "<plist><dict><key>CFBundleIdentifier</key><string>com.fernwicket.QuillotronAUv3</string></dict></plist>");
+  Write(extension / "Contents" / "Resources" / "knob.png", "the extension's own copy");
+  Write(contents / "Resources" / "knob.png", "the application's copy");
+
+  EXPECT_FALSE(IsAuv3AppExtension()) << "the test program is no extension";
+  SetEnv("QUILLOTRON_MAIN_BUNDLE", extension.string());
+  EXPECT_TRUE(IsAuv3AppExtension());
+
+  WDL_StringBuf path;
+  EXPECT_TRUE(FindBundleResourcePath("knob.png", "png", path, "com.fernwicket.QuillotronAUv3"));
+  EXPECT_EQ(fs::path(path.Get()), contents / "Resources" / "knob.png");
+}
+
 TEST_F(PathsTest, BundleFolders)
 {
   WDL_StringBuf path;
@@ -147,6 +168,11 @@ TEST_F(PathsTest, UserFolders)
   WDL_StringBuf path;
   UserPresetsPath(path, "M", "P");
   EXPECT_EQ(std::string(path.Get()), (root / "data").string() + "/Audio/Presets/M/P/");
+  SetEnv("XDG_DATA_DIRS", (root / "local").string() + ":" + (root / "system").string());
+  UserPresetsPath(path, "M", "P", true);
+  EXPECT_EQ(std::string(path.Get()), (root / "local").string() + "/Audio/Presets/M/P/");
+  AppSupportPath(path, true);
+  EXPECT_EQ(fs::path(path.Get()), root / "system");
   MusicPath(path);
   EXPECT_EQ(fs::path(path.Get()), root / "Music");
   HomePath(path);
