@@ -10,11 +10,18 @@
 namespace
 {
 // Four held notes; the queues are drained as an idle tick would, so they never fill.
+// Args: block frames; 1 for a moving wave (a fast stereo SHAPING LFO changes the preview on
+// every block, so none of it can be reused), 0 for a steady one.
 void BM_QuillotronRenderBlock(benchmark::State& state)
 {
   const int frames = static_cast<int>(state.range(0));
   Quillotron plug(iplug::InstanceInfo{});
   plug.DoInitialize();
+  if (state.range(1))
+  {
+    plug.SetParamFromEditor(37, 1.0); // SHAPING LFO amount
+    plug.SetParamFromEditor(38, 1.0); // and rate
+  }
   for (int note : {48, 55, 60, 64})
     plug.ReceiveMidiMsg({0, 0x90, static_cast<uint8_t>(note), 100});
   std::vector<double> left(frames), right(frames);
@@ -31,7 +38,7 @@ void BM_QuillotronRenderBlock(benchmark::State& state)
   state.SetItemsProcessed(rendered);
   state.counters["audio_s_per_s"] = benchmark::Counter(static_cast<double>(rendered) / 48000.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_QuillotronRenderBlock)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuillotronRenderBlock)->ArgsProduct({{64, 512, 4096}, {0, 1}})->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
