@@ -12,7 +12,6 @@ namespace iplug
 namespace
 {
 constexpr OSStatus kRestoreRefused = kAudioUnitErr_InvalidPropertyValue;
-constexpr int kPresetNameBytes = 64;
 
 bool GetNumber(CFDictionaryRef dict, const char* key, SInt32& out)
 {
@@ -194,9 +193,11 @@ OSStatus IPlugAU::RestoreClassInfo(CFPropertyListRef plist)
     return kRestoreRefused;
 
   const auto name = static_cast<CFStringRef>(GetValueOfType(dict, "name", CFStringGetTypeID()));
-  char presetName[kPresetNameBytes] = "";
-  if (!name || !CFStringGetCString(name, presetName, sizeof(presetName), kCFStringEncodingUTF8))
+  if (!name)
     return kRestoreRefused;
+  // A name longer than any slot can hold names no slot; the state itself is still good.
+  char presetName[IPresetSlot::kNameCapacity] = "";
+  const bool nameFitsASlot = CFStringGetCString(name, presetName, sizeof(presetName), kCFStringEncodingUTF8);
 
   const auto data = static_cast<CFDataRef>(GetValueOfType(dict, "data", CFDataGetTypeID()));
   if (!data)
@@ -222,7 +223,7 @@ OSStatus IPlugAU::RestoreClassInfo(CFPropertyListRef plist)
   // loaded first (the engine hears every value once). Only a slot that holds a preset is chosen:
   // a restore never creates or renames one.
   for (int i = 0; i < mPresetSlots.GetSize(); i++)
-    if (mPresetSlots.Get(i)->mStored && !std::strcmp(PresetNameAt(i), presetName))
+    if (nameFitsASlot && mPresetSlots.Get(i)->mStored && !std::strcmp(PresetNameAt(i), presetName))
     {
       mActivePreset = i;
       break;
