@@ -503,9 +503,10 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       auto* request = static_cast<AudioUnitParameterValueFromString*>(outData);
       if (request->inParamID >= static_cast<AudioUnitParameterID>(NParams()))
         return kAudioUnitErr_InvalidParameter;
+      // A text too long for any value is refused rather than read as an empty one.
       char text[128] = "";
-      if (request->inString)
-        CFStringGetCString(request->inString, text, sizeof(text), kCFStringEncodingUTF8);
+      if (request->inString && !CFStringGetCString(request->inString, text, sizeof(text), kCFStringEncodingUTF8))
+        return kAudioUnitErr_InvalidPropertyValue;
       request->outValue =
         static_cast<AudioUnitParameterValue>(GetParam(static_cast<int>(request->inParamID))->ParseValueText(text));
       return noErr;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,11 @@ TEST(IPlugAUProperties, NamesAndTextsForHosts)
   fromText = {TestEffect::kGain, CFSTR("-100"), 0.0f};
   ASSERT_EQ(get(kAudioUnitProperty_ParameterValueFromString, fromText), noErr);
   EXPECT_EQ(fromText.outValue, -70.0f); // clamped
+  const std::string longText(200, '1');
+  fromText = {TestEffect::kGain, CFStringCreateWithCString(nullptr, longText.c_str(), kCFStringEncodingUTF8), 5.0f};
+  EXPECT_EQ(get(kAudioUnitProperty_ParameterValueFromString, fromText), kAudioUnitErr_InvalidPropertyValue);
+  EXPECT_EQ(fromText.outValue, 5.0f);
+  CFRelease(fromText.inString);
 
   CFStringRef name = nullptr;
   size = sizeof(name);
@@ -169,6 +175,182 @@ TEST(IPlugAUProperties, NamesAndTextsForHosts)
             noErr);
   EXPECT_EQ(channels[0].inChannels, 1);
   EXPECT_EQ(channels[1].outChannels, 2);
+}
+
+// A shape that only tells hosts which curve it draws.
+class DisplayedAs : public IParam::Shape
+{
+public:
+  explicit DisplayedAs(IParam::EDisplayKind kind)
+    : mKind(kind)
+  {
+  }
+  std::unique_ptr<Shape> Duplicate() const override { return std::make_unique<DisplayedAs>(mKind); }
+  IParam::EDisplayKind CurveDisplayKind() const override { return mKind; }
+  double ValueAt(const IParam& p, double position) const override { return p.Min() + (p.Max() - p.Min()) * position; }
+  double PositionOf(const IParam& p, double value) const override { return (value - p.Min()) / (p.Max() - p.Min()); }
+
+private:
+  IParam::EDisplayKind mKind;
+};
+
+AudioUnitParameterInfo InfoOf(IPlugAU& plug, int paramIdx)
+{
+  AudioUnitParameterInfo info = {};
+  UInt32 size = sizeof(info);
+  EXPECT_EQ(plug.DoGetProperty(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, paramIdx, &info, &size), noErr);
+  return info;
+}
+
+TEST(IPlugAUProperties, ParameterInfoCarriesUnitsCurvesAndFlags)
+{
+  Effect plug;
+  const int p = TestEffect::kCurve;
+  struct UnitRow
+  {
+    IParam::EUnitCode code;
+    const char* label;
+    UInt32 unit;
+  };
+  const UnitRow units[] = {
+    {IParam::kUnitPercent, "", 3},       {IParam::kUnitSeconds, "", 4},         {IParam::kUnitMilliseconds, "", 24},
+    {IParam::kUnitSamples, "", 5},       {IParam::kUnitDecibels, "", 13},       {IParam::kUnitLinearGain, "", 14},
+    {IParam::kUnitPan, "", 18},          {IParam::kUnitPhase, "", 6},           {IParam::kUnitDegrees, "", 15},
+    {IParam::kUnitMeters, "", 19},       {IParam::kUnitRate, "", 7},            {IParam::kUnitRatio, "", 25},
+    {IParam::kUnitFrequency, "", 8},     {IParam::kUnitOctaves, "", 21},        {IParam::kUnitCents, "", 9},
+    {IParam::kUnitAbsoluteCents, "", 20}, {IParam::kUnitSemitones, "", 10},     {IParam::kUnitMidiNote, "", 11},
+    {IParam::kUnitMidiController, "", 12}, {IParam::kUnitBeatsPerMinute, "", 22}, {IParam::kUnitBeats, "", 23},
+    {IParam::kUnitCustom, "amt", 26},    {IParam::kUnitCustom, "", 0},
+  };
+  for (const UnitRow& u : units)
+  {
+    ASSERT_TRUE(plug.GetParam(p)->SetupDouble("Curve", 0.5, 0.0, 1.0, 0.001, u.label, 0, "", IParam::ShapeLinear(), u.code));
+    AudioUnitParameterInfo info = InfoOf(plug, p);
+    EXPECT_EQ(info.unit, u.unit) << "unit code " << u.code;
+    EXPECT_EQ(Take(info.unitName), u.label) << "unit code " << u.code; // only a custom unit is named
+    Take(info.cfNameString);
+  }
+
+  const std::pair<IParam::EDisplayKind, UInt32> curves[] = {
+    {IParam::kDisplayLinear, 0},          {IParam::kDisplayLog, 0x00400000u},
+    {IParam::kDisplayExp, 0x00050000u},   {IParam::kDisplaySquared, 0x00020000u},
+    {IParam::kDisplaySquareRoot, 0x00010000u}, {IParam::kDisplayCubed, 0x00030000u},
+    {IParam::kDisplayCubeRoot, 0x00040000u},
+  };
+  for (const auto& [kind, display] : curves)
+  {
+    ASSERT_TRUE(plug.GetParam(p)->SetupDouble("Curve", 0.5, 0.0, 1.0, 0.001, "", 0, "", DisplayedAs(kind)));
+    AudioUnitParameterInfo info = InfoOf(plug, p);
+    EXPECT_EQ(info.flags, 0xC8800010u | display) << "display kind " << kind;
+    Take(info.cfNameString);
+  }
+
+  const std::pair<int, UInt32> options[] = {
+    {0, 0xC8800010u},
+    {IParam::kFlagNotAutomatable, 0xC9800010u},
+    {IParam::kFlagMeta, 0xE8800010u},
+    {IParam::kFlagMeta | IParam::kFlagNotAutomatable, 0xE9800010u},
+  };
+  for (const auto& [bits, flags] : options)
+  {
+    ASSERT_TRUE(plug.GetParam(p)->SetupDouble("Curve", -0.25, -1.0, 2.5, 0.001, "", bits));
+    AudioUnitParameterInfo info = InfoOf(plug, p);
+    EXPECT_EQ(info.flags, flags) << "option bits " << bits;
+    EXPECT_EQ(info.clumpID, 0u); // no group, no clump
+    EXPECT_EQ(std::vector<float>({info.minValue, info.maxValue, info.defaultValue}),
+              std::vector<float>({-1.0f, 2.5f, -0.25f}));
+    Take(info.cfNameString);
+  }
+}
+
+// The instrument: no inputs, one stereo output, an editor.
+TEST(IPlugAUProperties, TheInstrumentAnswersForItsOwnShape)
+{
+  Quillotron plug{InstanceInfo{}};
+  UInt32 tags[4] = {};
+  UInt32 size = sizeof(tags);
+  ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_SupportedChannelLayoutTags, kAudioUnitScope_Output, 0, tags, &size),
+            noErr);
+  EXPECT_EQ(size, 4u);
+  EXPECT_EQ(tags[0], 0x00650002u);
+  size = sizeof(tags);
+  EXPECT_EQ(plug.DoGetProperty(kAudioUnitProperty_SupportedChannelLayoutTags, kAudioUnitScope_Input, 0, tags, &size),
+            kAudioUnitErr_InvalidProperty);
+
+  AUChannelInfo channels = {};
+  size = sizeof(channels);
+  ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0, &channels, &size),
+            noErr);
+  EXPECT_EQ(channels.inChannels, 0);
+  EXPECT_EQ(channels.outChannels, 2);
+
+  UInt32 count = 0;
+  size = sizeof(count);
+  ASSERT_EQ(plug.DoGetProperty(kMusicDeviceProperty_InstrumentCount, kAudioUnitScope_Global, 0, &count, &size), noErr);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(plug.DoGetProperty(kMusicDeviceProperty_InstrumentCount, kAudioUnitScope_Output, 0, &count, &size),
+            kAudioUnitErr_InvalidProperty);
+
+  // Asking for the size of anything, in any scope and element, makes no object.
+  const CFIndex live = CFCompatLiveObjectCount();
+  std::vector<AudioUnitPropertyID> ids = {kMusicDeviceProperty_InstrumentCount, static_cast<AudioUnitPropertyID>(-101)};
+  for (AudioUnitPropertyID id = 0; id <= 60; id++)
+    ids.push_back(id);
+  for (AudioUnitPropertyID id : ids)
+    for (AudioUnitScope scope : {0u, 1u, 2u, 3u, 99u})
+      for (AudioUnitElement element : {0u, 1u, 88u, 999u})
+      {
+        Boolean writable = false;
+        plug.DoGetPropertyInfo(id, scope, element, &size, &writable);
+        plug.DoGetPropertyInfo(id, scope, element, nullptr, nullptr);
+      }
+  EXPECT_EQ(CFCompatLiveObjectCount(), live);
+}
+
+// An editor whose bundle cannot be found has no view to offer.
+TEST(IPlugAUProperties, CocoaUIWithoutItsBundleIsRefused)
+{
+  Effect plug;
+  plug.mHasEditor = true;
+  plug.mBundleIdent.Set("com.fernwicket.audiounit.Nowhere");
+  const CFIndex live = CFCompatLiveObjectCount();
+  UInt32 size = 0;
+  Boolean writable = true;
+  ASSERT_EQ(plug.DoGetPropertyInfo(kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0, &size, &writable), noErr);
+  EXPECT_EQ(size, sizeof(AudioUnitCocoaViewInfo));
+  EXPECT_FALSE(writable);
+  AudioUnitCocoaViewInfo info = {};
+  size = sizeof(info);
+  EXPECT_EQ(plug.DoGetProperty(kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0, &info, &size),
+            kAudioUnitErr_InvalidProperty);
+  EXPECT_EQ(info.mCocoaAUViewBundleLocation, nullptr);
+  EXPECT_EQ(info.mCocoaAUViewClass[0], nullptr);
+  EXPECT_EQ(CFCompatLiveObjectCount(), live);
+}
+
+TEST(IPlugAUProperties, TheHostIsIdentifiedOnceAndNamesItsContext)
+{
+  Effect plug;
+  AUHostIdentifier host = {CFSTR("Some Host"), {0, 0, 0x73, 12}}; // version 12.7.3
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_AUHostIdentifier, kAudioUnitScope_Global, 0, &host, sizeof(host)),
+            noErr);
+  EXPECT_EQ(plug.mHostRelease, (12 << 16) | (7 << 8) | 3);
+  EXPECT_EQ(plug.mHostKind, 0); // not one the table knows
+  host.hostVersion.majorRev = 13;
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_AUHostIdentifier, kAudioUnitScope_Global, 0, &host, sizeof(host)),
+            noErr);
+  EXPECT_EQ(plug.mHostRelease, (12 << 16) | (7 << 8) | 3); // accepted and ignored
+
+  const CFStringRef name = CFSTR("Track 3");
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_ContextName, kAudioUnitScope_Global, 0, &name, sizeof(name)), noErr);
+  WDL_StringBuf context;
+  plug.GetHostContextName(context);
+  EXPECT_STREQ(context.Get(), "Track 3");
+  const CFStringRef none = nullptr;
+  EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_ContextName, kAudioUnitScope_Global, 0, &none, sizeof(none)),
+            kAudioUnitErr_InvalidPropertyValue);
+  plug.GetHostContextName(context);
+  EXPECT_STREQ(context.Get(), "Track 3");
 }
 
 // The settings that restart the audio reset it once each; a format without a new rate does not.
