@@ -29,9 +29,10 @@ public:
 
 class Timer_impl final : public Timer {
 public:
+  // [main-thread] Adds a run-loop timer to the main run loop; IsRunning tells whether that worked.
   Timer_impl(ITimerFunction tickHandler, uint32_t periodMs);
-  ~Timer_impl() override;
-  void Cancel() override;
+  ~Timer_impl() override;     // [main-thread] cancels first
+  void Cancel() override;     // [any-thread]
 
   bool IsRunning() const { return mRunLoopTimer.load() != nullptr; }  // [any-thread]
 

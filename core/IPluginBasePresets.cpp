@@ -153,7 +153,8 @@ void IPluginBase::RemoveUnusedPresets() {
     mPresetSlots.Delete(i, true);
     if (i < active) --active;
   }
-  // The current slot keeps being current when it stays; otherwise the first slot is.
+  // The current slot stays current when it is kept; when it goes, the slot that moves up into its
+  // place becomes current (the last one when none does).
   mActivePreset = std::clamp(active, 0, std::max(NPresets() - 1, 0));
 }
 

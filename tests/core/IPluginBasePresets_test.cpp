@@ -232,6 +232,22 @@ TEST(PresetSlots, FillStoreAndRemove) {
   EXPECT_EQ(plugin.NPresets(), 3);
 }
 
+TEST(PresetSlots, RemovingTheCurrentSlotLeavesACurrentIndexInRange) {
+  struct Case {
+    int stored;   // slots 0 .. stored - 1 hold presets, of 5
+    int current;
+    int expectedCount, expectedCurrent;
+  };
+  for (const Case c : {Case{3, 1, 3, 1}, Case{2, 3, 2, 1}, Case{0, 2, 0, 0}}) {
+    TestPlugin plugin(5);
+    for (int i = 0; i < c.stored; ++i) plugin.AddPresetFromValues("P", std::vector<double>{0.1, 1, 0, 0});
+    plugin.mActivePreset = c.current;
+    plugin.RemoveUnusedPresets();
+    EXPECT_EQ(plugin.NPresets(), c.expectedCount) << c.stored << " " << c.current;
+    EXPECT_EQ(plugin.mActivePreset, c.expectedCurrent) << c.stored << " " << c.current;
+  }
+}
+
 TEST(PresetSlots, BecomingAUserPresetReplacesWhatTheSlotHeld) {
   TestPlugin plugin;
   plugin.mActivePreset = 1;
