@@ -209,6 +209,7 @@ protected:
   void SetParameterFromHost(int paramIdx, double value);
   void SendQueuedMidiOutput(); // [audio-thread]
   void DeliverHostMidi(const IMidiMsg& msg); // [audio-thread]
+  void ReleaseKeysHeldBack();                // [audio-thread]
   bool SendMidiNow(const IMidiMsg& msg); // [audio-thread]
 
   // Set on a thread while it runs Render: MIDI sent from inside a render goes out at once with
@@ -234,6 +235,12 @@ protected:
   // Host MIDI from outside a render, for the next one; as many as the engine's note list holds.
   static constexpr int kMidiFromHostCapacity = 1024;
   IRingQueue<IMidiMsg, kMidiFromHostCapacity> mMidiFromHostQueue;
+  // Keys the host released while bypassed, one bit per channel and key. The processor does not
+  // render then, so its note list would fill with releases and drop the one that matters; each
+  // key gets one release when rendering resumes.
+  uint64_t mKeysReleasedWhileBypassed[16][2] = {};
+  bool mHasKeysReleasedWhileBypassed = false;
+
   static constexpr int kMidiOutCapacity = 256;
   IRingQueue<IMidiMsg, kMidiOutCapacity> mMidiOutQueue; // from the host's MIDI thread to the next render
 };

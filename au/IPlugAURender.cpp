@@ -149,6 +149,8 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
   });
 
   SendQueuedMidiOutput();
+  if (!mIsBypassed)
+    ReleaseKeysHeldBack();
   IMidiMsg hostMsg;
   while (mMidiFromHostQueue.TryPop(hostMsg))
     DeliverHostMidi(hostMsg);
@@ -343,11 +345,40 @@ OSStatus IPlugAU::DoMIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 
 
 void IPlugAU::DeliverHostMidi(const IMidiMsg& msg)
 {
-  // While bypassed the processor does not render, so a note started now would wait in its
-  // queue and sound late; releases and controllers still pass, so no note is left hanging.
-  const bool isNoteOn = (msg.mStatusByte & 0xF0) == 0x90 && msg.mSecondData > 0;
-  if (!(mIsBypassed && isNoteOn))
-    ReceiveMidiMsg(msg);
+  const uint8_t kind = msg.mStatusByte & 0xF0;
+  const bool isNoteOn = kind == 0x90 && msg.mSecondData > 0;
+  const bool isNoteOff = kind == 0x80 || (kind == 0x90 && msg.mSecondData == 0);
+  if (mIsBypassed && (isNoteOn || isNoteOff))
+  {
+    // A note started now would wait in the processor's queue and sound late; a release is
+    // remembered and sent once rendering resumes.
+    if (isNoteOff)
+    {
+      const int key = msg.mFirstData & 0x7F;
+      mKeysReleasedWhileBypassed[msg.mStatusByte & 0x0F][key >> 6] |= uint64_t{1} << (key & 63);
+      mHasKeysReleasedWhileBypassed = true;
+    }
+    return;
+  }
+  ReceiveMidiMsg(msg);
+}
+
+void IPlugAU::ReleaseKeysHeldBack()
+{
+  if (!mHasKeysReleasedWhileBypassed)
+    return;
+  mHasKeysReleasedWhileBypassed = false;
+  for (int channel = 0; channel < 16; channel++)
+    for (int key = 0; key < 128; key++)
+    {
+      uint64_t& word = mKeysReleasedWhileBypassed[channel][key >> 6];
+      const uint64_t bit = uint64_t{1} << (key & 63);
+      if (word & bit)
+      {
+        word &= ~bit;
+        ReceiveMidiMsg(IMidiMsg{0, static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(key), 0});
+      }
+    }
 }
 
 OSStatus IPlugAU::DoSysEx(const UInt8* data, UInt32 length)

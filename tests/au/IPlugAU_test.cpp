@@ -412,16 +412,31 @@ TEST_F(InstrumentObject, EditorMidiWaitsWhileBypassed)
   EXPECT_EQ(plug->mMidiFromEditorQueue.Count(), 0);
 }
 
+// A note sounding when the bypass begins is released while bypassed, alone or after a long
+// passage the bypassed instrument was sent: it must not hang once the bypass ends.
 TEST_F(InstrumentObject, ANoteReleasedWhileBypassedDoesNotHang)
 {
-  plug->DoMIDIEvent(0x90, 60, 100, 0);
-  EXPECT_GT(Peak(10), 0.01f);
-  SetBypass(true);
-  plug->DoMIDIEvent(0x80, 60, 0, 0);
-  Peak(4);
-  SetBypass(false);
-  Peak(500); // the release runs out
-  EXPECT_LT(Peak(4), 1e-4f);
+  for (int passage : {0, 1500})
+  {
+    SetUp();
+    plug->DoMIDIEvent(0x90, 60, 100, 0);
+    EXPECT_GT(Peak(10), 0.01f);
+    SetBypass(true);
+    for (int played = 0; played < passage; played += 100)
+    {
+      for (int i = 0; i < 100; i++)
+      {
+        plug->DoMIDIEvent(0x90, 70 + i % 20, 100, i);
+        plug->DoMIDIEvent(0x80, 70 + i % 20, 0, i + 1);
+      }
+      Peak(1);
+    }
+    plug->DoMIDIEvent(0x80, 60, 0, 0);
+    Peak(4);
+    SetBypass(false);
+    Peak(500); // the release runs out
+    EXPECT_LT(Peak(4), 1e-4f) << "after a passage of " << passage << " notes";
+  }
 }
 
 // ---- saved state and presets ------------------------------------------------------------------------
