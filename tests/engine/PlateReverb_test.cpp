@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -223,6 +224,113 @@ TEST(PlateReverb, InputThatIsNotANumberOrInfiniteCountsAsSilence)
   huge.ProcessSilence(10000);
   clipped.ProcessSilence(10000);
   EXPECT_TRUE(BitIdentical(huge.mLeft, clipped.mLeft));
+}
+
+// The plate written the long way: thirteen separate lines, each read at its read offset from the
+// write counter (delay = length - offset), the modulation moving the offsets of lines 6 and 10.
+class LineByLinePlate
+{
+public:
+  double mBandwidth = 0.85, mInputDiffusion1 = 0.75, mInputDiffusion2 = 0.625, mDecayDiffusion1 = 0.7;
+  double mDamping = 0.95, mDecay = 0.75;
+  int mPreDelay = 480;
+
+  void Process(double amount, std::vector<double>& left, std::vector<double>& right)
+  {
+    const double a = amount * 0.3;
+    const double decayDiffusion2 = std::clamp(mDecay + 0.15, 0.25, 0.5);
+    mLines[0].mOffset = 8192 - mPreDelay;
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+      const auto x = static_cast<float>(left[i] + right[i]);
+      mLow1 += 0.0065f * (x - mLow1);
+      mLow2 += 0.0065f * (mLow1 - mLow2);
+      const double in = a * (x - mLow2);
+      if (mN % 2048 == 0)
+      {
+        mLines[5].mOffset += mN >= 32768 ? 1 : -1;
+        mLines[9].mOffset += mN >= 32768 ? 1 : -1;
+      }
+      Write(1, in);
+      mBandwidthState += (Read(1) - mBandwidthState) * mBandwidth;
+      double d = Diffuse(2, mInputDiffusion1, mBandwidthState);
+      d = Diffuse(3, mInputDiffusion1, d);
+      d = Diffuse(4, mInputDiffusion2, d);
+      d = Diffuse(5, mInputDiffusion2, d);
+      Tank(d, 6, 13, mDampA, decayDiffusion2);
+      Tank(d, 10, 9, mDampB, decayDiffusion2);
+      left[i] += Tap(11, 265) + Tap(11, 2973) - Tap(12, 1912) + Tap(13, 1995) - Tap(7, 1989) - Tap(8, 186) + Tap(9, 1065);
+      right[i] += Tap(7, 352) + Tap(7, 3626) - Tap(8, 1227) + Tap(9, 2672) - Tap(11, 2110) - Tap(12, 334) + Tap(13, 120);
+      ++mN;
+    }
+  }
+
+private:
+  struct Line
+  {
+    std::vector<double> mData;
+    int mOffset;
+  };
+  // Lines 1..13 at 0..12: length and delay at creation.
+  static Line MakeLine(int length, int delay) { return {std::vector<double>(length, 0.0), length - delay}; }
+  Line mLines[13] = {MakeLine(8192, 480),  MakeLine(256, 142),   MakeLine(128, 107),   MakeLine(512, 379),
+                     MakeLine(512, 277),   MakeLine(1024, 672),  MakeLine(8192, 4453), MakeLine(2048, 1800),
+                     MakeLine(4096, 3720), MakeLine(1024, 908),  MakeLine(8192, 4217), MakeLine(4096, 2656),
+                     MakeLine(4096, 3163)};
+  uint16_t mN = 0;
+  float mLow1 = 0.0f, mLow2 = 0.0f;
+  double mBandwidthState = 0.0, mDampA = 0.0, mDampB = 0.0;
+
+  Line& At(int line) { return mLines[line - 1]; }
+  double Read(int line) { return At(line).mData[(mN + At(line).mOffset) & (At(line).mData.size() - 1)]; }
+  double Tap(int line, int delay) { return At(line).mData[(mN + At(line).mData.size() - delay) & (At(line).mData.size() - 1)]; }
+  void Write(int line, double value) { At(line).mData[mN & (At(line).mData.size() - 1)] = value; }
+  double Diffuse(int line, double g, double input)
+  {
+    const double d = Read(line);
+    const double t = input - g * d;
+    Write(line, t);
+    return d + g * t;
+  }
+  // One half: modulated allpass `first`, delay first + 1, allpass first + 2, delay first + 3,
+  // fed by the other half's last delay.
+  void Tank(double input, int first, int feedback, double& damp, double decayDiffusion2)
+  {
+    const double s = Read(first);
+    const double u = input + mDecay * Read(feedback) + mDecayDiffusion1 * s;
+    Write(first, u);
+    Write(first + 1, s - mDecayDiffusion1 * u);
+    damp += (Read(first + 1) - damp) * mDamping;
+    const double y = Read(first + 2);
+    const double t = damp * mDecay - decayDiffusion2 * y;
+    Write(first + 2, t);
+    Write(first + 3, y + decayDiffusion2 * t);
+  }
+};
+
+TEST(PlateReverb, EveryLineTapAndModulationStepMatchesTheLineByLinePlate)
+{
+  ReverbRun run;
+  LineByLinePlate reference;
+  // Coefficients away from their creation values, so a mixed-up pair would show.
+  ASSERT_TRUE(run.mReverb->SetBandwidth(reference.mBandwidth = 0.6));
+  ASSERT_TRUE(run.mReverb->SetInputDiffusion1(reference.mInputDiffusion1 = 0.55));
+  ASSERT_TRUE(run.mReverb->SetInputDiffusion2(reference.mInputDiffusion2 = 0.45));
+  ASSERT_TRUE(run.mReverb->SetDecayDiffusion(reference.mDecayDiffusion1 = 0.65));
+  ASSERT_TRUE(run.mReverb->SetDamping(reference.mDamping = 0.8));
+  ASSERT_TRUE(run.mReverb->SetDecay(reference.mDecay = 0.2));
+  ASSERT_TRUE(run.mReverb->SetPreDelay(0.3));
+  reference.mPreDelay = 1440;
+  // Past one whole cycle of the write counter, so the modulation turns both ways and wraps.
+  for (int block = 0; block < 70; ++block)
+  {
+    const std::vector<double> dry = Noise(1000, 100 + block);
+    run.Process(dry, 0.7);
+    std::vector<double> left = dry, right = dry;
+    reference.Process(0.7, left, right);
+    ASSERT_TRUE(BitIdentical(run.mLeft, left)) << "block " << block;
+    ASSERT_TRUE(BitIdentical(run.mRight, right)) << "block " << block;
+  }
 }
 
 double Energy(const std::vector<double>& samples, int first, int end)
