@@ -10,6 +10,7 @@
 
 #include "Quillotron.h"
 #include "TestEffect.h"
+#include "compat/TempFolder.h"
 
 namespace
 {
@@ -232,6 +233,54 @@ TEST(IPlugAURegistrations, ARefusedRenderCallsNoNotifier)
   EXPECT_TRUE(log.empty());
 }
 
+// ---- life cycle ----------------------------------------------------------------------------------
+
+// A host that never named itself is identified from the bundle of the process at Initialize.
+TEST(IPlugAULifeCycle, InitializeIdentifiesTheHostFromTheMainBundle)
+{
+  TempFolder temp;
+  struct Case
+  {
+    const char* version;
+    int packed;
+  };
+  for (const Case c : {Case{"12.7", (12 << 16) | (7 << 8)}, Case{"10", 10 << 16}, Case{"3.1.4", 0x030104}})
+  {
+    const std::string name = std::string("Reaper") + c.version + ".app";
+    setenv("QUILLOTRON_MAIN_BUNDLE", temp.WriteBundle(name, "com.cockos.reaper", c.version).c_str(), 1);
+    OpenEffect plug;
+    ASSERT_EQ(plug.DoInitialize(), noErr);
+    EXPECT_EQ(plug.mHostRelease, c.packed) << c.version;
+    EXPECT_EQ(plug.mHostKind, 1) << c.version;
+  }
+  unsetenv("QUILLOTRON_MAIN_BUNDLE");
+}
+
+// Stream formats whose channel counts no I/O configuration has: the unit stays uninitialised.
+TEST(IPlugAULifeCycle, InitializeRefusesChannelCountsNoConfigurationHas)
+{
+  OpenEffect plug;
+  auto format = [](UInt32 channels) {
+    AudioStreamBasicDescription f = {};
+    f.mSampleRate = 48000.0;
+    f.mFormatID = kAudioFormatLinearPCM;
+    f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
+    f.mBytesPerPacket = f.mBytesPerFrame = 4;
+    f.mFramesPerPacket = 1;
+    f.mChannelsPerFrame = channels;
+    f.mBitsPerChannel = 32;
+    return f;
+  };
+  const auto mono = format(1), stereo = format(2);
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, &mono, sizeof(mono)), noErr);
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &stereo, sizeof(stereo)),
+            noErr);
+  EXPECT_EQ(plug.DoInitialize(), static_cast<OSStatus>(badComponentSelector));
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, &stereo, sizeof(stereo)),
+            noErr);
+  EXPECT_EQ(plug.DoInitialize(), noErr);
+}
+
 // ---- host parameters -------------------------------------------------------------------------------
 
 // What the host sends is stepped and clamped into the parameter; the editor hears the value as sent.
@@ -329,13 +378,44 @@ TEST(IPlugAUMidiOutput, SysexGoesOutInChunksOfAtMost256Bytes)
     joined.insert(joined.end(), p.begin(), p.end());
   }
   EXPECT_EQ(joined, bytes);
+  ASSERT_EQ(out.packets.size(), 3u);
+  EXPECT_EQ(out.packets[2].size(), 88u);
+
+  out.packets.clear();
+  sysex.mByteCount = 256;
+  ASSERT_TRUE(plug.EmitSysexMsg(sysex));
+  EXPECT_EQ(out.packets.size(), 1u); // exactly one chunk
 
   for (int count : {0, -5})
   {
     sysex.mByteCount = count;
     EXPECT_FALSE(plug.EmitSysexMsg(sysex)) << count;
   }
+  EXPECT_EQ(out.calls, 2); // nothing sent for those
+}
+
+// Short messages added byte by byte: those sharing a time stamp share a packet, as the packet
+// list's rule has it; an empty list is still one callback.
+TEST(IPlugAUMidiOutput, MessageListsGoOutInOneCallback)
+{
+  OpenEffect plug;
+  WDL_TypedBuf<IMidiMsg> msgs;
+  EXPECT_FALSE(plug.EmitMidiMsgs(msgs)); // no callback yet
+
+  MidiOut out;
+  const AUMIDIOutputCallbackStruct callback = {&MidiOut::Record, &out};
+  plug.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0, &callback, sizeof(callback));
+  ASSERT_TRUE(plug.EmitMidiMsgs(msgs));
   EXPECT_EQ(out.calls, 1);
+  EXPECT_TRUE(out.packets.empty());
+
+  msgs.Resize(3);
+  msgs.Get()[0] = {0, 0x90, 60, 100};
+  msgs.Get()[1] = {0, 0x80, 62, 0};
+  msgs.Get()[2] = {5, 0xB0, 1, 64};
+  ASSERT_TRUE(plug.EmitMidiMsgs(msgs));
+  EXPECT_EQ(out.calls, 2);
+  EXPECT_EQ(out.packets, (std::vector<std::vector<Byte>>{{0x90, 60, 100, 0x80, 62, 0}, {0xB0, 1, 64}}));
 }
 
 // ---- bypass --------------------------------------------------------------------------------------
