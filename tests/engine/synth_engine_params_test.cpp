@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "PlateReverb.h"
 #include "SynthTestUtil.h"
 
 namespace
@@ -130,6 +131,36 @@ TEST(SynthEngineParams, SampleRateResetReappliesStoredValuesWithoutDrift)
   SynthEngine::ApplySampleRate(e.get(), 0.);
   SynthEngine::ApplySampleRate(e.get(), std::numeric_limits<double>::quiet_NaN());
   EXPECT_FLOAT_EQ(e->mSampleRate.Load(), 44100.f);
+}
+
+TEST(SynthEngineParams, ReverbParametersReachTheReverbThroughTheirFormulas)
+{
+  auto e = MakeEngine();
+  const double decay = 0.6, tone = 0.4, preDelay = 0.25, diffusion = 0.3;
+  for (auto [index, value] : {std::pair{9, decay}, {10, tone}, {11, preDelay}, {12, diffusion}})
+    SynthEngine::SetParam(e.get(), index, value);
+  auto expected = PlateReverb::Create();
+  expected->SetDecay(decay);
+  expected->SetDamping(0.7 * tone + 0.3);
+  expected->SetBandwidth(tone * tone * 0.8 + 0.2);
+  expected->SetPreDelay(preDelay);
+  expected->SetDecayDiffusion(diffusion);
+  expected->SetInputDiffusion1(diffusion * diffusion);
+  expected->SetInputDiffusion2(1. - diffusion);
+  EXPECT_EQ(e->mReverb->GetPreDelaySamples(), 1200);
+
+  std::vector<double> left[2], right[2];
+  PlateReverb* reverbs[2] = {e->mReverb.get(), expected.get()};
+  for (int r = 0; r < 2; ++r)
+  {
+    left[r].assign(20000, 0.);
+    right[r].assign(20000, 0.);
+    left[r][0] = right[r][3] = 0.5;
+    float low1 = 0.f, low2 = 0.f;
+    reverbs[r]->Process(1., low1, low2, left[r].data(), right[r].data(), 20000);
+  }
+  EXPECT_EQ(left[0], left[1]);
+  EXPECT_EQ(right[0], right[1]);
 }
 
 TEST(SynthEngineMidi, PitchBendAndModWheel)
