@@ -114,6 +114,13 @@ TEST(IPlugAURegistrations, RegistrationsAreTellApartByTheirRefcon)
   calls.log.clear();
   plug.DoSetProperty(id, kAudioUnitScope_Global, 0, &on, 4);
   EXPECT_EQ(calls.log, (std::vector<std::string>{"a:21"}));
+
+  // The older removal names no refcon: every registration of the function for the ID goes.
+  ASSERT_EQ(plug.DoAddPropertyListener(id, &OnProperty, &b), noErr);
+  ASSERT_EQ(plug.DoRemovePropertyListener(id, &OnProperty), noErr);
+  calls.log.clear();
+  plug.DoSetProperty(id, kAudioUnitScope_Global, 0, &on, 4);
+  EXPECT_TRUE(calls.log.empty());
 }
 
 // A render notifier that removes itself, or another one, while the notifiers are being called.

@@ -146,14 +146,16 @@ struct EchoLog
 {
   int calls = 0;
   double sampleTime = -1;
+  UInt32 output = 99;
   std::vector<std::vector<Byte>> packets;
   std::vector<MIDITimeStamp> times;
 };
 
-OSStatus RecordMidiOut(void* user, const AudioTimeStamp* ts, UInt32, const MIDIPacketList* list)
+OSStatus RecordMidiOut(void* user, const AudioTimeStamp* ts, UInt32 output, const MIDIPacketList* list)
 {
   auto* log = static_cast<EchoLog*>(user);
   log->calls++;
+  log->output = output;
   log->sampleTime = ts->mSampleTime;
   const MIDIPacket* packet = &list->packet[0];
   for (UInt32 i = 0; i < list->numPackets; i++, packet = MIDIPacketNext(packet))
@@ -183,6 +185,7 @@ TEST_P(InstrumentModule, MidiEchoIsStampedWithTheBlockItBelongsTo)
   RenderBlocks(*unit, 2, out, t);
   ASSERT_EQ(log.calls, 1);
   EXPECT_EQ(log.sampleTime, 2.0 * kBlock);
+  EXPECT_EQ(log.output, 0u);
   ASSERT_EQ(log.packets.size(), 1u);
   EXPECT_EQ(log.packets[0], (std::vector<Byte>{0x90, 60, 100}));
   EXPECT_EQ(log.times[0], 17u);
