@@ -75,6 +75,38 @@ CFPropertyListRef SaveState(HostedUnit& unit)
   return state;
 }
 
+// What a refused setting must leave as it was: the saved values, the current preset, every
+// preset's name, the sample rate, the output format and the maximum frames.
+std::string Fingerprint(HostedUnit& unit)
+{
+  std::string text;
+  if (CFPropertyListRef state = SaveState(unit))
+  {
+    const void* name = CFDictionaryGetValue(state, CFSTR("name"));
+    text += "data " + Base64Encode(DataIn(state)) + ", name " +
+            (name && CFGetTypeID(name) == CFStringGetTypeID() ? StringOf(static_cast<CFStringRef>(name)) : "-");
+    CFRelease(state);
+  }
+  CFArrayRef presets = nullptr;
+  if (unit.Get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, presets) == noErr && presets)
+  {
+    for (CFIndex i = 0; i < CFArrayGetCount(presets); i++)
+      text += ", preset " + StringOf(static_cast<const AUPreset*>(CFArrayGetValueAtIndex(presets, i))->presetName);
+    CFRelease(presets);
+  }
+  AUPreset current = {-1, nullptr};
+  if (unit.Get(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, current) == noErr)
+    TakeString(current.presetName);
+  Float64 rate = 0;
+  UInt32 frames = 0;
+  AudioStreamBasicDescription format = {};
+  unit.Get(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, rate);
+  unit.Get(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, frames);
+  unit.Get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format);
+  return text + ", current " + std::to_string(current.presetNumber) + ", rate " + JsonNumber(rate) + ", frames " +
+         std::to_string(frames) + ", channels " + std::to_string(format.mChannelsPerFrame);
+}
+
 bool Finite(const std::vector<float>& samples, std::string& why)
 {
   for (float s : samples)
@@ -264,15 +296,33 @@ void CheckPropertySweep(HostedUnit& unit, Report& report)
   for (AudioUnitPropertyID id = 0; id <= 60; id++)
     ids.push_back(id);
   ids.push_back(kMusicDeviceProperty_InstrumentCount);
+  ids.push_back(kPlugInObjectProperty);
+  auto problem = [&](const std::string& what) {
+    if (inconsistent++ == 0)
+      first = what;
+  };
+  constexpr AudioUnitScope kNoSuchScope = 99;
+  const AudioUnitScope scopes[] = {kAudioUnitScope_Global, kAudioUnitScope_Input, kAudioUnitScope_Output, kNoSuchScope};
   for (AudioUnitPropertyID id : ids)
-    for (AudioUnitScope scope : {kAudioUnitScope_Global, kAudioUnitScope_Input, kAudioUnitScope_Output})
+    for (AudioUnitScope scope : scopes)
       for (AudioUnitElement element : {0u, 1u, 999u})
       {
         UInt32 size = 0;
         Boolean writable = false;
         const OSStatus info = unit.GetPropertyInfo(id, scope, element, &size, &writable);
+        const std::string where = "property " + std::to_string(static_cast<SInt32>(id)) + " scope " +
+                                  std::to_string(scope) + " element " + std::to_string(element);
         if (info != noErr)
+        {
+          // What GetPropertyInfo refuses, GetProperty refuses too (ElementName is served by
+          // GetProperty alone).
+          std::vector<uint64_t> data(128, 0);
+          UInt32 got = static_cast<UInt32>(data.size() * sizeof(uint64_t));
+          if (id != kAudioUnitProperty_ElementName && !NeedsRequest(id) &&
+              unit.GetProperty(id, scope, element, data.data(), &got) == noErr)
+            problem(where + " refused by GetPropertyInfo (" + Status(info) + ") but served by GetProperty");
           continue;
+        }
         answered++;
         if (NeedsRequest(id) || size == 0 || size > 1 << 20)
           continue;
@@ -300,33 +350,20 @@ void CheckPropertySweep(HostedUnit& unit, Report& report)
             CFRelease(object);
         }
         if (!ok)
-        {
-          inconsistent++;
-          if (first.empty())
-            first = "property " + std::to_string(id) + " scope " + std::to_string(scope) + " element " +
-                    std::to_string(element);
-        }
+          problem(where + " gave no value or more than its size");
         // What is reported writable takes back the value just read.
         if (status == noErr && writable && !GivesObject(id))
         {
           const OSStatus set = unit.SetProperty(id, scope, element, data.data(), got);
           if (set != noErr)
-          {
-            inconsistent++;
-            if (first.empty())
-              first = "property " + std::to_string(id) + " is writable but refused its own value (" + Status(set) + ")";
-          }
+            problem(where + " is writable but refused its own value (" + Status(set) + ")");
         }
         // A buffer one byte short is refused, never overrun.
         if (status == noErr && size > 1 && !GivesObject(id))
         {
           UInt32 shortSize = size - 1;
           if (unit.GetProperty(id, scope, element, data.data(), &shortSize) == noErr)
-          {
-            inconsistent++;
-            if (first.empty())
-              first = "property " + std::to_string(id) + " accepted a short buffer";
-          }
+            problem(where + " accepted a short buffer");
         }
       }
   report.Check(inconsistent == 0, "property-sweep",
@@ -364,10 +401,13 @@ void CheckParameterInfo(HostedUnit& unit, const UnitFacts& facts, Report& report
                  (bad ? ", first bad: " + first : "") + ", one past the last: " + Status(past));
 }
 
+// One unit taken through every rate a host may choose, as a host does: uninitialize, set the
+// formats, initialize, play.
 void CheckFormats(const HostOptions& options, const UnitFacts& facts, Report& report)
 {
   std::string error;
-  auto unit = HostedUnit::Open(options.mPluginPath, options.mRoute, error);
+  const UInt32 frames = 512;
+  auto unit = PreparedUnit(options, facts, 44100.0, frames, error);
   if (!unit)
   {
     report.Check(false, "format-changes", error);
@@ -376,13 +416,34 @@ void CheckFormats(const HostOptions& options, const UnitFacts& facts, Report& re
   std::string problems;
   for (double rate : {22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
   {
+    const std::string at = " " + std::to_string(static_cast<int>(rate)) + " Hz: ";
     Float64 back = 0;
-    const OSStatus set = unit->Configure(rate, facts.maxFrames, facts.outputChannels);
+    unit->Uninitialize();
+    OSStatus status = unit->Configure(rate, frames, facts.outputChannels);
     unit->Get(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, back);
-    if (set != noErr || back != rate)
-      problems += " " + std::to_string(static_cast<int>(rate));
+    if (status == noErr)
+      status = unit->Initialize();
+    if (status != noErr || back != rate)
+    {
+      problems += at + "refused (" + Status(status) + ");";
+      continue;
+    }
+    if (facts.takesMidi)
+      unit->MIDIEvent(0x90, 69, 100, 0);
+    double t = 0;
+    std::vector<float> out;
+    std::string why;
+    for (int block = 0; block < 4 && status == noErr; block++)
+      status = RenderFrames(*unit, frames, t, out, facts.outputChannels);
+    if (status != noErr)
+      problems += at + "render status " + Status(status) + ";";
+    else if (!Finite(out, why))
+      problems += at + why + ";";
+    if (facts.takesMidi)
+      unit->MIDIEvent(0x80, 69, 0, 0);
   }
-  report.Check(problems.empty(), "format-changes", problems.empty() ? "22050 to 192000 Hz accepted" : "refused:" + problems);
+  report.Check(problems.empty(), "format-changes",
+               problems.empty() ? "22050 to 192000 Hz accepted, each rendered finite" : problems);
 }
 
 void CheckRenderSizes(const HostOptions& options, const UnitFacts& facts, Report& report)
@@ -568,7 +629,8 @@ void CheckDamagedStates(const HostOptions& options, Report& report)
     report.Check(false, "damaged-states", "no ClassInfo");
     return;
   }
-  const std::vector<uint8_t> before = DataIn(good);
+  const std::vector<uint8_t> goodData = DataIn(good);
+  const std::string before = Fingerprint(*unit);
 
   struct Damage
   {
@@ -601,10 +663,11 @@ void CheckDamagedStates(const HostOptions& options, Report& report)
     CFRelease(data);
   };
   damages.push_back({"short data", [&](CFMutableDictionaryRef d) {
-                       setData(d, std::vector<uint8_t>(before.begin(), before.end() - std::min<size_t>(before.size(), 5)));
+                       setData(d, std::vector<uint8_t>(goodData.begin(),
+                                                       goodData.end() - std::min<size_t>(goodData.size(), 5)));
                      }});
   damages.push_back({"data holding NaN", [&](CFMutableDictionaryRef d) {
-                       std::vector<uint8_t> bytes = before;
+                       std::vector<uint8_t> bytes = goodData;
                        const double nan = std::numeric_limits<double>::quiet_NaN();
                        if (bytes.size() >= 8)
                          std::memcpy(bytes.data(), &nan, 8);
@@ -633,18 +696,25 @@ void CheckDamagedStates(const HostOptions& options, Report& report)
     const CFPropertyListRef state = copy;
     const OSStatus status = unit->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
     CFRelease(copy);
-    CFPropertyListRef after = SaveState(*unit);
-    const bool unchanged = after && DataIn(after) == before;
-    if (after)
-      CFRelease(after);
+    const bool unchanged = Fingerprint(*unit) == before;
     if (status != kAudioUnitErr_InvalidPropertyValue || !unchanged)
       problems += " " + damage.what + " (status " + Status(status) + (unchanged ? "" : ", state changed") + ");";
   }
   CFRelease(good);
 
-  // Null pointers, short sizes, unknown IDs, scopes and elements.
+  // Null pointers, short sizes, unusable values, unknown IDs, scopes and elements.
   Float64 rate = 0;
+  const Float64 otherRate = 32000.0, noRate = std::numeric_limits<double>::quiet_NaN();
   UInt32 shortSize = 4;
+  const UInt32 noFrames = 0;
+  AudioStreamBasicDescription integer = {}, interleaved = {}, narrow = {};
+  unit->Get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, integer);
+  interleaved = narrow = integer;
+  integer.mFormatFlags = kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
+  interleaved.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked;
+  narrow.mBitsPerChannel = 16;
+  const AUPreset noSuchPreset = {9999, nullptr};
+  const CFPropertyListRef noState = nullptr;
   struct Bad
   {
     const char* what;
@@ -652,15 +722,38 @@ void CheckDamagedStates(const HostOptions& options, Report& report)
     OSStatus wanted;
   };
   AudioUnitParameterInfo info = {};
+  CFArrayRef strings = nullptr;
   const Bad bad[] = {
     {"GetProperty without data", unit->GetProperty(kAudioUnitProperty_SampleRate, 0, 0, nullptr, &shortSize), paramErr},
+    {"GetProperty without a size", unit->GetProperty(kAudioUnitProperty_SampleRate, 0, 0, &rate, nullptr), paramErr},
     {"SetProperty without data", unit->SetProperty(kAudioUnitProperty_SampleRate, 0, 0, nullptr, 8), paramErr},
-    {"a short sample rate", unit->GetProperty(kAudioUnitProperty_SampleRate, 0, 0, &rate, &shortSize),
+    {"a short buffer for the sample rate", unit->GetProperty(kAudioUnitProperty_SampleRate, 0, 0, &rate, &shortSize),
+     kAudioUnitErr_InvalidPropertyValue},
+    {"a sample rate in 4 bytes", unit->SetProperty(kAudioUnitProperty_SampleRate, 0, 0, &otherRate, 4),
+     kAudioUnitErr_InvalidPropertyValue},
+    {"a sample rate of NaN", unit->Set(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, noRate),
+     kAudioUnitErr_InvalidPropertyValue},
+    {"0 maximum frames", unit->Set(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, noFrames),
+     kAudioUnitErr_InvalidPropertyValue},
+    {"integer samples", unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, integer),
+     kAudioUnitErr_InvalidProperty},
+    {"interleaved samples", unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, interleaved),
+     kAudioUnitErr_InvalidProperty},
+    {"16-bit samples", unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, narrow),
+     kAudioUnitErr_InvalidProperty},
+    {"preset 9999", unit->Set(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, noSuchPreset),
+     kAudioUnitErr_InvalidPropertyValue},
+    {"a null ClassInfo", unit->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, noState),
      kAudioUnitErr_InvalidPropertyValue},
     {"property 9999", unit->Get(9999, kAudioUnitScope_Global, 0, rate), kAudioUnitErr_InvalidProperty},
+    {"the latency in the input scope", unit->Get(kAudioUnitProperty_Latency, kAudioUnitScope_Input, 0, rate),
+     kAudioUnitErr_InvalidProperty},
     {"parameter info in the output scope", unit->Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Output, 0, info),
      kAudioUnitErr_InvalidProperty},
     {"parameter info of parameter 99999", unit->Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, 99999, info),
+     kAudioUnitErr_InvalidElement},
+    {"value strings of parameter 99999",
+     unit->Get(kAudioUnitProperty_ParameterValueStrings, kAudioUnitScope_Global, 99999, strings),
      kAudioUnitErr_InvalidElement},
     {"a stream format of output bus 7", unit->Get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 7, info),
      kAudioUnitErr_InvalidProperty},
@@ -668,8 +761,11 @@ void CheckDamagedStates(const HostOptions& options, Report& report)
   for (const Bad& b : bad)
     if (b.got != b.wanted)
       problems += std::string(" ") + b.what + " gave " + Status(b.got) + ";";
+  if (Fingerprint(*unit) != before)
+    problems += " a refused call changed the unit;";
   report.Check(problems.empty(), "bad-input",
-               problems.empty() ? std::to_string(damages.size()) + " damaged states and 7 bad calls refused, nothing changed"
+               problems.empty() ? std::to_string(damages.size()) + " damaged states and " + std::to_string(std::size(bad)) +
+                                    " bad calls refused, nothing changed"
                                 : problems);
 }
 
