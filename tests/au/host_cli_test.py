@@ -60,8 +60,8 @@ class HostCommands(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def path(self, name):
-        return os.path.join(self.tmp, name)
+    def path(self, *names):
+        return os.path.join(self.tmp, *names)
 
     def test_render_writes_a_float_stereo_wav_and_one_summary_line(self):
         out = self.path("demo.wav")
@@ -97,11 +97,15 @@ class HostCommands(unittest.TestCase):
             (["render", "--midi", DEMO, "--out", self.path("x.wav"), "--rate", "0"], "--rate"),
             (["render", "--midi", DEMO], "--out"),
             (["frobnicate"], "frobnicate"),
+            (["info", "--plugin", self.path("Nope")], "Nope"),
+            (["validate", "--plugin", self.path("Nope")], "Nope"),
+            (["state", "save", self.path("no-dir", "state.txt")], "no-dir"),
+            (["state", "save"], "state save FILE"),
         ]
         for args, mention in cases:
             r = run(*args)
             self.assertNotEqual(r.returncode, 0, args)
-            self.assertIn(mention, r.stderr, args)
+            self.assertIn(mention, r.stderr + r.stdout, args)
 
     def test_info_lists_every_parameter_as_json(self):
         r = run("info")
@@ -119,6 +123,19 @@ class HostCommands(unittest.TestCase):
         self.assertEqual(voices["values"], [str(n) for n in range(1, 9)])
         self.assertEqual(params[20]["group"], "AMP")
 
+        # The effect: value strings exactly where the flags announce them, a named custom unit.
+        r = run("info", "--plugin", EFFECT)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stdout.strip().splitlines()
+        self.assertIn("(aufx Tfx1 Fwkt), version 2.1.3", lines[0])
+        self.assertIn("io: 1-1 2-2", lines[1])
+        params = {p["name"]: p for p in (json.loads(l) for l in lines if l.startswith("{"))}
+        for p in params.values():
+            self.assertEqual("values" in p, bool(p["flags"] & 0x00200000), p)
+        self.assertEqual(params["Mode"]["values"], ["Clean", "Warm", "Hot"])
+        self.assertEqual((params["Curve"]["unit"], params["Curve"]["unitName"]), (26, "amt"))
+        self.assertEqual((params["Gain"]["min"], params["Gain"]["max"], params["Gain"]["group"]), (-70, 12, "Level"))
+
     def test_a_saved_state_plays_back_and_damaged_ones_are_refused(self):
         state = self.path("state.txt")
         r = run("state", "save", state, "--set", "8=0.9", "--set", "14=0")
@@ -126,8 +143,25 @@ class HostCommands(unittest.TestCase):
         with open(state) as f:
             text = f.read()
         self.assertTrue(text.startswith("quillotron-state 1\n"))
-        r = run("render", "--midi", DEMO, "--out", self.path("s.wav"), "--tail", "0", "--state", state)
+        # The restored state plays exactly as the settings it was saved with.
+        played = {}
+        for name, options in (("state", ["--state", state]), ("set", ["--set", "8=0.9", "--set", "14=0"])):
+            played[name] = self.path(name + ".wav")
+            r = run("render", "--midi", DEMO, "--out", played[name], "--tail", "0", "--seed", "5", *options)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(wav_data(played["state"]), wav_data(played["set"]))
+        default = self.path("default.wav")
+        self.assertEqual(run("render", "--midi", DEMO, "--out", default, "--tail", "0", "--seed", "5").returncode, 0)
+        self.assertNotEqual(wav_data(played["state"]), wav_data(default))
+
+        # Another plug-in's state, as that plug-in wrote it, is foreign here.
+        effect_state = self.path("effect.txt")
+        r = run("state", "save", effect_state, "--plugin", EFFECT)
         self.assertEqual(r.returncode, 0, r.stderr)
+        r = run("render", "--midi", DEMO, "--out", self.path("e.wav"), "--state", effect_state)
+        self.assertNotEqual(r.returncode, 0)
+        self.assertIn("refused the state", r.stderr)
+        self.assertFalse(os.path.exists(self.path("e.wav")))
 
         def damaged(name, change):
             path = self.path(name)
