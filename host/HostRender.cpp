@@ -97,6 +97,7 @@ int RunRender(const HostOptions& options)
   const auto started = std::chrono::steady_clock::now();
 
   size_t next = 0;
+  int refusedEvents = 0; // a unit without MIDI, or one whose queue for the next block is full
   AudioTimeStamp timeStamp = {};
   timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
   float peak = 0.0f;
@@ -113,10 +114,12 @@ int RunRender(const HostOptions& options)
       const std::vector<uint8_t>& bytes = events[next].mBytes;
       if (bytes.empty())
         continue;
-      if (bytes[0] == 0xF0)
-        unit->SysEx(bytes.data(), static_cast<UInt32>(bytes.size()));
-      else
-        unit->MIDIEvent(bytes[0], bytes.size() > 1 ? bytes[1] : 0, bytes.size() > 2 ? bytes[2] : 0, offset);
+      const OSStatus status =
+        bytes[0] == 0xF0
+          ? unit->SysEx(bytes.data(), static_cast<UInt32>(bytes.size()))
+          : unit->MIDIEvent(bytes[0], bytes.size() > 1 ? bytes[1] : 0, bytes.size() > 2 ? bytes[2] : 0, offset);
+      if (status != noErr)
+        refusedEvents++;
     }
 
     StereoBufferList list;
@@ -153,6 +156,8 @@ int RunRender(const HostOptions& options)
     std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
     return 1;
   }
+  if (refusedEvents > 0)
+    std::fprintf(stderr, "quillotron-host: the plug-in refused %d of the file's MIDI events\n", refusedEvents);
   const double peakDb = peak > 0.0f ? 20.0 * std::log10(peak) : -INFINITY;
   std::printf("%s: %.2f s, peak %.1f dBFS, %.1fx real time\n", options.mOutPath.c_str(), totalSeconds, peakDb,
               elapsed > 0.0 ? totalSeconds / elapsed : 0.0);
