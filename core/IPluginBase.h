@@ -61,7 +61,8 @@ public:
                        const char* replacementText, const char* newGroup);
   // [any-thread] count values from firstSource.. to firstDestination.., through IParam::Set.
   bool CopyParamRange(int firstSource, int firstDestination, int count);
-  // [any-thread] The k-th parameter of destinationGroup takes the value of the k-th of sourceGroup.
+  // [main-thread] The k-th parameter of destinationGroup takes the value of the k-th of sourceGroup.
+  // It lists the two groups in memory of its own, so it is no call for the render thread.
   void CopyParamGroup(const char* sourceGroup, const char* destinationGroup);
   bool ForEachParamInRange(int first, int last, const ParamFunction& function); // [any-thread]
   void ForEachParamInGroup(const char* group, const ParamFunction& function);   // [any-thread]
