@@ -74,6 +74,51 @@ INSTANTIATE_TEST_SUITE_P(
                   PitchCase{"FmThreeToTwo", {{75, 2.}, {76, 1.}}, 0, 64, 880.}),
   [](const testing::TestParamInfo<PitchCase>& info) { return std::string(info.param.name); });
 
+// Highest over lowest frequency of 20 ms windows, a millisecond apart, across 1.5 s of note 69.
+double VibratoSpread(const std::vector<std::pair<int, double>>& params, uint8_t modWheel)
+{
+  auto e = MakeEngine(48000.);
+  for (auto [index, value] : params)
+    SynthEngine::SetParam(e.get(), index, value);
+  SynthEngine::QueueMidi(e.get(), 0, 0xB0, 1, modWheel);
+  NoteOn(e.get(), 69);
+  const StereoBuffer out = Render(e.get(), 96000);
+  double lowest = 1e9, highest = 0.;
+  for (size_t from = 24000; from + 960 <= out.left.size(); from += 48)
+  {
+    const double hz = MeasureFrequency(out.left, 48000., from, from + 960);
+    lowest = std::min(lowest, hz);
+    highest = std::max(highest, hz);
+  }
+  return highest / lowest;
+}
+
+TEST(SynthPitch, VibratoSwingsByATenthOfTheFrequencyAtFullDepth)
+{
+  // The triangle swings the frequency by +/- 0.1 x depth; at the default speed (0.5: about
+  // 2.53 Hz) a 20 ms window averages its peaks down by the window over the period.
+  const double windowShare = 0.02 * (0.5 * 0.5 * 0.5 * 19.97 + 0.03);
+  const auto spread = [&](double depth) {
+    const double swing = 0.1 * depth * (1. - windowShare);
+    return (1. + swing) / (1. - swing);
+  };
+  struct Case
+  {
+    std::vector<std::pair<int, double>> params;
+    uint8_t modWheel;
+    double depth;
+  };
+  const Case cases[] = {
+    {{}, 0, 0.},                      // amount 0 and the wheel down: none
+    {{{3, 1.}}, 0, 1.},               // "Vibrato amount" 1
+    {{{3, std::sqrt(0.5)}}, 0, 0.5},  // the depth is the amount squared
+    {{}, 127, 0.5},                   // the wheel up, at the default "Vibrato wheel" 0.5
+    {{{3, 0.5}, {5, 1.}}, 64, 0.754}, // both add: 0.25 + 64/127
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(VibratoSpread(c.params, c.modWheel), spread(c.depth), 0.006) << "depth " << c.depth;
+}
+
 // ---- Voices
 
 int64_t StartTime(SynthEngine* e, int voice) { return GetEnvelope(e->mEnvelopes, voice, kGroupAmp).mStartTime; }
