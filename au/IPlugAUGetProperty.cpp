@@ -328,7 +328,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
     case kAudioUnitProperty_TailTime:
       if (!global)
         return kAudioUnitErr_InvalidProperty;
-      reply(sizeof(Float64), mTailSamples > 0);
+      // Read-only, whatever the tail: the tail is the plug-in's to say and no host setting changes it.
+      reply(sizeof(Float64), false);
       return put(static_cast<Float64>(mTailSamples) / mSampleRateHz);
     case kAudioUnitProperty_BypassEffect:
       if (!global)

@@ -93,6 +93,18 @@ TEST(IPlugAUProperties, InfoAnswersForEachPropertyScopeAndElement)
     EXPECT_EQ(writable != 0, r.writable) << "property " << r.id;
   }
   EXPECT_EQ(CFCompatLiveObjectCount(), live); // asking for sizes makes no objects
+
+  // A tail is reported in seconds; offered as writable it would only be refused.
+  plug.mTailSamples = 4800;
+  UInt32 size = 0;
+  Boolean writable = true;
+  ASSERT_EQ(plug.DoGetPropertyInfo(kAudioUnitProperty_TailTime, kAudioUnitScope_Global, 0, &size, &writable), noErr);
+  EXPECT_FALSE(writable);
+  Float64 tail = 0;
+  ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_TailTime, kAudioUnitScope_Global, 0, &tail, &size), noErr);
+  EXPECT_DOUBLE_EQ(tail, 0.1);
+  EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_TailTime, kAudioUnitScope_Global, 0, &tail, size),
+            kAudioUnitErr_InvalidProperty);
 }
 
 TEST(IPlugAUProperties, NamesAndTextsForHosts)
