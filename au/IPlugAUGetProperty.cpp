@@ -46,6 +46,18 @@ UInt32 DisplayFlagsFor(int curveKind)
   return curveKind >= 0 && curveKind < static_cast<int>(std::size(kFlags)) ? kFlags[curveKind] : 0;
 }
 
+// Cuts UTF-8 text after the given number of characters, never inside one.
+void CutToCharacters(char* text, int characters)
+{
+  int seen = 0;
+  for (char* p = text; *p; p++)
+    if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80 && seen++ == characters)
+    {
+      *p = 0;
+      return;
+    }
+}
+
 // The layout tags a bus of c channels can take.
 int ChannelLayoutTags(int c, UInt32* tags)
 {
@@ -476,7 +488,7 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       {
         if (request->inDesiredLength < 0)
           return kAudioUnitErr_InvalidPropertyValue;
-        name[std::min<SInt32>(request->inDesiredLength, 31)] = 0;
+        CutToCharacters(name, std::min<SInt32>(request->inDesiredLength, 31));
       }
       request->outName = CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8);
       return noErr;

@@ -187,6 +187,12 @@ TEST(IPlugAUProperties, NamesAndTextsForHosts)
             noErr);
   EXPECT_EQ(channels[0].inChannels, 1);
   EXPECT_EQ(channels[1].outChannels, 2);
+
+  // Cut by characters, not bytes: a short name never ends inside a character.
+  ASSERT_TRUE(plug.GetParam(TestEffect::kCurve)->SetupDouble("Gr\xC3\xB6\xC3\x9F" "e", 0.5, 0.0, 1.0, 0.01));
+  AudioUnitParameterIDName shortName = {TestEffect::kCurve, 3, nullptr};
+  ASSERT_EQ(get(kAudioUnitProperty_ParameterIDName, shortName), noErr);
+  EXPECT_EQ(Take(shortName.outName), "Gr\xC3\xB6");
 }
 
 // A shape that only tells hosts which curve it draws.
