@@ -210,6 +210,62 @@ TEST(SynthLevels, VelocityAndMasterVolumeScaleTheAmplitude)
   EXPECT_EQ(SustainedRms({{26, 0.}}, 127), 0.);
 }
 
+// ---- Flips
+
+struct FlipCase
+{
+  const char* name;
+  int firstParam;                      // the group's first parameter: level positions 2, 5, 8, LFO amount 9, flip 11
+  int32_t (LaneState::*rows)[kNumLanes]; // the row offsets the group steers
+};
+
+void PrintTo(const FlipCase& c, std::ostream* os) { *os << c.name; }
+
+class SynthFlips : public testing::TestWithParam<FlipCase>
+{
+};
+
+// With the group held at level 0.2 (no LFO, no FM), a lane uses row 0.2 x 1024 on both halves;
+// with the flip on, the rising half uses 0.8 x 1024 instead. Jitter moves the row by a few.
+TEST_P(SynthFlips, FlipMirrorsTheRowOnTheRisingHalfOnly)
+{
+  const FlipCase& c = GetParam();
+  for (bool flip : {false, true})
+  {
+    SCOPED_TRACE(flip);
+    auto e = MakeEngine();
+    for (int position : {2, 5, 8})
+    {
+      SynthEngine::SetParam(e.get(), c.firstParam + position, 0.2);
+      SynthEngine::SetParam(e.get(), 64 + position, 0.5); // FM depth 0: the phase only moves forwards
+    }
+    SynthEngine::SetParam(e.get(), c.firstParam + 9, 0.5);
+    SynthEngine::SetParam(e.get(), 64 + 9, 0.5);
+    SynthEngine::SetParam(e.get(), c.firstParam + 11, flip ? 1. : 0.);
+    NoteOn(e.get(), 45);
+    int seen[2] = {0, 0}; // falling, rising halves seen on voice 0's lanes
+    for (int block = 0; block < 200; ++block)
+    {
+      Render(e.get(), 7);
+      for (int lane : {0, 1})
+      {
+        const bool rising = e->mLanes.mSlope[lane] > 0.f;
+        const int row = (e->mLanes.*c.rows)[lane] / kCurveRowLength;
+        const int expected = flip && rising ? 819 : 204;
+        ASSERT_NEAR(row, expected, 4) << "block " << block << " lane " << lane;
+        ++seen[rising];
+      }
+    }
+    EXPECT_GT(seen[0], 20);
+    EXPECT_GT(seen[1], 20);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, SynthFlips,
+                         testing::Values(FlipCase{"Saturation", 40, &LaneState::mSaturationRow},
+                                         FlipCase{"Shaping", 28, &LaneState::mShapingRow}),
+                         [](const testing::TestParamInfo<FlipCase>& info) { return std::string(info.param.name); });
+
 // ---- Block structure
 
 TEST(SynthRender, BeforeTheFirstResetItWritesSilenceAndReportsFalse)
