@@ -12,6 +12,7 @@
 
 #include "PresetFileFormat.h"
 #include "TestPlugin.h"
+#include "compat/TempFolder.h"
 
 namespace {
 
@@ -19,7 +20,11 @@ using namespace iplug;
 using testplugin::TestPlugin;
 using Bytes = std::vector<uint8_t>;
 
-std::string TempPath(const char* name) { return testing::TempDir() + "presets_test_" + name; }
+// Files live in a folder of this process's own: other runs of these tests may be going at once.
+std::string TempPath(const char* name) {
+  static const TempFolder folder;
+  return (folder.Path() / name).string();
+}
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "compat/TempFolder.h"
+
 namespace {
 
 using namespace iplug;
@@ -316,7 +318,8 @@ TEST(Base64, DecodeFillsExactlyTheDeclaredBlock) {
 // --- files ---------------------------------------------------------------------------------
 
 TEST(PresetFiles, WriteAndReadWholeFiles) {
-  const std::string path = testing::TempDir() + "preset_file_format_test.bin";
+  const TempFolder folder;
+  const std::string path = (folder.Path() / "whole.bin").string();
   ASSERT_TRUE(WriteWholeFile(path.c_str(), kState));
   Bytes back;
   ASSERT_TRUE(ReadWholeFile(path.c_str(), back));
@@ -326,7 +329,6 @@ TEST(PresetFiles, WriteAndReadWholeFiles) {
   ASSERT_TRUE(AppendTextToFile(path.c_str(), "ab"));
   ASSERT_TRUE(ReadWholeFile(path.c_str(), back));
   EXPECT_EQ(back.size(), kState.size() + 2);
-  std::remove(path.c_str());
 }
 
 TEST(PresetFiles, FailedWritesAreReported) {
