@@ -32,6 +32,14 @@ void ExpectStateNormal(const SynthEngine& e)
     ASSERT_LE(L.mShapingRow[l], 1024 * kCurveRowLength);
   }
   ASSERT_TRUE(std::isfinite(e.mReverbInLow1) && std::isfinite(e.mReverbInLow2));
+  for (const auto& channel : e.mGroupSmooth)
+    for (const auto& group : channel)
+      ExpectAllNormal(group, "group smoothing");
+  ExpectAllNormal(e.mSmoothedIncrement, "smoothed increment");
+  for (const EnvelopeState& s : e.mEnvelopes.mStates)
+    ASSERT_TRUE(IsFiniteAndNotSubnormal(s.mPosition) && IsFiniteAndNotSubnormal(s.mReleasePosition));
+  for (const GroupLfo& lfo : e.mEnvelopes.mLfos)
+    ASSERT_TRUE(lfo.mPhase >= 0. && lfo.mPhase < 1.);
 }
 
 TEST(SynthRobustness, RandomParametersMidiAndBlocksStayFiniteWithoutSubnormals)
