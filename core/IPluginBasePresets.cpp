@@ -44,6 +44,16 @@ std::string DumpValueText(const IParam& param) {
   return text;
 }
 
+// "user preset N", N one more than the slots whose names already contain "user preset".
+void NameAsNextUserPreset(const WDL_PointerList<IPresetSlot>& slots, IPresetSlot& slot) {
+  int userPresets = 0;
+  for (int i = 0; i < slots.GetSize(); ++i)
+    if (std::strstr(slots.Get(i)->mPresetName, kUserPresetName)) ++userPresets;
+  char name[IPresetSlot::kNameCapacity];
+  FormatText(name, sizeof(name), "%s %d", kUserPresetName, userPresets + 1);
+  SetSlotName(slot, name);
+}
+
 // A name inside a double-quoted source string.
 std::string Quoted(const char* name) {
   std::string out = "\"";
@@ -65,13 +75,8 @@ bool IPluginBase::SelectPreset(int index) {
     // Written into a fresh chunk first, so a failed write leaves the slot as it was.
     IDataChunk state;
     if (!WriteState(state)) return false;
-    int userPresets = 0;
-    for (int i = 0; i < NPresets(); ++i)
-      if (std::strstr(mPresetSlots.Get(i)->mPresetName, kUserPresetName)) ++userPresets;
-    char name[IPresetSlot::kNameCapacity];
-    FormatText(name, sizeof(name), "%s %d", kUserPresetName, userPresets + 1);
     if (!CopyInto(slot->mStateChunk, BytesOf(state))) return false;
-    SetSlotName(*slot, name);
+    NameAsNextUserPreset(mPresetSlots, *slot);
     slot->mStored = true;
   }
   if (!StateReadSucceeded(ReadState(slot->mStateChunk, 0))) return false;
@@ -348,9 +353,12 @@ bool IPluginBase::LoadBankFile(const char* path) {
       const ProgramValues& program = bank.mPrograms[p];
       for (int i = 0; i < NParams(); ++i) GetParam(i)->SetNormalized(program.mValues[i]);
       IPresetSlot& slot = *mPresetSlots.Get(static_cast<int>(p));
+      // A slot not stored yet is named as selecting it would name it, unless the program has a
+      // name of its own.
+      if (!program.mName.empty()) SetSlotName(slot, program.mName.c_str());
+      else if (!slot.mStored) NameAsNextUserPreset(mPresetSlots, slot);
       IDataChunk state;
       if (WriteState(state) && CopyInto(slot.mStateChunk, BytesOf(state))) slot.mStored = true;
-      if (!program.mName.empty()) SetSlotName(slot, program.mName.c_str());
     }
     SelectPreset(bank.mCurrentProgram);
   }

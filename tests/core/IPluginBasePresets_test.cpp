@@ -580,6 +580,23 @@ TEST(BankFile, ValueFormReadsBackByItsByteTable) {
   }
 }
 
+TEST(BankFile, ValueBankNamesAnUnnamedProgramLikeSelectingItWould) {
+  TestPlugin source;
+  MakeVariedSlots(source);  // slot 1 has an empty name
+  const std::string path = TempPath("unnamed.fxb");
+  ASSERT_TRUE(source.SaveBankFile(path.c_str()));
+
+  TestPlugin fresh, named;
+  named.AddPresetFromValues("Mine", std::vector<double>{0.9, 9, 1, 1});
+  named.AddPresetFromValues("Kept", std::vector<double>{0.9, 9, 1, 1});
+  ASSERT_TRUE(fresh.LoadBankFile(path.c_str()));
+  ASSERT_TRUE(named.LoadBankFile(path.c_str()));
+  EXPECT_STREQ(fresh.PresetNameAt(1), "user preset 1");  // was not stored
+  EXPECT_STREQ(named.PresetNameAt(1), "Kept");           // was stored: keeps its name
+  EXPECT_STREQ(fresh.PresetNameAt(3), "empty");          // named "empty" in the file
+  EXPECT_TRUE(std::get<1>(fresh.Slots()[3]));
+}
+
 TEST(BankFile, ValueBankWithMoreProgramsThanSlotsStopsAtTheSlotCount) {
   TestPlugin big(6);
   for (int i = 0; i < 6; ++i)
