@@ -62,16 +62,16 @@ void ComputePointLogs(PointLogs& logs)
     logs.mSaturation[m - 1] = std::log(m / 2048.0);
 }
 
-void BuildEnvelopeRow(SynthTables& tables, const PointLogs& logs, int row)
+void BuildEnvelopeRow(SynthTables& tables, const SynthTableKernels& kernels, const PointLogs& logs, int row)
 {
   const double p = FindEnvelopeExponent(row);
   const double inverse = 1.0 / p;
   double estimates[kCurvePointCount];
   double bounds[kCurvePointCount];
-  GetSynthTableKernels().mCurvePoints(p, inverse, logs.mEnvelope, kCurvePointCount, estimates, bounds);
+  kernels.mCurvePoints(p, inverse, logs.mEnvelope, kCurvePointCount, estimates, bounds);
   float* out = tables.mEnvelopeCurves[row];
   // The entries the estimates settle, then the few left to pow.
-  GetSynthTableKernels().mSettleFloats(estimates, bounds, kCurvePointCount, out);
+  kernels.mSettleFloats(estimates, bounds, kCurvePointCount, out);
   for (int l = 0; l < kCurvePointCount; ++l)
   {
     if (std::isnan(out[l]))
@@ -87,17 +87,17 @@ int32_t SaturationOffset(double y)
   return static_cast<int32_t>(y * kWideIndexScale / 6.0);
 }
 
-void BuildSaturationRow(SynthTables& tables, const PointLogs& logs, int row)
+void BuildSaturationRow(SynthTables& tables, const SynthTableKernels& kernels, const PointLogs& logs, int row)
 {
   const double r = row / 1024.0;
   const double q = 0.06 + 3.7 * (r * r);
   const double inverse = 1.0 / q;
   double estimates[kSaturationPointCount];
   double bounds[kSaturationPointCount];
-  GetSynthTableKernels().mCurvePoints(q, inverse, logs.mSaturation, kSaturationPointCount, estimates, bounds);
+  kernels.mCurvePoints(q, inverse, logs.mSaturation, kSaturationPointCount, estimates, bounds);
   // The offsets the estimates settle, then the few left to pow.
   int32_t offsets[kSaturationPointCount];
-  GetSynthTableKernels().mSettleOffsets(estimates, bounds, kSaturationPointCount, offsets);
+  kernels.mSettleOffsets(estimates, bounds, kSaturationPointCount, offsets);
   for (int i = 0; i < kSaturationPointCount; ++i)
   {
     if (offsets[i] == kUnsettledOffset)
@@ -158,12 +158,12 @@ void SearchShared(const ShapingCurve& curve, double s, double step, int depth, i
   SearchShared(curve, s + step, step * 0.5, depth + 1, split, end, positions);
 }
 
-void BuildShapingRow(SynthTables& tables, int row)
+void BuildShapingRow(SynthTables& tables, const SynthTableKernels& kernels, int row)
 {
   const ShapingCurve curve(row);
   double positions[kPaddedShapingRowLength] = {};
   SearchShared(curve, 0.0, 0.5, 0, 0, kCurveRowLength, positions);
-  GetSynthTableKernels().mFinishShapingSearches(curve.mF, positions);
+  kernels.mFinishShapingSearches(curve.mF, positions);
   int32_t* out = tables.mShapingBend[row];
   for (int l = 0; l < kCurvePointCount; ++l) // a whole number of vectors, then the end point
     out[l] = static_cast<int32_t>(4096.0 * curve.Y(positions[l]));
@@ -231,14 +231,14 @@ enum : int
   kTaskCount
 };
 
-void RunTask(SynthTables& tables, const PointLogs& logs, int task)
+void RunTask(SynthTables& tables, const SynthTableKernels& kernels, const PointLogs& logs, int task)
 {
   if (task < kSaturationTasks)
-    BuildEnvelopeRow(tables, logs, task - kEnvelopeTasks);
+    BuildEnvelopeRow(tables, kernels, logs, task - kEnvelopeTasks);
   else if (task < kShapingTasks)
-    BuildSaturationRow(tables, logs, task - kSaturationTasks);
+    BuildSaturationRow(tables, kernels, logs, task - kSaturationTasks);
   else if (task < kWideSineTasks)
-    BuildShapingRow(tables, task - kShapingTasks);
+    BuildShapingRow(tables, kernels, task - kShapingTasks);
   else if (task < kModulatorSineTask)
     BuildWideSineChunk(tables, task - kWideSineTasks);
   else if (task == kModulatorSineTask)
@@ -247,15 +247,20 @@ void RunTask(SynthTables& tables, const PointLogs& logs, int task)
     BuildWideTriangle(tables);
 }
 
-void RunTasks(SynthTables& tables, const PointLogs& logs, std::atomic<int>& nextTask)
+void RunTasks(SynthTables& tables, const SynthTableKernels& kernels, const PointLogs& logs, std::atomic<int>& nextTask)
 {
   for (int task = nextTask.fetch_add(1, std::memory_order_relaxed); task < kTaskCount;
        task = nextTask.fetch_add(1, std::memory_order_relaxed))
-    RunTask(tables, logs, task);
+    RunTask(tables, kernels, logs, task);
 }
 } // namespace
 
 std::unique_ptr<SynthTables> BuildSynthTables(int threadCount)
+{
+  return BuildSynthTables(threadCount, GetSynthTableKernels());
+}
+
+std::unique_ptr<SynthTables> BuildSynthTables(int threadCount, const SynthTableKernels& kernels)
 {
   std::unique_ptr<SynthTables> tables(new (std::nothrow) SynthTables);
   if (!tables)
@@ -268,14 +273,14 @@ std::unique_ptr<SynthTables> BuildSynthTables(int threadCount)
   {
     try
     {
-      helpers.emplace_back(RunTasks, std::ref(*tables), std::cref(logs), std::ref(nextTask));
+      helpers.emplace_back(RunTasks, std::ref(*tables), std::cref(kernels), std::cref(logs), std::ref(nextTask));
     }
     catch (const std::exception&)
     {
       break; // the threads already running and this one take over the work
     }
   }
-  RunTasks(*tables, logs, nextTask);
+  RunTasks(*tables, kernels, logs, nextTask);
   for (std::thread& helper : helpers)
     helper.join();
   tables->mWideSine[kWideTableLength - 1] = -1.0f;

@@ -1,10 +1,11 @@
 #pragma once
 // The vector loops of the table build, compiled once per instruction set and chosen by the
-// processor that runs. Used only by SynthTablesBuild.cpp.
+// processor that runs. Used only by SynthTablesBuild.cpp (and its tests).
 
 #include "SynthTables.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Steps of the shaping searches that neighbouring entries walk together before the kernel takes
@@ -48,3 +49,7 @@ const SynthTableKernels& GetSynthTableKernels();
 // Every set the processor supports, fastest first; all of them compute the same bits.
 // [any-thread]
 std::vector<const SynthTableKernels*> GetSupportedSynthTableKernels();
+
+// BuildSynthTables with the given set in place of the processor's fastest, so that each set can be
+// checked against the others on whole tables. [any-thread]
+std::unique_ptr<SynthTables> BuildSynthTables(int threadCount, const SynthTableKernels& kernels);

@@ -143,4 +143,20 @@ TEST(SynthTablesKernels, EveryInstructionSetComputesTheSameBits)
     EXPECT_TRUE(SameBits(other.mPositions, chosen.mPositions)) << "set " << i;
   }
 }
+// The sets on whole tables: each builds exactly the tables the chosen one built, which the table
+// tests check entry by entry against their formulas.
+TEST(SynthTablesKernels, EverySetBuildsTheSameTables)
+{
+  const SynthTables* shared = AcquireSynthTables();
+  ASSERT_NE(shared, nullptr);
+  for (const SynthTableKernels* set : GetSupportedSynthTableKernels())
+  {
+    if (set == &GetSynthTableKernels())
+      continue; // that is how the shared tables were built
+    const auto built = BuildSynthTables(GetSynthTablesBuildThreadCount(), *set);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(std::memcmp(built.get(), shared, sizeof(SynthTables)), 0);
+  }
+  ReleaseSynthTables(shared);
+}
 } // namespace
