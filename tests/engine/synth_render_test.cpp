@@ -339,10 +339,15 @@ TEST(SynthRender, OneCallMatchesManyCallsWithTheSameEventTimes)
   const int frames = 16000;
   // The script starts with a note, so no call finds the engine idle (see IdleSkipIsDecidedPerCall).
   const StereoBuffer whole = RenderScript(frames, frames); // also past the 4096-frame buffers
-  for (int block : {1, 64, 512, 4096, 5000})
+  for (ERenderPath path : {ERenderPath::kScalar, ERenderPath::kAvx2})
   {
-    SCOPED_TRACE(block);
-    ExpectSameBits(RenderScript(block, frames), whole);
+    if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
+      continue;
+    for (int block : {1, 64, 512, 4096, 5000})
+    {
+      SCOPED_TRACE(testing::Message() << "block " << block << (path == ERenderPath::kAvx2 ? " AVX2" : " scalar"));
+      ExpectSameBits(RenderScript(block, frames, path), whole);
+    }
   }
 }
 
