@@ -54,6 +54,8 @@ struct CFRunLoopTimerImpl : CFObject {
   CFAbsoluteTime mNextFire;
   bool mValid = true;
   bool mAdded = false;
+  bool mInCallout = false;          // its callback runs now (a nested pass skips it)
+  std::thread::id mCalloutThread;   // the thread running it
 
   const CFTimeInterval mInterval;
   const CFRunLoopTimerCallBack mCallout;
@@ -66,8 +68,6 @@ struct CFRunLoopImpl : CFObject {
   std::mutex mMutex;
   std::condition_variable mCallbackDone;
   std::vector<CFRunLoopTimerImpl*> mTimers;  // each holds one reference
-  CFRunLoopTimerImpl* mFiring = nullptr;     // the timer whose callback runs now
-  std::thread::id mFiringThread;
 };
 
 namespace {
@@ -89,6 +89,16 @@ CFRunLoopImpl* RunLoopOf(CFRunLoopRef runLoop) {
 CFAbsoluteTime NextFireAfter(CFAbsoluteTime lastFire, CFTimeInterval interval, CFAbsoluteTime now) {
   const double missed = std::floor((now - lastFire) / interval);
   return lastFire + (std::max(missed, 0.0) + 1.0) * interval;
+}
+
+// With the loop's mutex held: the timer stops for good and leaves the loop. True when the loop
+// held a reference, which the caller releases once the mutex is free.
+bool DetachLocked(CFRunLoopImpl& loop, CFRunLoopTimerImpl* t) {
+  t->mValid = false;
+  const bool wasAdded = t->mAdded;
+  t->mAdded = false;
+  std::erase(loop.mTimers, t);
+  return wasAdded;
 }
 
 }  // namespace
@@ -138,13 +148,10 @@ void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer) {
   {
     std::unique_lock lock(loop.mMutex);
     if (!t->mValid) return;
-    t->mValid = false;
-    wasAdded = t->mAdded;
-    t->mAdded = false;
-    std::erase(loop.mTimers, t);
+    wasAdded = DetachLocked(loop, t);
     // The callback itself may invalidate its timer; any other thread waits until it returned.
-    if (std::this_thread::get_id() != loop.mFiringThread)
-      loop.mCallbackDone.wait(lock, [&] { return loop.mFiring != t; });
+    if (std::this_thread::get_id() != t->mCalloutThread)
+      loop.mCallbackDone.wait(lock, [&] { return !t->mInCallout; });
   }
   if (wasAdded) CFRelease(t);
 }
@@ -174,8 +181,10 @@ CFIndex CFCompatRunLoopRunDueTimers(CFRunLoopRef runLoop) {
   std::unique_lock lock(loop->mMutex);
   const CFAbsoluteTime now = CFAbsoluteTimeGetCurrent();
   std::vector<CFRunLoopTimerImpl*> due;
+  // A timer whose callback is still running (this pass was started from inside it) is not
+  // fired again: callbacks of one timer never overlap.
   for (CFRunLoopTimerImpl* t : loop->mTimers)
-    if (t->mNextFire <= now) {
+    if (t->mNextFire <= now && !t->mInCallout) {
       t->Retain();  // a callback may invalidate and release its own timer
       due.push_back(t);
     }
@@ -183,26 +192,28 @@ CFIndex CFCompatRunLoopRunDueTimers(CFRunLoopRef runLoop) {
                    [](auto* a, auto* b) { return a->mNextFire < b->mNextFire; });
 
   CFIndex fired = 0;
-  std::vector<CFRunLoopTimerImpl*> finished;  // one-shot timers to invalidate after the pass
+  std::vector<CFRunLoopTimerImpl*> finished;  // the loop's references to finished one-shot timers
   for (CFRunLoopTimerImpl* t : due) {
-    if (!t->mValid) continue;  // invalidated by an earlier callback of this pass
-    loop->mFiring = t;
-    loop->mFiringThread = std::this_thread::get_id();
+    // Skipped when an earlier callback of this pass invalidated it, or ran a nested pass that
+    // fired it already (it is running there still, or no longer due).
+    if (!t->mValid || t->mInCallout || t->mNextFire > now) continue;
+    t->mInCallout = true;
+    t->mCalloutThread = std::this_thread::get_id();
     lock.unlock();
     t->mCallout(t, t->mContext.info);
     lock.lock();
-    loop->mFiring = nullptr;
-    loop->mFiringThread = {};
+    t->mInCallout = false;
+    t->mCalloutThread = {};
     loop->mCallbackDone.notify_all();
     ++fired;
     if (!t->mValid) continue;
     if (t->mInterval > 0)
       t->mNextFire = NextFireAfter(t->mNextFire, t->mInterval, CFAbsoluteTimeGetCurrent());
-    else
+    else if (DetachLocked(*loop, t))  // at once, so a nested pass of a later callback skips it
       finished.push_back(t);
   }
   lock.unlock();
-  for (CFRunLoopTimerImpl* t : finished) CFRunLoopTimerInvalidate(t);
+  for (CFRunLoopTimerImpl* t : finished) CFRelease(t);
   for (CFRunLoopTimerImpl* t : due) CFRelease(t);
   return fired;
 }

@@ -7,8 +7,11 @@
 // runs when the host calls CFCompatRunLoopRunDueTimers on its main thread, between render calls;
 // tests step it the same way after moving an injected clock (CFCompatSetClock). Each pass fires a
 // due timer once; ticks missed while the loop did not run, or while a tick ran long, are skipped,
-// never bunched. Invalidating a timer from another thread while its callback runs waits for that
-// callback to return, so its owner may free what the callback uses as soon as the call returns.
+// never bunched. A pass run from inside a callback (a nested run, as a modal loop would make)
+// fires the other due timers but never the one whose callback is running, so a timer's
+// callbacks never overlap. Invalidating a timer from another thread while its callback runs
+// waits for that callback to return, so its owner may free what the callback uses as soon as
+// the call returns.
 #include "CFBase.h"
 
 typedef double CFTimeInterval;

@@ -131,6 +131,33 @@ TEST_F(RunLoopTest, InvalidateIsFinalIdempotentAndReleasesTheLoopsReference) {
   EXPECT_EQ(CFCompatLiveObjectCount(), liveBefore);
 }
 
+// A callback that runs the loop again, as a modal loop inside it would.
+struct Nesting {
+  int modal = 0, others = 0;
+};
+void RunNestedPass(CFRunLoopTimerRef, void* info) {
+  ++static_cast<Nesting*>(info)->modal;
+  CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
+}
+void CountOther(CFRunLoopTimerRef, void* info) { ++static_cast<Nesting*>(info)->others; }
+
+TEST_F(RunLoopTest, ANestedPassFiresOtherDueTimersOnceAndNeverTheRunningOne) {
+  Nesting nesting;
+  CFRunLoopTimerContext context{0, &nesting, nullptr, nullptr, nullptr};
+  CFRunLoopTimerRef once = CFRunLoopTimerCreate(nullptr, 998.0, 0.0, 0, 0, CountOther, &context);
+  CFRunLoopTimerRef modal = CFRunLoopTimerCreate(nullptr, 999.0, 0.02, 0, 0, RunNestedPass, &context);
+  CFRunLoopTimerRef other = CFRunLoopTimerCreate(nullptr, 1000.0, 0.02, 0, 0, CountOther, &context);
+  for (CFRunLoopTimerRef t : {once, modal, other}) CFRunLoopAddTimer(CFRunLoopGetMain(), t, kCFRunLoopCommonModes);
+
+  // The outer pass fires the one-shot, then the modal timer, whose nested pass fires only the
+  // other timer: neither the running modal timer nor the finished one-shot again.
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(nesting.modal, 1);
+  EXPECT_EQ(nesting.others, 2);
+  EXPECT_FALSE(CFRunLoopTimerIsValid(once));
+  for (CFRunLoopTimerRef t : {once, modal, other}) Finish(t);
+}
+
 TEST_F(RunLoopTest, RefusesTimersWithoutCallbackOrWithNonFiniteTimes) {
   EXPECT_EQ(CFRunLoopTimerCreate(nullptr, 0, 1, 0, 0, nullptr, nullptr), nullptr);
   EXPECT_EQ(CFRunLoopTimerCreate(nullptr, 0.0 / 0.0, 1, 0, 0, RecordTick, nullptr), nullptr);
