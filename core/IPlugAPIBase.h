@@ -36,7 +36,8 @@ public:
   // that object is whole: whoever creates the plug-in object starts the timer once the object is
   // built, and stops it before destroying the object.
 
-  // [main-thread] Starts the 20 ms idle timer (a previous one is stopped first).
+  // [main-thread] Starts the 20 ms idle timer (a previous one is stopped and deleted first, so
+  // never call it from inside a tick).
   void StartIdleTimer();
   // [any-thread] Stops the idle timer; safe to call more than once. When it returns no tick runs.
   void StopIdleTimer();
