@@ -72,7 +72,9 @@ CFAbsoluteTime CFCompatRunLoopNextFireDate(CFRunLoopRef runLoop);
 // [any-thread] Number of timers the run loop holds.
 CFIndex CFCompatRunLoopTimerCount(CFRunLoopRef runLoop);
 
-// [any-thread] Replaces the clock behind CFAbsoluteTimeGetCurrent; NULL restores the wall clock.
+// [main-thread] Replaces the clock behind CFAbsoluteTimeGetCurrent; NULL restores the wall clock.
+// The clock and its context are switched one after the other, so call it only while no other
+// thread reads the time (a test installs its clock before it starts threads).
 typedef CFAbsoluteTime (*CFCompatClock)(void* context);
 void CFCompatSetClock(CFCompatClock clock, void* context);
 
