@@ -668,6 +668,15 @@ TEST(PresetDumps, WriteOneStatementEach) {
             "MakePresetFromBlob(\"user preset 1\", \"" + base64 + "\", 32);\n");
 }
 
+TEST(PresetDumps, NamesStayOneSourceString) {
+  TestPlugin plugin;
+  plugin.AddPresetFromValues("Say \"hi\" \\o/", plugin.Values());  // the dump prints the current values
+  const std::string path = TempPath("quoted.txt");
+  ASSERT_TRUE(plugin.DumpPresetValues(path.c_str()));
+  EXPECT_EQ(ReadText(path), "MakePreset(\"Say \\\"hi\\\" \\\\o/\", 0.500000, 4, false, 0);\n");
+  EXPECT_FALSE(plugin.DumpPresetValues("/nonexistent-folder/dump.txt"));  // cannot be opened
+}
+
 TEST(PresetFiles, FailedWritesAreReported) {
   TestPlugin plugin;
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
