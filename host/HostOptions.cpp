@@ -44,7 +44,8 @@ const char* HostUsage()
          "                         [--entry factory|component]\n"
          "  quillotron-host info [--plugin PATH] [--entry factory|component]\n"
          "  quillotron-host state save FILE [--set INDEX=VALUE]... [--plugin PATH]\n"
-         "  quillotron-host validate [--plugin PATH] [--entry factory|component]\n";
+         "  quillotron-host validate [--plugin PATH] [--entry factory|component]\n"
+         "PATH is a plug-in module or the .component bundle folder around it.\n";
 }
 
 std::string DefaultPluginPath(const char* argv0)
