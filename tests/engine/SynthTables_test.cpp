@@ -9,6 +9,20 @@
 
 namespace
 {
+// The shared tables take a while to build: keep them for the whole run of this program, so engines
+// created and destroyed test by test reuse them. (Not in the threads program, whose tests build
+// the tables from several threads at once.)
+class KeepSynthTables : public testing::Environment
+{
+public:
+  void SetUp() override { mTables = AcquireSynthTables(); }
+  void TearDown() override { ReleaseSynthTables(mTables); }
+
+private:
+  const SynthTables* mTables = nullptr;
+};
+testing::Environment* const kKeepSynthTables = testing::AddGlobalTestEnvironment(new KeepSynthTables);
+
 uint32_t Bits(float value)
 {
   return std::bit_cast<uint32_t>(value);

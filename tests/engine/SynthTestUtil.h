@@ -10,19 +10,6 @@
 #include "SynthEngine.h"
 #include "SynthTables.h"
 
-// The shared tables take a while to build: keep them for the whole test run, so engines created
-// and destroyed test by test reuse them.
-class KeepSynthTables : public testing::Environment
-{
-public:
-  void SetUp() override { mTables = AcquireSynthTables(); }
-  void TearDown() override { ReleaseSynthTables(mTables); }
-
-private:
-  const SynthTables* mTables = nullptr;
-};
-inline testing::Environment* const kKeepSynthTables = testing::AddGlobalTestEnvironment(new KeepSynthTables);
-
 struct StereoBuffer
 {
   std::vector<double> left, right;
