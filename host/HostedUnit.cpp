@@ -153,15 +153,7 @@ OSStatus HostedUnit::Configure(double sampleRate, UInt32 maxFrames, UInt32 outpu
 {
   if (OSStatus status = Set<Float64>(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, sampleRate))
     return status;
-  AudioStreamBasicDescription format = {};
-  format.mSampleRate = sampleRate;
-  format.mFormatID = kAudioFormatLinearPCM;
-  format.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-  format.mBytesPerPacket = 4;
-  format.mFramesPerPacket = 1;
-  format.mBytesPerFrame = 4;
-  format.mChannelsPerFrame = outputChannels;
-  format.mBitsPerChannel = 32;
+  const AudioStreamBasicDescription format = FloatStreamFormat(sampleRate, outputChannels);
   if (OSStatus status = Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format))
     return status;
   return Set<UInt32>(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, maxFrames);
@@ -236,6 +228,20 @@ OSStatus HostedUnit::AddRenderNotify(AURenderCallback proc, void* refCon)
 OSStatus HostedUnit::RemoveRenderNotify(AURenderCallback proc, void* refCon)
 {
   return AudioUnitRemoveRenderNotify(mInstance, proc, refCon);
+}
+
+AudioStreamBasicDescription FloatStreamFormat(double sampleRate, UInt32 channels)
+{
+  AudioStreamBasicDescription format = {};
+  format.mSampleRate = sampleRate;
+  format.mFormatID = kAudioFormatLinearPCM;
+  format.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
+  format.mBytesPerPacket = 4;
+  format.mFramesPerPacket = 1;
+  format.mBytesPerFrame = 4;
+  format.mChannelsPerFrame = channels;
+  format.mBitsPerChannel = 32;
+  return format;
 }
 
 } // namespace host

@@ -93,4 +93,7 @@ std::string ModulePathOf(const std::string& path);
 // Quillotron_Factory and Quillotron_Entry.
 std::string ModuleNameOf(const std::string& modulePath);
 
+// The only sample format the binding produces: 32-bit float, packed, one buffer per channel.
+AudioStreamBasicDescription FloatStreamFormat(double sampleRate, UInt32 channels);
+
 } // namespace host

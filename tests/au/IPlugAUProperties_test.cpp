@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HostedUnit.h"
 #include "Quillotron.h"
 #include "TestEffect.h"
 
@@ -377,14 +378,7 @@ TEST(IPlugAUProperties, SettingsThatRestartTheAudioResetIt)
   Effect plug;
   const Float64 rate = 96000.0;
   const UInt32 frames = 1024, on = 1;
-  AudioStreamBasicDescription format = {}; // the current format at the new rate
-  format.mSampleRate = rate;
-  format.mFormatID = kAudioFormatLinearPCM;
-  format.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-  format.mBytesPerPacket = format.mBytesPerFrame = 4;
-  format.mFramesPerPacket = 1;
-  format.mChannelsPerFrame = 2;
-  format.mBitsPerChannel = 32;
+  AudioStreamBasicDescription format = host::FloatStreamFormat(rate, 2); // the current format at the new rate
   struct Case
   {
     const char* what;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HostedUnit.h"
 #include "Quillotron.h"
 #include "TestEffect.h"
 #include "compat/TempFolder.h"
@@ -267,18 +268,7 @@ TEST(IPlugAULifeCycle, InitializeIdentifiesTheHostFromTheMainBundle)
 TEST(IPlugAULifeCycle, InitializeRefusesChannelCountsNoConfigurationHas)
 {
   OpenEffect plug;
-  auto format = [](UInt32 channels) {
-    AudioStreamBasicDescription f = {};
-    f.mSampleRate = 48000.0;
-    f.mFormatID = kAudioFormatLinearPCM;
-    f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-    f.mBytesPerPacket = f.mBytesPerFrame = 4;
-    f.mFramesPerPacket = 1;
-    f.mChannelsPerFrame = channels;
-    f.mBitsPerChannel = 32;
-    return f;
-  };
-  const auto mono = format(1), stereo = format(2);
+  const auto mono = host::FloatStreamFormat(48000.0, 1), stereo = host::FloatStreamFormat(48000.0, 2);
   ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, &mono, sizeof(mono)), noErr);
   ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &stereo, sizeof(stereo)),
             noErr);

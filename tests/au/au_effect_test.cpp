@@ -36,15 +36,7 @@ std::unique_ptr<HostedUnit> OpenEffect(EntryRoute route = EntryRoute::kFactory)
 
 AudioStreamBasicDescription FloatFormat(UInt32 channels, double rate = kRate)
 {
-  AudioStreamBasicDescription f = {};
-  f.mSampleRate = rate;
-  f.mFormatID = kAudioFormatLinearPCM;
-  f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-  f.mBytesPerPacket = f.mBytesPerFrame = 4;
-  f.mFramesPerPacket = 1;
-  f.mChannelsPerFrame = channels;
-  f.mBitsPerChannel = 32;
-  return f;
+  return host::FloatStreamFormat(rate, channels);
 }
 
 // A source that writes a ramp (left) and its negative (right), counting its calls.
