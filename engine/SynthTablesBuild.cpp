@@ -9,6 +9,8 @@
 #include "SynthTables.h"
 #include "SynthTablesKernels.h"
 
+#include <sched.h>
+
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -288,8 +290,23 @@ std::unique_ptr<SynthTables> BuildSynthTables(int threadCount, const SynthTableK
   return tables;
 }
 
+namespace
+{
+// The cores this process may run on: a host pinned to fewer than the machine has would only
+// see the build's threads take turns on them.
+unsigned UsableCoreCount()
+{
+#ifdef __linux__
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+  return std::thread::hardware_concurrency();
+}
+} // namespace
+
 int GetSynthTablesBuildThreadCount()
 {
-  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned cores = UsableCoreCount();
   return cores == 0 ? 1 : cores < kMaxBuildThreads ? static_cast<int>(cores) : kMaxBuildThreads;
 }

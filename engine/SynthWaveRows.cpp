@@ -9,12 +9,19 @@ std::mutex sWaveRowsMutex;
 SynthWaveRows* sWaveRows = nullptr; // guarded by sWaveRowsMutex
 int sWaveRowsUsers = 0;             // guarded by sWaveRowsMutex
 
-void Compose(const SynthTables& tables, const float* wide, float (*rows)[kCurveRowLength])
+// Both waves in one pass, so each saturation index is read once.
+void Compose(const SynthTables& tables, SynthWaveRows& waves)
 {
   for (int k = 0; k < kCurveRowCount; ++k)
   {
+    const int32_t* index = tables.mSaturationIndex[k];
+    float* triangle = waves.mRows[0][k];
+    float* sine = waves.mRows[1][k];
     for (int l = 0; l < kCurveRowLength; ++l)
-      rows[k][l] = wide[tables.mSaturationIndex[k][l]];
+    {
+      triangle[l] = tables.mWideTriangle[index[l]];
+      sine[l] = tables.mWideSine[index[l]];
+    }
   }
 }
 } // namespace
@@ -27,8 +34,7 @@ const SynthWaveRows* AcquireSynthWaveRows(const SynthTables& tables)
     sWaveRows = new (std::nothrow) SynthWaveRows;
     if (!sWaveRows)
       return nullptr;
-    Compose(tables, tables.mWideTriangle, sWaveRows->mRows[0]);
-    Compose(tables, tables.mWideSine, sWaveRows->mRows[1]);
+    Compose(tables, *sWaveRows);
   }
   ++sWaveRowsUsers;
   return sWaveRows;
