@@ -1,6 +1,8 @@
 #pragma once
 // The commands of quillotron-host; each returns the process's exit status.
 
+#include <memory>
+
 #include "HostOptions.h"
 
 namespace host
@@ -11,6 +13,8 @@ int RunInfo(const HostOptions& options);     // info
 int RunStateSave(const HostOptions& options); // state save
 int RunValidate(const HostOptions& options);  // validate
 
+// Opens the unit the options name; null after saying why on standard error.
+std::unique_ptr<HostedUnit> OpenUnitOrSay(const HostOptions& options);
 // Sets the --set parameters; 1 with a message when the plug-in refuses one.
 int ApplySettings(HostedUnit& unit, const HostOptions& options);
 // Restores a state file written by "state save"; 1 with a message when it is damaged or foreign.

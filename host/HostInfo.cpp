@@ -14,28 +14,6 @@ namespace host
 
 namespace
 {
-std::string FourCCText(SInt32 code)
-{
-  std::string text;
-  for (int shift = 24; shift >= 0; shift -= 8)
-  {
-    const char c = static_cast<char>((static_cast<UInt32>(code) >> shift) & 0xFF);
-    text += (c >= 32 && c < 127) ? c : '?';
-  }
-  return text;
-}
-
-SInt32 NumberFor(CFDictionaryRef dict, const char* key)
-{
-  CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
-  const void* v = CFDictionaryGetValue(dict, k);
-  CFRelease(k);
-  SInt32 n = 0;
-  if (v && CFGetTypeID(v) == CFNumberGetTypeID())
-    CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &n);
-  return n;
-}
-
 std::string ClumpName(HostedUnit& unit, UInt32 clump)
 {
   AudioUnitParameterNameInfo info = {clump, kAudioUnitParameterName_Full, nullptr};
@@ -83,13 +61,9 @@ void PrintParameter(HostedUnit& unit, AudioUnitParameterID id)
 
 int RunInfo(const HostOptions& options)
 {
-  std::string error;
-  auto unit = HostedUnit::Open(options.mPluginPath, options.mRoute, error);
+  auto unit = OpenUnitOrSay(options);
   if (!unit)
-  {
-    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
     return 1;
-  }
 
   CFPropertyListRef state = nullptr;
   if (unit->Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state) != noErr || !state)
@@ -97,11 +71,11 @@ int RunInfo(const HostOptions& options)
     std::fprintf(stderr, "quillotron-host: the plug-in gave no state to identify it by\n");
     return 1;
   }
-  const SInt32 version = NumberFor(state, "version");
+  const SInt32 version = DictionaryNumber(state, "version");
+  auto code = [&](const char* key) { return FourCCText(static_cast<UInt32>(DictionaryNumber(state, key))); };
   std::printf("plugin: %s (%s %s %s), version %d.%d.%d\n", ModuleNameOf(options.mPluginPath).c_str(),
-              FourCCText(NumberFor(state, "type")).c_str(), FourCCText(NumberFor(state, "subtype")).c_str(),
-              FourCCText(NumberFor(state, "manufacturer")).c_str(), (version >> 16) & 0xFFFF, (version >> 8) & 0xFF,
-              version & 0xFF);
+              code("type").c_str(), code("subtype").c_str(), code("manufacturer").c_str(), (version >> 16) & 0xFFFF,
+              (version >> 8) & 0xFF, version & 0xFF);
   CFRelease(state);
 
   UInt32 inputs = 0, outputs = 0, size = 0;

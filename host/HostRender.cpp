@@ -37,22 +37,6 @@ void ShowProgress(double done, double total)
 }
 } // namespace
 
-int ApplySettings(HostedUnit& unit, const HostOptions& options)
-{
-  for (const auto& [index, value] : options.mSettings)
-  {
-    const OSStatus status = unit.SetParameter(static_cast<AudioUnitParameterID>(index),
-                                              static_cast<AudioUnitParameterValue>(value));
-    if (status != noErr)
-    {
-      std::fprintf(stderr, "quillotron-host: the plug-in refused --set %d=%g (status %d)\n", index, value,
-                   static_cast<int>(status));
-      return 1;
-    }
-  }
-  return 0;
-}
-
 int RunRender(const HostOptions& options)
 {
   std::vector<MidiFileEvent> events;
@@ -66,12 +50,9 @@ int RunRender(const HostOptions& options)
 
   if (options.mHasSeed)
     std::srand(options.mSeed);
-  std::unique_ptr<HostedUnit> unit = HostedUnit::Open(options.mPluginPath, options.mRoute, error);
+  std::unique_ptr<HostedUnit> unit = OpenUnitOrSay(options);
   if (!unit)
-  {
-    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
     return 1;
-  }
   const UInt32 block = static_cast<UInt32>(options.mBlockFrames);
   if (OSStatus status = unit->Configure(options.mSampleRate, block, kChannels))
   {

@@ -28,39 +28,23 @@ namespace
 constexpr const char* kMagic = "quillotron-state 1";
 const char* const kNumberKeys[] = {"version", "type", "subtype", "manufacturer"};
 
-std::string FourCCText(SInt32 code)
-{
-  std::string text;
-  for (int shift = 24; shift >= 0; shift -= 8)
-    text += static_cast<char>((static_cast<UInt32>(code) >> shift) & 0xFF);
-  return text;
-}
-
-const void* Lookup(CFDictionaryRef dict, const char* key)
-{
-  CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
-  const void* v = CFDictionaryGetValue(dict, k);
-  CFRelease(k);
-  return v;
-}
-
 bool WriteStateText(CFDictionaryRef dict, std::string& text, std::string& error)
 {
   std::ostringstream out;
   out << kMagic << "\n";
   for (const char* key : kNumberKeys)
   {
-    const void* v = Lookup(dict, key);
+    const void* v = DictionaryValue(dict, key);
     SInt32 n = 0;
     if (!v || CFGetTypeID(v) != CFNumberGetTypeID() || !CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &n))
     {
       error = std::string("the plug-in's state has no number \"") + key + "\"";
       return false;
     }
-    out << key << " " << (key == kNumberKeys[0] ? std::to_string(n) : FourCCText(n)) << "\n";
+    out << key << " " << (key == kNumberKeys[0] ? std::to_string(n) : FourCCText(static_cast<UInt32>(n))) << "\n";
   }
-  const void* name = Lookup(dict, "name");
-  const void* data = Lookup(dict, "data");
+  const void* name = DictionaryValue(dict, "name");
+  const void* data = DictionaryValue(dict, "data");
   if (!name || CFGetTypeID(name) != CFStringGetTypeID() || !data || CFGetTypeID(data) != CFDataGetTypeID())
   {
     error = "the plug-in's state lacks its name or data";
@@ -182,16 +166,13 @@ int RestoreStateFile(HostedUnit& unit, const std::string& path)
 
 int RunStateSave(const HostOptions& options)
 {
-  std::string error;
-  auto unit = HostedUnit::Open(options.mPluginPath, options.mRoute, error);
+  auto unit = OpenUnitOrSay(options);
   if (!unit)
-  {
-    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
     return 1;
-  }
   if (ApplySettings(*unit, options) != 0)
     return 1;
   CFPropertyListRef state = nullptr;
+  std::string error;
   if (OSStatus status = unit->Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state); status || !state)
   {
     std::fprintf(stderr, "quillotron-host: the plug-in gave no state (status %d)\n", static_cast<int>(status));

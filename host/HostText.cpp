@@ -31,6 +31,34 @@ std::string TakeString(CFStringRef text)
   return s;
 }
 
+const void* DictionaryValue(CFDictionaryRef dict, const char* key)
+{
+  CFStringRef name = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+  const void* value = CFDictionaryGetValue(dict, name);
+  CFRelease(name);
+  return value;
+}
+
+SInt32 DictionaryNumber(CFDictionaryRef dict, const char* key)
+{
+  const void* value = DictionaryValue(dict, key);
+  SInt32 number = 0;
+  if (value && CFGetTypeID(value) == CFNumberGetTypeID())
+    CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt32Type, &number);
+  return number;
+}
+
+std::string FourCCText(UInt32 code)
+{
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8)
+  {
+    const char c = static_cast<char>((code >> shift) & 0xFF);
+    text += (c >= 32 && c < 127) ? c : '?';
+  }
+  return text;
+}
+
 std::string JsonString(const std::string& text)
 {
   std::string out = "\"";

@@ -47,17 +47,6 @@ struct UnitFacts
   std::vector<AudioUnitParameterID> params;
 };
 
-SInt32 NumberIn(CFDictionaryRef dict, const char* key)
-{
-  CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
-  const void* v = CFDictionaryGetValue(dict, k);
-  CFRelease(k);
-  SInt32 n = 0;
-  if (v && CFGetTypeID(v) == CFNumberGetTypeID())
-    CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &n);
-  return n;
-}
-
 std::vector<uint8_t> DataIn(CFDictionaryRef dict)
 {
   const void* v = CFDictionaryGetValue(dict, CFSTR("data"));
@@ -221,7 +210,7 @@ void LearnFacts(HostedUnit& unit, UnitFacts& facts, Report& report)
   CFPropertyListRef state = SaveState(unit);
   if (state)
   {
-    const UInt32 type = static_cast<UInt32>(NumberIn(state, "type"));
+    const UInt32 type = static_cast<UInt32>(DictionaryNumber(state, "type"));
     facts.takesMidi = type == kAudioUnitType_MusicDevice || type == kAudioUnitType_MusicEffect;
     CFRelease(state);
   }

@@ -11,6 +11,7 @@ if(TARGET host_files)
     ${CMAKE_CURRENT_SOURCE_DIR}/HostInfo.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HostState.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HostText.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/HostUnitSetup.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HostValidate.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HostMidiFile.cpp)
   target_link_libraries(quillotron-host PRIVATE host_unit host_files)
