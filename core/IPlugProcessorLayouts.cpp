@@ -5,19 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "AUComponent.h"
 #include "IPlugProcessor.h"
 
 namespace iplug
 {
 namespace
 {
-constexpr uint32_t FourCharCode(const char (&code)[5])
-{
-  return (static_cast<uint32_t>(static_cast<uint8_t>(code[0])) << 24) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(code[3]));
-}
-
 std::vector<std::string_view> Split(std::string_view text, char separator)
 {
   std::vector<std::string_view> pieces;
@@ -210,10 +204,10 @@ uint32_t IPlugProcessor::GetAUComponentType() const
 {
   switch (mPluginKind)
   {
-  case 0: return mAcceptsMidi ? FourCharCode("aumf") : FourCharCode("aufx");
-  case 1: return FourCharCode("aumu");
-  case 2: return FourCharCode("aumi");
-  default: return FourCharCode("aufx");
+  case 0: return mAcceptsMidi ? kAudioUnitType_MusicEffect : kAudioUnitType_Effect;
+  case 1: return kAudioUnitType_MusicDevice;
+  case 2: return kAudioUnitType_MIDIProcessor;
+  default: return kAudioUnitType_Effect;
   }
 }
 
