@@ -101,6 +101,15 @@ struct Reader {
     std::memcpy(&f, &bits, 4);
     return !mFailed && std::isfinite(f);
   }
+  // count finite values into values. The data is checked to hold them all before anything is
+  // allocated, so a count a file declares cannot make it reserve more than it carries.
+  bool FiniteFloats(int32_t count, std::vector<float>& values) {
+    if (count < 0 || !Has(static_cast<size_t>(count) * 4)) return mFailed = true, false;
+    values.resize(static_cast<size_t>(count));
+    for (float& v : values)
+      if (!FiniteFloat(v)) return false;
+    return true;
+  }
 };
 
 std::string TextUpToZero(ByteSpan bytes, size_t maxLength) {
@@ -131,10 +140,7 @@ bool ReadValueProgram(Reader& r, int32_t paramCount, ProgramValues& program) {
   r.BigEndian();  // plug-in version
   if (r.BigEndianInt() != paramCount) return false;
   program.mName = TextUpToZero(r.Take(kProgramNameField), kMaxProgramNameLength);
-  program.mValues.resize(static_cast<size_t>(paramCount));
-  for (float& v : program.mValues)
-    if (!r.FiniteFloat(v)) return false;
-  return !r.mFailed;
+  return r.FiniteFloats(paramCount, program.mValues);
 }
 
 int Base64Digit(char c) {
@@ -146,7 +152,15 @@ int Base64Digit(char c) {
   return -1;
 }
 
-bool CloseChecked(std::FILE* f, bool ok) { return (std::fclose(f) == 0) && ok; }
+// Opens the file in the given mode and writes the bytes; every step, the flush and the close
+// included, must succeed.
+bool WriteToFile(const char* path, const char* mode, const void* data, size_t size) {
+  if (!path || !*path) return false;
+  std::FILE* f = std::fopen(path, mode);
+  if (!f) return false;
+  const bool written = std::fwrite(data, 1, size, f) == size && std::fflush(f) == 0;
+  return std::fclose(f) == 0 && written;
+}
 
 }  // namespace
 
@@ -227,10 +241,7 @@ bool ParseProgramFile(ByteSpan file, int32_t uniqueCode, ParsedProgramFile& out)
     parsed.mState = StateOfOpaqueChunk(chunk);
   } else {
     // The declared count tells a short file from a complete one.
-    if (paramCount < 0 || !r.Has(static_cast<size_t>(paramCount) * 4)) return false;
-    parsed.mValues.resize(static_cast<size_t>(paramCount));
-    for (float& v : parsed.mValues)
-      if (!r.FiniteFloat(v)) return false;
+    if (!r.FiniteFloats(paramCount, parsed.mValues)) return false;
   }
   out = std::move(parsed);
   return true;
@@ -331,19 +342,11 @@ Bytes DecodeBase64(const char* text, int byteCount) {
 }
 
 bool WriteWholeFile(const char* path, ByteSpan bytes) {
-  if (!path || !*path) return false;
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return CloseChecked(f, written && std::fflush(f) == 0);
+  return WriteToFile(path, "wb", bytes.data(), bytes.size());
 }
 
 bool AppendTextToFile(const char* path, const std::string& text) {
-  if (!path || !*path) return false;
-  std::FILE* f = std::fopen(path, "a");
-  if (!f) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return CloseChecked(f, written && std::fflush(f) == 0);
+  return WriteToFile(path, "a", text.data(), text.size());
 }
 
 bool ReadWholeFile(const char* path, Bytes& out, size_t maxBytes) {
