@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IPluginBase.h"
@@ -29,6 +30,15 @@ bool CopyInto(IDataChunk& chunk, ByteSpan bytes) {
   chunk.Clear();
   if (bytes.empty()) return true;
   return chunk.AppendBytes(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+}
+
+// The current state into a slot's chunk. It is written aside first and moved in only when whole,
+// so a failed write leaves the slot's chunk as it was.
+bool CaptureStateInto(IPluginBase& plugin, IDataChunk& slotChunk) {
+  IDataChunk state;
+  if (!plugin.WriteState(state)) return false;
+  slotChunk = std::move(state);
+  return true;
 }
 
 // Text of a value in the dumps, by the parameter's kind.
@@ -72,10 +82,7 @@ bool IPluginBase::SelectPreset(int index) {
   IPresetSlot* slot = mPresetSlots.Get(index);
   if (!slot) return false;
   if (!slot->mStored) {
-    // Written into a fresh chunk first, so a failed write leaves the slot as it was.
-    IDataChunk state;
-    if (!WriteState(state)) return false;
-    if (!CopyInto(slot->mStateChunk, BytesOf(state))) return false;
+    if (!CaptureStateInto(*this, slot->mStateChunk)) return false;
     NameAsNextUserPreset(mPresetSlots, *slot);
     slot->mStored = true;
   }
@@ -166,8 +173,7 @@ void IPluginBase::RemoveUnusedPresets() {
 void IPluginBase::StoreCurrentPreset(const char* name) {
   IPresetSlot* slot = mPresetSlots.Get(mActivePreset);
   if (!slot) return;
-  IDataChunk state;
-  if (!WriteState(state) || !CopyInto(slot->mStateChunk, BytesOf(state))) return;
+  if (!CaptureStateInto(*this, slot->mStateChunk)) return;
   if (name && *name) SetSlotName(*slot, name);
 }
 
@@ -223,7 +229,7 @@ int IPluginBase::ReadBankChunk(const IDataChunk& chunk, int startPos) {
     IPresetSlot& slot = *mPresetSlots.Get(static_cast<int>(i));
     SetSlotName(slot, parsed[i].mName.c_str());
     slot.mStored = parsed[i].mStored;
-    CopyInto(slot.mStateChunk, BytesOf(states[i]));
+    slot.mStateChunk = std::move(states[i]);
   }
   SelectPreset(mActivePreset);
   return end;
@@ -326,8 +332,7 @@ bool IPluginBase::LoadProgramFile(const char* path) {
   // The current slot now holds what was loaded, and counts as stored: selecting it must read
   // this state back, not store another copy.
   if (IPresetSlot* slot = mPresetSlots.Get(mActivePreset)) {
-    IDataChunk state;
-    if (WriteState(state) && CopyInto(slot->mStateChunk, BytesOf(state))) slot->mStored = true;
+    if (CaptureStateInto(*this, slot->mStateChunk)) slot->mStored = true;
     if (!program.mName.empty()) SetSlotName(*slot, program.mName.c_str());
     SelectPreset(mActivePreset);
   } else if (program.mForm == EPresetFileForm::kValues) {
@@ -357,8 +362,7 @@ bool IPluginBase::LoadBankFile(const char* path) {
       // name of its own.
       if (!program.mName.empty()) SetSlotName(slot, program.mName.c_str());
       else if (!slot.mStored) NameAsNextUserPreset(mPresetSlots, slot);
-      IDataChunk state;
-      if (WriteState(state) && CopyInto(slot.mStateChunk, BytesOf(state))) slot.mStored = true;
+      if (CaptureStateInto(*this, slot.mStateChunk)) slot.mStored = true;
     }
     SelectPreset(bank.mCurrentProgram);
   }
