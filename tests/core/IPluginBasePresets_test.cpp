@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PresetFileBytes.h"
 #include "PresetFileFormat.h"
 #include "TestPlugin.h"
 #include "compat/TempFolder.h"
@@ -18,6 +19,7 @@ namespace {
 
 using namespace iplug;
 using testplugin::TestPlugin;
+using namespace presetbytes;
 using Bytes = std::vector<uint8_t>;
 
 // Files live in a folder of this process's own: other runs of these tests may be going at once.
@@ -38,21 +40,6 @@ std::string ReadText(const std::string& path) {
   return std::string(b.begin(), b.end());
 }
 
-// Independent readers of the file layouts: big-endian fields at fixed offsets.
-uint32_t Be32(const Bytes& b, size_t at) {
-  return uint32_t(b.at(at)) << 24 | uint32_t(b.at(at + 1)) << 16 | uint32_t(b.at(at + 2)) << 8 | b.at(at + 3);
-}
-float BeFloat(const Bytes& b, size_t at) {
-  const uint32_t bits = Be32(b, at);
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-void PutFloat(Bytes& b, size_t at, float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  for (int k = 0; k < 4; ++k) b.at(at + k) = uint8_t(bits >> (24 - 8 * k));
-}
 double LeDouble(const Bytes& b, size_t at) {
   double d;
   std::memcpy(&d, &b.at(at), 8);
@@ -64,13 +51,6 @@ Bytes StateOf(const std::vector<double>& values) {
   return b;
 }
 Bytes ChunkBytes(const IDataChunk& chunk) { return Bytes(chunk.Get(), chunk.Get() + chunk.ByteCount()); }
-std::string Chars(const Bytes& b, size_t at, size_t n) {
-  if (at + n > b.size()) {
-    ADD_FAILURE() << n << " bytes at " << at << " run past the end (" << b.size() << ")";
-    return {};
-  }
-  return std::string(b.begin() + at, b.begin() + at + n);
-}
 std::string NameField(const std::string& name) { return name + std::string(28 - name.size(), '\0'); }
 
 // The fields that open every program file, bank file and value-form program record.

@@ -9,34 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "PresetFileBytes.h"
 #include "compat/TempFolder.h"
 
 namespace {
 
 using namespace iplug;
-
-// An independent reading of the file layouts: big-endian fields at fixed offsets.
-uint32_t Be32(const Bytes& b, size_t at) {
-  return uint32_t(b.at(at)) << 24 | uint32_t(b.at(at + 1)) << 16 | uint32_t(b.at(at + 2)) << 8 |
-         b.at(at + 3);
-}
-std::string Chars(const Bytes& b, size_t at, size_t n) {
-  return std::string(reinterpret_cast<const char*>(&b.at(at)), n);
-}
-float BeFloat(const Bytes& b, size_t at) {
-  const uint32_t bits = Be32(b, at);
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-void PutBe32(Bytes& b, size_t at, uint32_t v) {
-  for (int k = 0; k < 4; ++k) b.at(at + k) = uint8_t(v >> (24 - 8 * k));
-}
-void PutFloat(Bytes& b, size_t at, float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  PutBe32(b, at, bits);
-}
+using namespace presetbytes;
 
 constexpr int32_t kCode = 'Q' << 24 | 'l' << 16 | 'o' << 8 | 't';
 const PresetFileIdentity kId{kCode, 21003, 3};
