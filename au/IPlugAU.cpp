@@ -11,8 +11,6 @@ namespace iplug
 
 namespace
 {
-constexpr int kInputSide = 0;
-constexpr int kOutputSide = 1;
 constexpr int kApiKindAU = 2;
 constexpr uint32_t kDefaultBlockFrames = 512;
 } // namespace
@@ -94,17 +92,17 @@ IPlugAU::IPlugAU(const InstanceInfo& info, const IPluginSetup& setup)
   if (info.mViewClassName)
     mViewClassName.Set(info.mViewClassName);
 
-  int inputBusCount = FindMaxBusCount(kInputSide);
-  if (inputBusCount == 1 && FindMaxBusChannels(kInputSide, 0) == 0)
+  int inputBusCount = FindMaxBusCount(kInput);
+  if (inputBusCount == 1 && FindMaxBusChannels(kInput, 0) == 0)
     inputBusCount = 0;
-  const int outputBusCount = FindMaxBusCount(kOutputSide);
+  const int outputBusCount = FindMaxBusCount(kOutput);
 
   int firstChannel = 0;
   for (int bus = 0; bus < inputBusCount; bus++)
   {
     mInputConnections.Add(new IAUInputConnection());
     auto* record = new IAUBusRecord();
-    record->mPlugChannels = std::abs(FindMaxBusChannels(kInputSide, bus));
+    record->mPlugChannels = std::abs(FindMaxBusChannels(kInput, bus));
     record->mFirstChannel = firstChannel;
     firstChannel += record->mPlugChannels;
     mInputBuses.Add(record);
@@ -113,7 +111,7 @@ IPlugAU::IPlugAU(const InstanceInfo& info, const IPluginSetup& setup)
   for (int bus = 0; bus < outputBusCount; bus++)
   {
     auto* record = new IAUBusRecord();
-    record->mPlugChannels = std::abs(FindMaxBusChannels(kOutputSide, bus));
+    record->mPlugChannels = std::abs(FindMaxBusChannels(kOutput, bus));
     record->mFirstChannel = firstChannel;
     firstChannel += record->mPlugChannels;
     mOutputBuses.Add(record);
@@ -156,7 +154,7 @@ bool IPlugAU::ResizeScratch(uint32_t frames)
 
 void IPlugAU::RefreshInputConnections()
 {
-  MarkChannelsConnected(kInputSide, 0, 1 << 20, false);
+  MarkChannelsConnected(kInput, 0, 1 << 20, false);
   for (int bus = 0; bus < mInputBuses.GetSize(); bus++)
   {
     IAUBusRecord* record = mInputBuses.Get(bus);
@@ -178,10 +176,10 @@ void IPlugAU::RefreshInputConnections()
     record->mConnected = true;
     if (record->mHostChannels < 0)
       record->mHostChannels = record->mPlugChannels;
-    MarkChannelsConnected(kInputSide, record->mFirstChannel, record->mHostChannels, true);
+    MarkChannelsConnected(kInput, record->mFirstChannel, record->mHostChannels, true);
     const int unused = record->mPlugChannels - record->mHostChannels;
     if (unused > 0)
-      MarkChannelsConnected(kInputSide, record->mFirstChannel + record->mHostChannels, unused, false);
+      MarkChannelsConnected(kInput, record->mFirstChannel + record->mHostChannels, unused, false);
   }
 }
 

@@ -11,8 +11,6 @@ namespace iplug
 
 namespace
 {
-constexpr int kInputSide = 0;
-constexpr int kOutputSide = 1;
 constexpr int kPluginKindInstrument = 1;
 constexpr AudioUnitPropertyID kPlugInObjectPropertyID = static_cast<AudioUnitPropertyID>(-101);
 constexpr UInt32 kLinearPCMFloatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked |
@@ -393,9 +391,9 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         return kAudioUnitErr_InvalidProperty;
       int side = 0;
       if (scope == kAudioUnitScope_Input)
-        side = kInputSide;
+        side = kInput;
       else if (scope == kAudioUnitScope_Output)
-        side = kOutputSide;
+        side = kOutput;
       else
         return kAudioUnitErr_InvalidScope;
       const int busCount = FindMaxBusCount(side);

@@ -10,8 +10,6 @@ namespace iplug
 
 namespace
 {
-constexpr int kInputSide = 0;
-constexpr int kOutputSide = 1;
 constexpr int kPluginKindMidiEffect = 2;
 
 // The host must hand us one non-interleaved channel per buffer, large enough for the block.
@@ -80,7 +78,7 @@ OSStatus IPlugAU::PullInputs(const AudioTimeStamp& timeStamp, UInt32 frames)
         data = mInputScratch.Get() + (record->mFirstChannel + k) * frames;
         std::memset(data, 0, frames * sizeof(float));
       }
-      BindHostBuffers(kInputSide, record->mFirstChannel + k, 1, &data, static_cast<int>(frames));
+      BindHostBuffers(kInput, record->mFirstChannel + k, 1, &data, static_cast<int>(frames));
     }
   }
   return noErr;
@@ -94,9 +92,9 @@ OSStatus IPlugAU::BindOutputs(UInt32 outputBus, UInt32 frames, AudioBufferList& 
   {
     // Connect as many channels as both the host's list and the bus have.
     const int m = std::min(bufferCount, record->mPlugChannels);
-    MarkChannelsConnected(kOutputSide, record->mFirstChannel, m, true);
+    MarkChannelsConnected(kOutput, record->mFirstChannel, m, true);
     if (record->mPlugChannels - m > 0)
-      MarkChannelsConnected(kOutputSide, record->mFirstChannel + m, record->mPlugChannels - m, false);
+      MarkChannelsConnected(kOutput, record->mFirstChannel + m, record->mPlugChannels - m, false);
     record->mConnected = true;
   }
   const int bound = std::min(bufferCount, record->mPlugChannels);
@@ -116,7 +114,7 @@ OSStatus IPlugAU::BindOutputs(UInt32 outputBus, UInt32 frames, AudioBufferList& 
       buffer.mDataByteSize = frames * sizeof(float);
     }
     float* data = static_cast<float*>(buffer.mData);
-    BindHostBuffers(kOutputSide, record->mFirstChannel + k, 1, &data, static_cast<int>(frames));
+    BindHostBuffers(kOutput, record->mFirstChannel + k, 1, &data, static_cast<int>(frames));
   }
   return noErr;
 }
@@ -174,7 +172,7 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
   {
     const int busesAfter = mOutputBuses.GetSize() - static_cast<int>(outputBus) - 1;
     if (busesAfter > 0)
-      MarkChannelsConnected(kOutputSide, 2 * (static_cast<int>(outputBus) + 1), 2 * busesAfter, false);
+      MarkChannelsConnected(kOutput, 2 * (static_cast<int>(outputBus) + 1), 2 * busesAfter, false);
     if (mIsBypassed)
       BypassToHostBuffers(static_cast<int>(frames));
     else
