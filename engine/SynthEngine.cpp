@@ -1,6 +1,7 @@
 // Creating and destroying the engine.
 #include "SynthEngine.h"
 
+#include <limits>
 #include <new>
 
 #include "PlateReverb.h"
@@ -14,6 +15,9 @@ namespace
 {
 // Row offsets before a lane's first half-cycle boundary sets them.
 constexpr int32_t kInitialRowOffset = 1 << 21;
+
+// NextNoise steps the index without a bound check: its wrap must be the table's length.
+static_assert(std::numeric_limits<decltype(SynthEngine::mNoiseIndex)>::max() + 1 == kNoiseTableLength);
 } // namespace
 
 SynthEngine::~SynthEngine()

@@ -26,7 +26,6 @@ inline constexpr int kSubSteps = 16;          // oscillator sub-steps per output
 // split into runs, which keeps the run buffers small enough to stay in the cache.
 inline constexpr int kRunFrames = 256;
 using LaneWriteList = DeferredWriteList<kNumLanes * kRunFrames + 1>;
-inline constexpr int kNoiseLength = 65536;
 
 // Carrier and modulator ratio. Stored packed in one atomic word so that a render pass never sees
 // the multiplier of one setting with the period of another.
@@ -70,7 +69,7 @@ struct SynthTableView
   const float* mModulatorSine = nullptr;  // 65536
   const float* mWaveRows[2] = {};         // 1025 x 4097 wave values: triangle, sine
   const int32_t* mShaping = nullptr;      // 1025 x 4097 phase positions 0..4096
-  const float* mNoise = nullptr;          // kNoiseLength values in [0, 1)
+  const float* mNoise = nullptr;          // kNoiseTableLength values in [0, 1)
 };
 
 // Which build of the render passes runs: plain x86-64 or AVX2.
@@ -144,7 +143,7 @@ struct SynthEngine
   float mSmoothedIncrement[kNumSoundingVoices] = {};
   float mVibratoOffset[kNumSoundingVoices] = {};
   float mGroupSmooth[2][kNumModGroups][kNumVoiceSlots] = {};
-  uint16_t mNoiseIndex = 0;
+  uint16_t mNoiseIndex = 0; // wraps at the noise table's end
   float mRenderedSampleRate = 0.f; // the rate the voices' increments were derived at
   SynthNoteQueue mNoteEvents;
   SynthNoteEvent mBlockEvents[SynthNoteQueue::kCapacity + 1]; // this call's events + end marker
