@@ -36,6 +36,13 @@ struct FmRatio
   int32_t mPeriod;     // carrier cycles after which carrier and modulator are back in phase
 };
 
+// Modulator table steps per carrier cycle. The render passes and the wave preview both take it
+// from here, so the preview draws the modulation that sounds.
+inline float ModulatorStep(const FmRatio& fm)
+{
+  return static_cast<float>(fm.mMultiplier * 65536) / static_cast<float>(fm.mDivider);
+}
+
 // Per-lane oscillator state, one value per lane, processed eight at a time.
 struct alignas(32) LaneState
 {
@@ -83,7 +90,7 @@ enum class ERenderPath
 struct SegmentSettings
 {
   FmRatio mFm;
-  float mModulatorStep; // float(multiplier x 65536) / divider
+  float mModulatorStep; // ModulatorStep(mFm)
   bool mWaveformSine;
   float mResonance;
   double mDrive;

@@ -85,7 +85,7 @@ void SynthEngine::RenderWavePreview(SynthEngine* e, double* left, double* right,
                                     shapingFlip ? Row(1.f - shp) : Row(shp),
                                     rise,
                                     b * std::abs(b),
-                                    static_cast<float>(fm.mMultiplier * 65536) / static_cast<float>(fm.mDivider),
+                                    ModulatorStep(fm),
                                     fm.mPeriod,
                                     sine};
     // The shape is kept for up to a scope frame's points; more are computed on every call.

@@ -57,8 +57,8 @@ bool AllVoicesIdle(SynthEngine& e)
 SegmentSettings LoadSegmentSettings(const SynthEngine& e)
 {
   const FmRatio fm = e.LoadFmRatio();
-  return {fm, static_cast<float>(fm.mMultiplier * 65536) / static_cast<float>(fm.mDivider),
-          e.mWaveformSine.Load(), static_cast<float>(e.mResonance.Load()), e.mDrive.Load()};
+  return {fm, ModulatorStep(fm), e.mWaveformSine.Load(), static_cast<float>(e.mResonance.Load()),
+          e.mDrive.Load()};
 }
 
 void RenderSegments(SynthEngine& e, double* left, double* right, int eventCount, int64_t end)
