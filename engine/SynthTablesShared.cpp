@@ -1,40 +1,16 @@
 // The one copy of the tables that all engines of the process read.
 
+#include "SharedInstance.h"
 #include "SynthTables.h"
-
-#include <mutex>
 
 namespace
 {
-std::mutex sSharedTablesMutex;
-SynthTables* sSharedTables = nullptr; // guarded by sSharedTablesMutex
-int sSharedTablesUsers = 0;           // guarded by sSharedTablesMutex
+constinit SharedInstance<SynthTables> sSharedTables;
 } // namespace
 
 const SynthTables* AcquireSynthTables()
 {
-  // Held through the build, so an engine created meanwhile waits for the same tables.
-  std::lock_guard lock(sSharedTablesMutex);
-  if (sSharedTablesUsers == 0)
-  {
-    sSharedTables = BuildSynthTables(GetSynthTablesBuildThreadCount()).release();
-    if (!sSharedTables)
-      return nullptr;
-  }
-  ++sSharedTablesUsers;
-  return sSharedTables;
+  return sSharedTables.Acquire([] { return BuildSynthTables(GetSynthTablesBuildThreadCount()).release(); });
 }
 
-void ReleaseSynthTables(const SynthTables* tables)
-{
-  if (!tables)
-    return;
-  std::lock_guard lock(sSharedTablesMutex);
-  if (tables != sSharedTables || sSharedTablesUsers == 0)
-    return; // not a use of the shared tables
-  if (--sSharedTablesUsers == 0)
-  {
-    delete sSharedTables;
-    sSharedTables = nullptr;
-  }
-}
+void ReleaseSynthTables(const SynthTables* tables) { sSharedTables.Release(tables); }

@@ -1,13 +1,12 @@
 #include "SynthWaveRows.h"
 
-#include <mutex>
 #include <new>
+
+#include "SharedInstance.h"
 
 namespace
 {
-std::mutex sWaveRowsMutex;
-SynthWaveRows* sWaveRows = nullptr; // guarded by sWaveRowsMutex
-int sWaveRowsUsers = 0;             // guarded by sWaveRowsMutex
+constinit SharedInstance<SynthWaveRows> sWaveRows;
 
 // Both waves in one pass, so each saturation index is read once.
 void Compose(const SynthTables& tables, SynthWaveRows& waves)
@@ -28,28 +27,12 @@ void Compose(const SynthTables& tables, SynthWaveRows& waves)
 
 const SynthWaveRows* AcquireSynthWaveRows(const SynthTables& tables)
 {
-  std::lock_guard lock(sWaveRowsMutex);
-  if (sWaveRowsUsers == 0)
-  {
-    sWaveRows = new (std::nothrow) SynthWaveRows;
-    if (!sWaveRows)
-      return nullptr;
-    Compose(tables, *sWaveRows);
-  }
-  ++sWaveRowsUsers;
-  return sWaveRows;
+  return sWaveRows.Acquire([&tables] {
+    SynthWaveRows* rows = new (std::nothrow) SynthWaveRows;
+    if (rows)
+      Compose(tables, *rows);
+    return rows;
+  });
 }
 
-void ReleaseSynthWaveRows(const SynthWaveRows* rows)
-{
-  if (!rows)
-    return;
-  std::lock_guard lock(sWaveRowsMutex);
-  if (rows != sWaveRows || sWaveRowsUsers == 0)
-    return;
-  if (--sWaveRowsUsers == 0)
-  {
-    delete sWaveRows;
-    sWaveRows = nullptr;
-  }
-}
+void ReleaseSynthWaveRows(const SynthWaveRows* rows) { sWaveRows.Release(rows); }
