@@ -206,7 +206,8 @@ protected:
   void ReadHostTransport();
   OSStatus PullInputs(const AudioTimeStamp& timeStamp, UInt32 frames);
   OSStatus BindOutputs(UInt32 outputBus, UInt32 frames, AudioBufferList& buffers);
-  void SetParameterFromHost(int paramIdx, double value);
+  // Checks and applies one value the host sets; the refusal codes of SetParameter.
+  OSStatus SetParameterFromHost(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitParameterValue value);
   void SendQueuedMidiOutput(); // [audio-thread]
   void DeliverHostMidi(const IMidiMsg& msg); // [audio-thread]
   void ReleaseKeysHeldBack();                // [audio-thread]

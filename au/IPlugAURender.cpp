@@ -277,11 +277,19 @@ OSStatus IPlugAU::DoGetParameter(AudioUnitParameterID id, AudioUnitScope scope, 
   return noErr;
 }
 
-void IPlugAU::SetParameterFromHost(int paramIdx, double value)
+OSStatus IPlugAU::SetParameterFromHost(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitParameterValue value)
 {
+  if (scope != kAudioUnitScope_Global)
+    return kAudioUnitErr_InvalidProperty;
+  if (id >= static_cast<AudioUnitParameterID>(NParams()))
+    return kAudioUnitErr_InvalidParameter;
+  if (!std::isfinite(value))
+    return kAUInvalidParameterValue;
+  const int paramIdx = static_cast<int>(id);
   GetParam(paramIdx)->Set(value); // stepped, clamped and stored atomically
   QueueParamValueForEditor(paramIdx, value, false);
   DispatchParamChange(paramIdx, kOriginHost, -1);
+  return noErr;
 }
 
 OSStatus IPlugAU::DoSetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
@@ -289,14 +297,7 @@ OSStatus IPlugAU::DoSetParameter(AudioUnitParameterID id, AudioUnitScope scope, 
 {
   (void)element;
   (void)bufferOffset;
-  if (scope != kAudioUnitScope_Global)
-    return kAudioUnitErr_InvalidProperty;
-  if (id >= static_cast<AudioUnitParameterID>(NParams()))
-    return kAudioUnitErr_InvalidParameter;
-  if (!std::isfinite(value))
-    return kAUInvalidParameterValue;
-  SetParameterFromHost(static_cast<int>(id), value);
-  return noErr;
+  return SetParameterFromHost(id, scope, value);
 }
 
 OSStatus IPlugAU::DoScheduleParameters(const AudioUnitParameterEvent* events, UInt32 count)
@@ -308,13 +309,8 @@ OSStatus IPlugAU::DoScheduleParameters(const AudioUnitParameterEvent* events, UI
     const AudioUnitParameterEvent& e = events[i];
     if (e.eventType != kParameterEvent_Immediate)
       continue;
-    if (e.scope != kAudioUnitScope_Global)
-      return kAudioUnitErr_InvalidProperty;
-    if (e.parameter >= static_cast<AudioUnitParameterID>(NParams()))
-      return kAudioUnitErr_InvalidParameter;
-    if (!std::isfinite(e.eventValues.immediate.value))
-      return kAUInvalidParameterValue;
-    SetParameterFromHost(static_cast<int>(e.parameter), e.eventValues.immediate.value);
+    if (OSStatus status = SetParameterFromHost(e.parameter, e.scope, e.eventValues.immediate.value); status != noErr)
+      return status;
   }
   return noErr;
 }
