@@ -13,23 +13,7 @@ namespace
 {
 constexpr OSStatus kRestoreRefused = kAudioUnitErr_InvalidPropertyValue;
 
-bool GetNumber(CFDictionaryRef dict, const char* key, SInt32& out)
-{
-  CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
-  const void* value = k ? CFDictionaryGetValue(dict, k) : nullptr;
-  if (k)
-    CFRelease(k);
-  if (!value || CFGetTypeID(value) != CFNumberGetTypeID())
-    return false;
-  SInt64 wide = 0;
-  if (!CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt64Type, &wide))
-    return false;
-  if (wide < INT32_MIN || wide > UINT32_MAX) // four-character codes may come back unsigned
-    return false;
-  out = static_cast<SInt32>(static_cast<UInt32>(wide));
-  return true;
-}
-
+// The value stored under a key, when it has the given type.
 const void* GetValueOfType(CFDictionaryRef dict, const char* key, CFTypeID type)
 {
   CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
@@ -39,18 +23,19 @@ const void* GetValueOfType(CFDictionaryRef dict, const char* key, CFTypeID type)
   return value && CFGetTypeID(value) == type ? value : nullptr;
 }
 
-void SetNumber(CFMutableDictionaryRef dict, const char* key, SInt32 value)
+bool GetNumber(CFDictionaryRef dict, const char* key, SInt32& out)
 {
-  CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
-  CFNumberRef n = CFNumberCreate(nullptr, kCFNumberSInt32Type, &value);
-  if (k && n)
-    CFDictionarySetValue(dict, k, n);
-  if (n)
-    CFRelease(n);
-  if (k)
-    CFRelease(k);
+  const auto value = static_cast<CFNumberRef>(GetValueOfType(dict, key, CFNumberGetTypeID()));
+  SInt64 wide = 0;
+  if (!value || !CFNumberGetValue(value, kCFNumberSInt64Type, &wide))
+    return false;
+  if (wide < INT32_MIN || wide > UINT32_MAX) // four-character codes may come back unsigned
+    return false;
+  out = static_cast<SInt32>(static_cast<UInt32>(wide));
+  return true;
 }
 
+// Stores a value under a key and gives up the caller's reference to it.
 void SetValue(CFMutableDictionaryRef dict, const char* key, CFTypeRef value)
 {
   CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
@@ -60,6 +45,11 @@ void SetValue(CFMutableDictionaryRef dict, const char* key, CFTypeRef value)
     CFRelease(value);
   if (k)
     CFRelease(k);
+}
+
+void SetNumber(CFMutableDictionaryRef dict, const char* key, SInt32 value)
+{
+  SetValue(dict, key, CFNumberCreate(nullptr, kCFNumberSInt32Type, &value));
 }
 
 // ---- factory-preset records ----------------------------------------------------------------------------
