@@ -141,12 +141,8 @@ OSStatus IPlugAU::GetParameterInfo(AudioUnitElement paramIdx, UInt32* outSize, A
                  kAudioUnitParameterFlag_HasCFNameString | kAudioUnitParameterFlag_IsHighResolution |
                  kAudioUnitParameterFlag_CFNameRelease;
   if (options & IParam::kFlagMeta)
-  {
     flags |= kAudioUnitParameterFlag_IsElementMeta;
-    if (options & IParam::kFlagNotAutomatable)
-      flags |= kAudioUnitParameterFlag_NonRealTime;
-  }
-  else if (options & IParam::kFlagNotAutomatable)
+  if (options & IParam::kFlagNotAutomatable)
     flags |= kAudioUnitParameterFlag_NonRealTime;
   if (param.CountDisplayTexts() > 0)
     flags |= kAudioUnitParameterFlag_ValuesHaveStrings;
