@@ -13,6 +13,19 @@ namespace
 {
 constexpr int kApiKindAU = 2;
 constexpr uint32_t kDefaultBlockFrames = 512;
+
+// What makes two registrations the same one: adding it again adds nothing, and removing it
+// removes that one record.
+auto SameListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* refCon)
+{
+  return [=](const IAUPropertyListener& l) {
+    return l.mPropertyID == id && l.mListener == proc && l.mRefCon == refCon;
+  };
+}
+auto SameNotifier(AURenderCallback proc, void* refCon)
+{
+  return [=](const IAURenderNotifier& n) { return n.mFunction == proc && n.mRefCon == refCon; };
+}
 } // namespace
 
 // ---- registration lists ---------------------------------------------------------------------------
@@ -273,12 +286,8 @@ OSStatus IPlugAU::DoAddPropertyListener(AudioUnitPropertyID id, AudioUnitPropert
 {
   if (!proc)
     return kAUParamError;
-  for (int i = 0; i < mPropertyListeners.Count(); i++)
-  {
-    const IAUPropertyListener* l = mPropertyListeners.Get(i);
-    if (l->mPropertyID == id && l->mListener == proc && l->mRefCon == refCon)
-      return noErr;
-  }
+  if (mPropertyListeners.Find(SameListener(id, proc, refCon)) >= 0)
+    return noErr;
   return mPropertyListeners.Add({id, proc, refCon}) ? noErr : kAUMemFullError;
 }
 
@@ -297,15 +306,7 @@ OSStatus IPlugAU::DoRemovePropertyListener(AudioUnitPropertyID id, AudioUnitProp
 OSStatus IPlugAU::DoRemovePropertyListenerWithUserData(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
                                                        void* refCon)
 {
-  for (int i = 0; i < mPropertyListeners.Count(); i++)
-  {
-    const IAUPropertyListener* l = mPropertyListeners.Get(i);
-    if (l->mPropertyID == id && l->mListener == proc && l->mRefCon == refCon)
-    {
-      mPropertyListeners.Remove(i);
-      break;
-    }
-  }
+  mPropertyListeners.Remove(mPropertyListeners.Find(SameListener(id, proc, refCon)));
   return noErr;
 }
 
@@ -313,26 +314,14 @@ OSStatus IPlugAU::DoAddRenderNotify(AURenderCallback proc, void* refCon)
 {
   if (!proc)
     return kAUParamError;
-  for (int i = 0; i < mRenderNotifiers.Count(); i++)
-  {
-    const IAURenderNotifier* n = mRenderNotifiers.Get(i);
-    if (n->mFunction == proc && n->mRefCon == refCon)
-      return noErr;
-  }
+  if (mRenderNotifiers.Find(SameNotifier(proc, refCon)) >= 0)
+    return noErr;
   return mRenderNotifiers.Add({proc, refCon}) ? noErr : kAUMemFullError;
 }
 
 OSStatus IPlugAU::DoRemoveRenderNotify(AURenderCallback proc, void* refCon)
 {
-  for (int i = 0; i < mRenderNotifiers.Count(); i++)
-  {
-    const IAURenderNotifier* n = mRenderNotifiers.Get(i);
-    if (n->mFunction == proc && n->mRefCon == refCon)
-    {
-      mRenderNotifiers.Remove(i);
-      break;
-    }
-  }
+  mRenderNotifiers.Remove(mRenderNotifiers.Find(SameNotifier(proc, refCon)));
   return noErr;
 }
 

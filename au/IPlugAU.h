@@ -83,7 +83,17 @@ public:
   int Count() const { return mItems.GetSize(); }
   T* Get(int i) const { return mItems.Get(i); }
   bool Add(const T& item);
-  void Remove(int i); // [same thread as the walks]
+  void Remove(int i); // [same thread as the walks]; an index outside the list removes nothing
+
+  // The index of the first live record for which match(record) holds; -1 when none does.
+  template <class F>
+  int Find(F&& match) const
+  {
+    for (int i = 0; i < mItems.GetSize(); i++)
+      if (!IsCleared(*mItems.Get(i)) && match(*mItems.Get(i)))
+        return i;
+    return -1;
+  }
 
   // Calls f(record) for every live record; f may add or remove records.
   template <class F>
