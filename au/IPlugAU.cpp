@@ -26,6 +26,13 @@ auto SameNotifier(AURenderCallback proc, void* refCon)
 {
   return [=](const IAURenderNotifier& n) { return n.mFunction == proc && n.mRefCon == refCon; };
 }
+
+// All channels of one direction: the buses' channels follow each other, so the last bus ends them.
+int ChannelCount(const WDL_PointerList<IAUBusRecord>& buses)
+{
+  const IAUBusRecord* last = buses.Get(buses.GetSize() - 1);
+  return last ? last->mFirstChannel + last->mPlugChannels : 0;
+}
 } // namespace
 
 // ---- registration lists ---------------------------------------------------------------------------
@@ -147,12 +154,8 @@ IPlugAU::~IPlugAU()
 
 bool IPlugAU::ResizeScratch(uint32_t frames)
 {
-  const int inputs = mInputBuses.GetSize() ? mInputBuses.Get(mInputBuses.GetSize() - 1)->mFirstChannel +
-                                                 mInputBuses.Get(mInputBuses.GetSize() - 1)->mPlugChannels
-                                           : 0;
-  const int outputs = mOutputBuses.GetSize() ? mOutputBuses.Get(mOutputBuses.GetSize() - 1)->mFirstChannel +
-                                                   mOutputBuses.Get(mOutputBuses.GetSize() - 1)->mPlugChannels
-                                             : 0;
+  const int inputs = ChannelCount(mInputBuses);
+  const int outputs = ChannelCount(mOutputBuses);
   mInputScratch.Resize(inputs * static_cast<int>(frames), true);
   mOutputScratch.Resize(outputs * static_cast<int>(frames), true);
   if (mInputScratch.GetSize() != inputs * static_cast<int>(frames) ||
