@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "InstrumentParamSetup.h"
 #include "ParamTable.h"
@@ -56,6 +57,10 @@ Quillotron::Quillotron(const InstanceInfo& info)
   mScopeFrame.mFirstChannel = 0;
 
   mEngine = SynthEngine::Create();
+  // Without its tables the engine cannot render: fail the construction as a failed `new` would,
+  // which the entry points turn into an error for the host.
+  if (!mEngine)
+    throw std::bad_alloc();
 
   std::array<IParam*, kNumInstrumentParams> params;
   for (int i = 0; i < kNumInstrumentParams; i++)
