@@ -9,12 +9,8 @@
 
 using compat::CFObject;
 
-namespace {
-const void* RetainType(CFAllocatorRef, const void* value) { return CFRetain(value); }
-void ReleaseType(CFAllocatorRef, const void* value) { CFRelease(value); }
-}  // namespace
-
-const CFArrayCallBacks kCFTypeArrayCallBacks = {0, RetainType, ReleaseType, CFCopyDescription,
+const CFArrayCallBacks kCFTypeArrayCallBacks = {0, compat::RetainCallBack,
+                                                compat::ReleaseCallBack, CFCopyDescription,
                                                 CFEqual};
 
 struct CFArrayImpl : CFObject {
@@ -24,9 +20,10 @@ struct CFArrayImpl : CFObject {
         mMutable(isMutable) {}
   ~CFArrayImpl() override { RemoveAll(); }
 
-  void Add(const void* value) {
-    mValues.push_back(mCallBacks.retain ? mCallBacks.retain(nullptr, value) : value);
+  const void* Keep(const void* value) const {
+    return mCallBacks.retain ? mCallBacks.retain(nullptr, value) : value;
   }
+  void Add(const void* value) { mValues.push_back(Keep(value)); }
   void Drop(const void* value) const {
     if (mCallBacks.release) mCallBacks.release(nullptr, value);
   }
@@ -36,7 +33,7 @@ struct CFArrayImpl : CFObject {
     for (const void* value : values) Drop(value);
   }
   bool Same(const void* a, const void* b) const {
-    return mCallBacks.equal ? a == b || mCallBacks.equal(a, b) : a == b;
+    return a == b || (mCallBacks.equal && mCallBacks.equal(a, b));
   }
   bool Equals(const CFObject& other) const override {
     const auto& that = static_cast<const CFArrayImpl&>(other);
@@ -141,7 +138,7 @@ void CFArraySetValueAtIndex(CFMutableArrayRef array, CFIndex index, const void* 
   CFArrayImpl* a = MutableArrayOf(array);
   if (!a || index < 0 || index > static_cast<CFIndex>(a->mValues.size())) return;
   if (index == static_cast<CFIndex>(a->mValues.size())) return a->Add(value);
-  const void* retained = a->mCallBacks.retain ? a->mCallBacks.retain(nullptr, value) : value;
+  const void* retained = a->Keep(value);
   const void* old = a->mValues[static_cast<size_t>(index)];
   a->mValues[static_cast<size_t>(index)] = retained;
   a->Drop(old);

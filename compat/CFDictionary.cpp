@@ -9,16 +9,10 @@
 
 using compat::CFObject;
 
-namespace {
-const void* RetainType(CFAllocatorRef, const void* value) { return CFRetain(value); }
-void ReleaseType(CFAllocatorRef, const void* value) { CFRelease(value); }
-CFHashCode HashType(const void* value) { return CFHash(value); }
-}  // namespace
-
 const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {
-    0, RetainType, ReleaseType, CFCopyDescription, CFEqual, HashType};
+    0, compat::RetainCallBack, compat::ReleaseCallBack, CFCopyDescription, CFEqual, CFHash};
 const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {
-    0, RetainType, ReleaseType, CFCopyDescription, CFEqual};
+    0, compat::RetainCallBack, compat::ReleaseCallBack, CFCopyDescription, CFEqual};
 
 struct CFDictionaryImpl : CFObject {
   using Pair = std::pair<const void*, const void*>;

@@ -36,6 +36,10 @@ void CFObject::MakeImmortal() {
   gLiveObjects.fetch_sub(1);
 }
 
+const void* RetainCallBack(CFAllocatorRef, const void* value) { return CFRetain(value); }
+
+void ReleaseCallBack(CFAllocatorRef, const void* value) { CFRelease(value); }
+
 void CFObject::Retain() {
   if (!mImmortal) mRetainCount.fetch_add(1, std::memory_order_relaxed);
 }

@@ -63,4 +63,8 @@ T* As(CFTypeRef ref, CFTypeID typeID) {
   return static_cast<T*>(object);
 }
 
+// CFRetain and CFRelease in the shape of the collections' retain and release callbacks.
+const void* RetainCallBack(CFAllocatorRef allocator, const void* value);
+void ReleaseCallBack(CFAllocatorRef allocator, const void* value);
+
 }  // namespace compat
