@@ -67,9 +67,15 @@ std::string Element(const std::string& xml, const std::string& tag, size_t& from
 
 }  // namespace
 
+std::string BundleFolderKey(const std::string& folder) {
+  std::string key = fs::path(folder).lexically_normal().string();
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
 std::string MainBundleFolder() {
   if (const char* forced = std::getenv("QUILLOTRON_MAIN_BUNDLE"); forced && *forced) {
-    return fs::path(forced).lexically_normal().string();
+    return BundleFolderKey(forced);
   }
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
@@ -86,7 +92,7 @@ std::vector<std::string> VisibleBundleFolders() {
     std::string entry;
     while (std::getline(entries, entry, ':')) {
       if (entry.empty()) continue;
-      const fs::path folder = fs::path(entry).lexically_normal();
+      const fs::path folder = BundleFolderKey(entry);
       if (IsBundle(folder)) {
         folders.push_back(folder.string());
         continue;
@@ -101,8 +107,7 @@ std::vector<std::string> VisibleBundleFolders() {
     }
   }
   std::vector<std::string> unique;
-  for (auto& folder : folders) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  for (const auto& folder : folders) {
     if (std::find(unique.begin(), unique.end(), folder) == unique.end()) unique.push_back(folder);
   }
   return unique;

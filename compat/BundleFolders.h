@@ -19,9 +19,13 @@ namespace compat {
 
 using InfoEntries = std::vector<std::pair<std::string, std::string>>;
 
-// [any-thread] The main bundle's folder (never empty).
+// [any-thread] A folder's path in the one form the stand-in keys bundles by: lexically normal,
+// without a trailing "/", so that "a/b", "a/./b" and "a/b/" name one bundle.
+std::string BundleFolderKey(const std::string& folder);
+// [any-thread] The main bundle's folder (never empty), in key form.
 std::string MainBundleFolder();
-// [any-thread] Every bundle folder the stand-in can see now, in search order, without duplicates.
+// [any-thread] Every bundle folder the stand-in can see now, in search order, in key form, without
+// duplicates.
 std::vector<std::string> VisibleBundleFolders();
 // [any-thread] The string entries of the bundle's Contents/Info.plist, in file order; empty when
 // there is none.

@@ -93,7 +93,7 @@ CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
   }
   std::error_code error;
   if (!fs::is_directory(path, error)) return nullptr;
-  return BundleForFolder(fs::path(path).lexically_normal().string());
+  return BundleForFolder(compat::BundleFolderKey(path));
 }
 
 CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {

@@ -68,4 +68,21 @@ TEST_F(CFBundleTest, MainBundleIsTheOverrideOrTheProgramsFolder) {
   EXPECT_EQ(Text(CFBundleGetIdentifier(main)), "com.example.synth");
 }
 
+TEST_F(CFBundleTest, OneBundlePerFolderHoweverItsPathIsWritten) {
+  CFBundleRef byIdentifier = CFBundleGetBundleWithIdentifier(CFSTR("com.example.synth"));
+  ASSERT_NE(byIdentifier, nullptr);
+  for (const std::string& written :
+       {mPlugin.string() + "/", mPlugin.string() + "/.", (mPlugin / "Contents/..").string()}) {
+    SCOPED_TRACE(written);
+    ::setenv("QUILLOTRON_MAIN_BUNDLE", written.c_str(), 1);
+    EXPECT_EQ(CFBundleGetMainBundle(), byIdentifier);
+    ::unsetenv("QUILLOTRON_MAIN_BUNDLE");
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(written.data()),
+        static_cast<CFIndex>(written.size()), true);
+    EXPECT_EQ(CFBundleCreate(nullptr, url), byIdentifier);
+    CFRelease(url);
+  }
+}
+
 }  // namespace
