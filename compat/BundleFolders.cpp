@@ -134,11 +134,4 @@ InfoEntries ReadBundleInfo(const std::string& folder) {
   return entries;
 }
 
-std::string InfoValue(const InfoEntries& entries, const std::string& key) {
-  for (const auto& [k, v] : entries) {
-    if (k == key) return v;
-  }
-  return "";
-}
-
 }  // namespace compat

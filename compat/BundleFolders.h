@@ -30,7 +30,5 @@ std::vector<std::string> VisibleBundleFolders();
 // [any-thread] The string entries of the bundle's Contents/Info.plist, in file order; empty when
 // there is none.
 InfoEntries ReadBundleInfo(const std::string& folder);
-// The value of the key, or "" when absent.
-std::string InfoValue(const InfoEntries& entries, const std::string& key);
 
 }  // namespace compat

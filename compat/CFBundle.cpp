@@ -25,10 +25,10 @@ struct CFBundleImpl : CFObject {
       CFStringRef v = Immortal(value);
       if (k && v) CFDictionarySetValue(info, k, v);
       if (key == "CFBundleIdentifier") mIdentifier = v;
+      if (key == "CFBundleExecutable") mExecutable = value;
     }
     const_cast<CFObject*>(compat::ObjectOf(info))->MakeImmortal();
     mInfo = info;
-    mExecutable = compat::InfoValue(entries, "CFBundleExecutable");
   }
   std::string Describe() const override { return "<CFBundle " + mFolder + ">"; }
 
