@@ -142,7 +142,9 @@ Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* value) {
       return std::isfinite(f) || !std::isfinite(v);
     }
     std::memcpy(value, &v, 8);
-    return n->IsFloat() || static_cast<int64_t>(v) == n->mInteger;
+    // The largest integers round up to 2^63, which no int64_t holds: test the range before
+    // converting back.
+    return n->IsFloat() || (v < 0x1p63 && static_cast<int64_t>(v) == n->mInteger);
   }
   switch (info.bytes) {
     case 1: return StoreInteger<int8_t>(*n, value);

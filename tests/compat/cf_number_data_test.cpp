@@ -43,6 +43,19 @@ TEST(CFNumber, ConvertsBetweenTypesAndReportsLoss) {
     EXPECT_TRUE(CFNumberIsFloatType(n));
     CFRelease(n);
   }
+  const Conversion<SInt64, Float64> toReal[] = {
+      {1LL << 53, kCFNumberSInt64Type, kCFNumberFloat64Type, 0x1p53, true},
+      {(1LL << 53) + 1, kCFNumberSInt64Type, kCFNumberFloat64Type, 0x1p53, false},
+      {std::numeric_limits<SInt64>::max(), kCFNumberSInt64Type, kCFNumberFloat64Type, 0x1p63,
+       false},
+  };
+  for (const auto& c : toReal) {
+    CFNumberRef n = CFNumberCreate(nullptr, c.inType, &c.in);
+    Float64 out = 0;
+    EXPECT_EQ(CFNumberGetValue(n, c.outType, &out), c.exact) << c.in;
+    EXPECT_EQ(out, c.expected);
+    CFRelease(n);
+  }
 }
 
 TEST(CFNumber, KeepsItsTypeAndComparesByValue) {
