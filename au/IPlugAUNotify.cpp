@@ -13,6 +13,19 @@ namespace
 constexpr size_t kPacketListHeader = 4; // packet count
 constexpr size_t kPacketHeader = 10;    // time stamp and length
 constexpr int kSysexChunk = 256;
+
+// A packet's time stamp is the message's sample offset, sign-extended.
+MIDITimeStamp StampOf(int frameOffset)
+{
+  return static_cast<MIDITimeStamp>(static_cast<int64_t>(frameOffset));
+}
+
+// Adds a short message as one packet of three bytes; null when the list is full.
+MIDIPacket* AddShortMessage(MIDIPacketList* list, size_t size, MIDIPacket* packet, const IMidiMsg& msg)
+{
+  const Byte bytes[3] = {msg.mStatusByte, msg.mFirstData, msg.mSecondData};
+  return MIDIPacketListAdd(list, size, packet, StampOf(msg.mFrameOffset), 3, bytes);
+}
 } // namespace
 
 void IPlugAU::NotifyPropertyListeners(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element)
@@ -80,10 +93,7 @@ bool IPlugAU::SendMidiNow(const IMidiMsg& msg)
 {
   alignas(8) Byte storage[kPacketListHeader + kPacketHeader + 8];
   auto* list = reinterpret_cast<MIDIPacketList*>(storage);
-  MIDIPacket* packet = MIDIPacketListInit(list);
-  const Byte bytes[3] = {msg.mStatusByte, msg.mFirstData, msg.mSecondData};
-  if (!MIDIPacketListAdd(list, sizeof(storage), packet, static_cast<MIDITimeStamp>(static_cast<int64_t>(msg.mFrameOffset)),
-                         3, bytes))
+  if (!AddShortMessage(list, sizeof(storage), MIDIPacketListInit(list), msg))
     return false;
   return mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0, list) == noErr;
 }
@@ -98,11 +108,7 @@ void IPlugAU::SendQueuedMidiOutput()
   MIDIPacket* packet = MIDIPacketListInit(list);
   IMidiMsg msg;
   while (packet && mMidiOutQueue.TryPop(msg))
-  {
-    const Byte bytes[3] = {msg.mStatusByte, msg.mFirstData, msg.mSecondData};
-    packet = MIDIPacketListAdd(list, sizeof(storage), packet,
-                               static_cast<MIDITimeStamp>(static_cast<int64_t>(msg.mFrameOffset)), 3, bytes);
-  }
+    packet = AddShortMessage(list, sizeof(storage), packet, msg);
   if (list->numPackets > 0)
     mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0, list);
 }
@@ -121,7 +127,7 @@ bool IPlugAU::EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs)
   for (int i = 0; i < count && complete; i++)
   {
     const IMidiMsg& msg = msgs.Get()[i];
-    const MIDITimeStamp when = static_cast<MIDITimeStamp>(static_cast<int64_t>(msg.mFrameOffset));
+    const MIDITimeStamp when = StampOf(msg.mFrameOffset);
     for (Byte b : {msg.mStatusByte, msg.mFirstData, msg.mSecondData})
     {
       packet = MIDIPacketListAdd(list, size, packet, when, 1, &b);
@@ -149,7 +155,7 @@ bool IPlugAU::EmitSysexMsg(const IMidiSysex& sysex)
   if (!list)
     return false;
   MIDIPacket* packet = MIDIPacketListInit(list);
-  const MIDITimeStamp when = static_cast<MIDITimeStamp>(static_cast<int64_t>(sysex.mFrameOffset));
+  const MIDITimeStamp when = StampOf(sysex.mFrameOffset);
   bool complete = true;
   for (size_t pos = 0; pos < bytes; pos += kSysexChunk)
   {
