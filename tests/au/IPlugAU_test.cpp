@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HostBuffers.h"
 #include "HostedUnit.h"
 #include "Quillotron.h"
 #include "TestEffect.h"
@@ -153,19 +154,10 @@ OSStatus Silence(void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt
 
 OSStatus RenderOnce(IPlugAU& plug, double sampleTime = 0)
 {
-  std::vector<float> l(kBlock), r(kBlock);
-  struct
-  {
-    UInt32 n = 2;
-    AudioBuffer b[2];
-  } list;
-  list.b[0] = {1, kBlock * 4, l.data()};
-  list.b[1] = {1, kBlock * 4, r.data()};
-  AudioTimeStamp ts = {};
-  ts.mFlags = kAudioTimeStampSampleTimeValid;
-  ts.mSampleTime = sampleTime;
+  HostBuffers out(2, kBlock);
+  const AudioTimeStamp ts = SampleTimeStamp(sampleTime);
   AudioUnitRenderActionFlags flags = 0;
-  return plug.DoRender(&flags, &ts, 0, kBlock, reinterpret_cast<AudioBufferList*>(&list));
+  return plug.DoRender(&flags, &ts, 0, kBlock, out.list());
 }
 
 TEST(IPlugAURegistrations, NotifiersMayRemoveThemselvesWhileBeingCalled)
@@ -226,18 +218,9 @@ TEST(IPlugAURegistrations, ARefusedRenderCallsNoNotifier)
   std::vector<std::string> log;
   Notifier n{&plug, &log, "n"};
   ASSERT_EQ(plug.DoAddRenderNotify(&OnRender, &n), noErr);
-  std::vector<float> l(kBlock + 1), r(kBlock + 1);
-  struct
-  {
-    UInt32 n = 2;
-    AudioBuffer b[2];
-  } list;
-  list.b[0] = {1, (kBlock + 1) * 4, l.data()};
-  list.b[1] = {1, (kBlock + 1) * 4, r.data()};
-  AudioTimeStamp ts = {};
-  ts.mFlags = kAudioTimeStampSampleTimeValid;
-  EXPECT_EQ(plug.DoRender(nullptr, &ts, 0, kBlock + 1, reinterpret_cast<AudioBufferList*>(&list)),
-            kAudioUnitErr_InvalidPropertyValue);
+  HostBuffers out(2, kBlock + 1);
+  const AudioTimeStamp ts = SampleTimeStamp(0);
+  EXPECT_EQ(plug.DoRender(nullptr, &ts, 0, kBlock + 1, out.list()), kAudioUnitErr_InvalidPropertyValue);
   EXPECT_TRUE(log.empty());
 }
 
@@ -434,24 +417,15 @@ protected:
   float Peak(int blocks)
   {
     float peak = 0;
-    std::vector<float> l(kBlock), r(kBlock);
+    HostBuffers out(2, kBlock);
     for (int b = 0; b < blocks; b++)
     {
-      struct
-      {
-        UInt32 n = 2;
-        AudioBuffer b[2];
-      } list;
-      list.b[0] = {1, kBlock * 4, l.data()};
-      list.b[1] = {1, kBlock * 4, r.data()};
-      AudioTimeStamp ts = {};
-      ts.mFlags = kAudioTimeStampSampleTimeValid;
-      ts.mSampleTime = mTime;
+      const AudioTimeStamp ts = SampleTimeStamp(mTime);
       mTime += kBlock;
       AudioUnitRenderActionFlags flags = 0;
-      EXPECT_EQ(plug->DoRender(&flags, &ts, 0, kBlock, reinterpret_cast<AudioBufferList*>(&list)), noErr);
+      EXPECT_EQ(plug->DoRender(&flags, &ts, 0, kBlock, out.list()), noErr);
       for (UInt32 i = 0; i < kBlock; i++)
-        peak = std::max({peak, std::fabs(l[i]), std::fabs(r[i])});
+        peak = std::max({peak, std::fabs(out.data[0][i]), std::fabs(out.data[1][i])});
     }
     return peak;
   }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "HostBuffers.h"
 #include "Quillotron.h"
 
 namespace
@@ -61,23 +62,14 @@ TEST(IPlugAUThreads, RenderMidiAutomationAndIdleTicksRunTogether)
   std::atomic<bool> stop{false};
   std::atomic<int> sent{0};
   std::thread render([&] {
-    std::vector<float> left(kBlock), right(kBlock);
+    HostBuffers out(2, kBlock);
     double time = 0;
     while (!stop.load())
     {
-      struct
-      {
-        UInt32 n = 2;
-        AudioBuffer b[2];
-      } list;
-      list.b[0] = {1, kBlock * 4, left.data()};
-      list.b[1] = {1, kBlock * 4, right.data()};
-      AudioTimeStamp ts = {};
-      ts.mFlags = kAudioTimeStampSampleTimeValid;
-      ts.mSampleTime = time;
+      const AudioTimeStamp ts = SampleTimeStamp(time);
       time += kBlock;
       AudioUnitRenderActionFlags flags = 0;
-      ASSERT_EQ(plug.DoRender(&flags, &ts, 0, kBlock, reinterpret_cast<AudioBufferList*>(&list)), noErr);
+      ASSERT_EQ(plug.DoRender(&flags, &ts, 0, kBlock, out.list()), noErr);
     }
   });
   std::thread host([&] {

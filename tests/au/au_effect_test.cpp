@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "HostBuffers.h"
 #include "HostedUnit.h"
 #include "IPlugAU.h"
 
@@ -58,26 +59,18 @@ struct RampSource
   }
 };
 
-struct Buffers
+// Host buffers whose samples start at 7, a value the effect never writes.
+struct Buffers : HostBuffers
 {
   explicit Buffers(UInt32 count, UInt32 frames = kBlock)
-    : data(count, std::vector<float>(frames, 7.0f))
-    , storage(AudioBufferListSize(count) / sizeof(uint64_t) + 1)
+    : HostBuffers(count, frames, 7.0f)
   {
-    list()->mNumberBuffers = count;
-    for (UInt32 c = 0; c < count; c++)
-      list()->mBuffers[c] = {1, frames * 4, data[c].data()};
   }
-  AudioBufferList* list() { return reinterpret_cast<AudioBufferList*>(storage.data()); }
-  std::vector<std::vector<float>> data;
-  std::vector<uint64_t> storage;
 };
 
 OSStatus RenderAt(HostedUnit& unit, double sampleTime, AudioBufferList* list, UInt32 frames = kBlock, UInt32 bus = 0)
 {
-  AudioTimeStamp ts = {};
-  ts.mFlags = kAudioTimeStampSampleTimeValid;
-  ts.mSampleTime = sampleTime;
+  const AudioTimeStamp ts = SampleTimeStamp(sampleTime);
   AudioUnitRenderActionFlags flags = 0;
   return unit.Render(&flags, &ts, bus, frames, list);
 }

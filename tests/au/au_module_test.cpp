@@ -15,6 +15,7 @@
 #include "CFBundle.h"
 #include "CFRunLoop.h"
 #include "CFURL.h"
+#include "HostBuffers.h"
 #include "HostedUnit.h"
 #include "IPlugAU.h"
 
@@ -42,22 +43,13 @@ std::unique_ptr<HostedUnit> OpenInstrument(EntryRoute route)
 // Renders `blocks` blocks of stereo output from sample time `start`; left channel appended to out.
 void RenderBlocks(HostedUnit& unit, int blocks, std::vector<float>& out, double& sampleTime)
 {
-  std::vector<float> left(kBlock), right(kBlock);
+  HostBuffers block(2, kBlock);
   for (int b = 0; b < blocks; b++)
   {
-    struct
-    {
-      UInt32 mNumberBuffers = 2;
-      AudioBuffer mBuffers[2];
-    } list;
-    list.mBuffers[0] = {1, kBlock * 4, left.data()};
-    list.mBuffers[1] = {1, kBlock * 4, right.data()};
-    AudioTimeStamp ts = {};
-    ts.mFlags = kAudioTimeStampSampleTimeValid;
-    ts.mSampleTime = sampleTime;
+    const AudioTimeStamp ts = SampleTimeStamp(sampleTime);
     AudioUnitRenderActionFlags flags = 0;
-    ASSERT_EQ(unit.Render(&flags, &ts, 0, kBlock, reinterpret_cast<AudioBufferList*>(&list)), noErr);
-    out.insert(out.end(), left.begin(), left.end());
+    ASSERT_EQ(unit.Render(&flags, &ts, 0, kBlock, block.list()), noErr);
+    out.insert(out.end(), block.data[0].begin(), block.data[0].end());
     sampleTime += kBlock;
   }
 }
