@@ -43,8 +43,9 @@ MIDIPacket* MIDIPacketListInit(MIDIPacketList* list);
 // Adds that share a time stamp: the bytes are appended to the current packet when it is not
 // empty, has the same time stamp, and neither it nor the new bytes are system-exclusive data
 // (a packet that starts with 0xF0 or, continuing a message, with a data byte; new bytes that
-// start with 0xF0); otherwise they begin a new packet. Running status is not allowed. So the status and data bytes of one message added one at a time form one packet,
-// and every chunk of a system-exclusive message gets a packet of its own.
+// start with 0xF0); otherwise they begin a new packet. Running status is not allowed. So the
+// status and data bytes of one message added one at a time form one packet, and every chunk of a
+// system-exclusive message gets a packet of its own.
 // NULL also for a NULL list, packet or bytes, a packet outside the list, or count 0.
 MIDIPacket* MIDIPacketListAdd(MIDIPacketList* list, ByteCount listSize, MIDIPacket* current,
                               MIDITimeStamp time, ByteCount count, const Byte* data);
