@@ -1,6 +1,5 @@
 // The host's saved state (the ClassInfo dictionary) and the preset slots as the host sees them.
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -194,19 +193,14 @@ OSStatus IPlugAU::RestoreClassInfo(CFPropertyListRef plist)
     return kRestoreRefused;
   const CFIndex bytes = CFDataGetLength(data);
   const UInt8* values = CFDataGetBytePtr(data);
-  if (bytes < static_cast<CFIndex>(sizeof(double)) * NParams() || (bytes > 0 && !values))
+  if (bytes > INT32_MAX || (bytes > 0 && !values))
     return kRestoreRefused;
-  for (int i = 0; i < NParams(); i++)
-  {
-    double v;
-    std::memcpy(&v, values + sizeof(double) * i, sizeof(v));
-    if (!std::isfinite(v))
-      return kRestoreRefused;
-  }
 
+  // The state reader checks the whole chunk (its length, every value finite) before it stores
+  // anything, so a refused chunk leaves the parameters as they were.
   IDataChunk chunk;
   chunk.AppendBytes(values, static_cast<int>(bytes));
-  if (ReadState(chunk, 0) <= 0)
+  if (!StateReadSucceeded(ReadState(chunk, 0)))
     return kRestoreRefused;
 
   // The saved values replace the named preset's, so the preset is only marked current, not
