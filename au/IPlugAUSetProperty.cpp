@@ -56,20 +56,15 @@ OSStatus IPlugAU::SetStreamFormat(AudioUnitScope scope, AudioUnitElement element
   if (!bus)
     return kAudioUnitErr_InvalidProperty;
   const int channels = static_cast<int>(std::min<UInt32>(format.mChannelsPerFrame, 1u << 16));
-  const int previous = bus->mHostChannels;
-  bus->mHostChannels = 0;
-  // We produce 32-bit float samples, one channel per buffer: refuse anything else.
+  // We produce 32-bit float samples, one channel per buffer: refuse anything else. A refused
+  // format changes nothing.
   const bool accepted = channels > 0 && CheckChannelChange(scope, element, channels) &&
                         format.mFormatID == kAudioFormatLinearPCM &&
                         (format.mFormatFlags & kAudioFormatFlagIsFloat) &&
                         (format.mFormatFlags & kAudioFormatFlagIsNonInterleaved) && format.mBitsPerChannel == 32 &&
                         (format.mSampleRate == 0.0 || ValidSampleRate(format.mSampleRate));
   if (!accepted)
-  {
-    bus->mHostChannels = previous;
-    RefreshInputConnections();
     return kAudioUnitErr_InvalidProperty;
-  }
   bus->mHostChannels = channels;
   if (format.mSampleRate > 0.0 && format.mSampleRate != mSampleRateHz)
   {
