@@ -19,36 +19,35 @@ def run(*args):
     return subprocess.run([HOST, *args], capture_output=True, text=True, timeout=300)
 
 
-def wav_data(path):
-    """The bytes of a WAV file's data chunk (headers may carry a time stamp)."""
+def wav_chunks(path):
+    """(id, declared size, body) of each chunk of a RIFF WAVE file, in file order."""
     with open(path, "rb") as f:
         data = f.read()
+    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a WAV file"
     pos = 12
     while pos + 8 <= len(data):
         size = struct.unpack("<I", data[pos + 4:pos + 8])[0]
-        if data[pos:pos + 4] == b"data":
-            return data[pos + 8:pos + 8 + size]
+        yield data[pos:pos + 4], size, data[pos + 8:pos + 8 + size]
         pos += 8 + size + (size & 1)
-    return b""
+
+
+def wav_data(path):
+    """The bytes of a WAV file's data chunk (headers may carry a time stamp)."""
+    return next((body for cid, _, body in wav_chunks(path) if cid == b"data"), b"")
 
 
 def wav_info(path):
     """(format tag, channels, rate, bits, frames) from a RIFF WAVE file's fmt and data chunks."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a WAV file"
-    pos, fmt, frames = 12, None, None
-    while pos + 8 <= len(data):
-        cid, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
-        body = data[pos + 8:pos + 8 + size]
+    fmt, frames = None, None
+    for cid, size, body in wav_chunks(path):
         if cid == b"fmt ":
+            fmt_body = body
             fmt = struct.unpack("<HHIIHH", body[:16])
         elif cid == b"data":
             frames = size // (fmt[1] * fmt[5] // 8)
-        pos += 8 + size + (size & 1)
     tag = fmt[0]
     if tag == 0xFFFE:  # extensible: the sub-format's first two bytes hold the tag
-        tag = struct.unpack("<H", data[data.index(b"fmt ") + 8 + 24:][:2])[0]
+        tag = struct.unpack("<H", fmt_body[24:26])[0]
     return tag, fmt[1], fmt[2], fmt[5], frames
 
 
