@@ -90,7 +90,11 @@ int RunInfo(const HostOptions& options)
     if (unit->GetProperty(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0, channels.data(), &size) ==
         noErr)
       for (const AUChannelInfo& c : channels)
-        io += (io.empty() ? "" : " ") + std::to_string(c.inChannels) + "-" + std::to_string(c.outChannels);
+      {
+        if (!io.empty())
+          io += ' ';
+        io += std::to_string(c.inChannels) + "-" + std::to_string(c.outChannels);
+      }
   }
   Float64 latency = 0, tail = 0;
   unit->Get(kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, latency);
