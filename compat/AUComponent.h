@@ -16,7 +16,8 @@ typedef UInt32 AudioUnitRenderActionFlags;
 typedef UInt32 AUParameterEventType;
 
 // Component types.
-enum : OSType {
+enum : OSType
+{
   kAudioUnitType_Output = FourCC("auou"),
   kAudioUnitType_MusicDevice = FourCC("aumu"),
   kAudioUnitType_MusicEffect = FourCC("aumf"),
@@ -25,7 +26,8 @@ enum : OSType {
 };
 
 // Selectors of the AudioUnit calls (both routes).
-enum : SInt16 {
+enum : SInt16
+{
   kAudioUnitRange = 0x0000,
   kAudioUnitInitializeSelect = 0x0001,
   kAudioUnitUninitializeSelect = 0x0002,
@@ -48,7 +50,8 @@ enum : SInt16 {
 };
 
 // Scopes.
-enum : AudioUnitScope {
+enum : AudioUnitScope
+{
   kAudioUnitScope_Global = 0,
   kAudioUnitScope_Input = 1,
   kAudioUnitScope_Output = 2,
@@ -60,7 +63,8 @@ enum : AudioUnitScope {
 };
 
 // Status codes.
-enum : OSStatus {
+enum : OSStatus
+{
   kAudioUnitErr_InvalidProperty = -10879,
   kAudioUnitErr_InvalidParameter = -10878,
   kAudioUnitErr_InvalidElement = -10877,
@@ -81,7 +85,8 @@ enum : OSStatus {
 };
 
 // Render action flags.
-enum : AudioUnitRenderActionFlags {
+enum : AudioUnitRenderActionFlags
+{
   kAudioUnitRenderAction_PreRender = 1u << 2,
   kAudioUnitRenderAction_PostRender = 1u << 3,
   kAudioUnitRenderAction_OutputIsSilence = 1u << 4,
@@ -97,29 +102,33 @@ typedef OSStatus (*AURenderCallback)(void* refCon, AudioUnitRenderActionFlags* a
                                      const AudioTimeStamp* timeStamp, UInt32 busNumber,
                                      UInt32 frameCount, AudioBufferList* data);
 
-typedef void (*AudioUnitPropertyListenerProc)(void* refCon, AudioUnit unit,
-                                              AudioUnitPropertyID id, AudioUnitScope scope,
-                                              AudioUnitElement element);
+typedef void (*AudioUnitPropertyListenerProc)(void* refCon, AudioUnit unit, AudioUnitPropertyID id,
+                                              AudioUnitScope scope, AudioUnitElement element);
 
 // Parameter events (ScheduleParameters).
-enum : AUParameterEventType {
+enum : AUParameterEventType
+{
   kParameterEvent_Immediate = 1,
   kParameterEvent_Ramped = 2,
 };
 
-struct AudioUnitParameterEvent {
+struct AudioUnitParameterEvent
+{
   AudioUnitScope scope;
   AudioUnitElement element;
   AudioUnitParameterID parameter;
   AUParameterEventType eventType;
-  union {
-    struct {
+  union
+  {
+    struct
+    {
       SInt32 startBufferOffset;
       UInt32 durationInFrames;
       AudioUnitParameterValue startValue;
       AudioUnitParameterValue endValue;
     } ramp;
-    struct {
+    struct
+    {
       UInt32 bufferOffset;
       AudioUnitParameterValue value;
     } immediate;
@@ -127,60 +136,63 @@ struct AudioUnitParameterEvent {
 };
 static_assert(sizeof(AudioUnitParameterEvent) == 32);
 
-struct AudioUnitParameter {
+struct AudioUnitParameter
+{
   AudioUnit mAudioUnit;
   AudioUnitParameterID mParameterID;
   AudioUnitScope mScope;
   AudioUnitElement mElement;
 };
 
-struct AudioUnitProperty {
+struct AudioUnitProperty
+{
   AudioUnit mAudioUnit;
   AudioUnitPropertyID mPropertyID;
   AudioUnitScope mScope;
   AudioUnitElement mElement;
 };
 
-extern "C" {
+extern "C"
+{
 
-// [main-thread] Life cycle.
-OSStatus AudioUnitInitialize(AudioUnit unit);
-OSStatus AudioUnitUninitialize(AudioUnit unit);
-OSStatus AudioUnitReset(AudioUnit unit, AudioUnitScope scope, AudioUnitElement element);
+  // [main-thread] Life cycle.
+  OSStatus AudioUnitInitialize(AudioUnit unit);
+  OSStatus AudioUnitUninitialize(AudioUnit unit);
+  OSStatus AudioUnitReset(AudioUnit unit, AudioUnitScope scope, AudioUnitElement element);
 
-// [main-thread] Properties (a unit may also read another unit's properties, as when it connects
-// to an upstream unit).
-OSStatus AudioUnitGetPropertyInfo(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
-                                  AudioUnitElement element, UInt32* size, Boolean* writable);
-OSStatus AudioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
-                              AudioUnitElement element, void* data, UInt32* size);
-OSStatus AudioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
-                              AudioUnitElement element, const void* data, UInt32 size);
-OSStatus AudioUnitAddPropertyListener(AudioUnit unit, AudioUnitPropertyID id,
-                                      AudioUnitPropertyListenerProc listener, void* refCon);
-OSStatus AudioUnitRemovePropertyListener(AudioUnit unit, AudioUnitPropertyID id,
-                                         AudioUnitPropertyListenerProc listener);
-OSStatus AudioUnitRemovePropertyListenerWithUserData(AudioUnit unit, AudioUnitPropertyID id,
-                                                     AudioUnitPropertyListenerProc listener,
-                                                     void* refCon);
+  // [main-thread] Properties (a unit may also read another unit's properties, as when it connects
+  // to an upstream unit).
+  OSStatus AudioUnitGetPropertyInfo(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
+                                    AudioUnitElement element, UInt32* size, Boolean* writable);
+  OSStatus AudioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
+                                AudioUnitElement element, void* data, UInt32* size);
+  OSStatus AudioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
+                                AudioUnitElement element, const void* data, UInt32 size);
+  OSStatus AudioUnitAddPropertyListener(AudioUnit unit, AudioUnitPropertyID id,
+                                        AudioUnitPropertyListenerProc listener, void* refCon);
+  OSStatus AudioUnitRemovePropertyListener(AudioUnit unit, AudioUnitPropertyID id,
+                                           AudioUnitPropertyListenerProc listener);
+  OSStatus AudioUnitRemovePropertyListenerWithUserData(AudioUnit unit, AudioUnitPropertyID id,
+                                                       AudioUnitPropertyListenerProc listener,
+                                                       void* refCon);
 
-// [main-thread] Render notifiers; hosts change them only while no render is in progress.
-OSStatus AudioUnitAddRenderNotify(AudioUnit unit, AURenderCallback proc, void* refCon);
-OSStatus AudioUnitRemoveRenderNotify(AudioUnit unit, AURenderCallback proc, void* refCon);
+  // [main-thread] Render notifiers; hosts change them only while no render is in progress.
+  OSStatus AudioUnitAddRenderNotify(AudioUnit unit, AURenderCallback proc, void* refCon);
+  OSStatus AudioUnitRemoveRenderNotify(AudioUnit unit, AURenderCallback proc, void* refCon);
 
-// [any-thread] Parameters: the host's calling thread, or the render thread for scheduled events.
-OSStatus AudioUnitGetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope,
-                               AudioUnitElement element, AudioUnitParameterValue* value);
-OSStatus AudioUnitSetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope,
-                               AudioUnitElement element, AudioUnitParameterValue value,
-                               UInt32 bufferOffset);
-OSStatus AudioUnitScheduleParameters(AudioUnit unit, const AudioUnitParameterEvent* events,
-                                     UInt32 count);
+  // [any-thread] Parameters: the host's calling thread, or the render thread for scheduled events.
+  OSStatus AudioUnitGetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope,
+                                 AudioUnitElement element, AudioUnitParameterValue* value);
+  OSStatus AudioUnitSetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope,
+                                 AudioUnitElement element, AudioUnitParameterValue value,
+                                 UInt32 bufferOffset);
+  OSStatus AudioUnitScheduleParameters(AudioUnit unit, const AudioUnitParameterEvent* events,
+                                       UInt32 count);
 
-// [render-thread] Renders frames of output bus `bus` into the buffer list (a unit calls it on its
-// upstream unit to pull input). Allocates nothing and takes no lock.
-OSStatus AudioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags* actionFlags,
-                         const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frameCount,
-                         AudioBufferList* data);
+  // [render-thread] Renders frames of output bus `bus` into the buffer list (a unit calls it on its
+  // upstream unit to pull input). Allocates nothing and takes no lock.
+  OSStatus AudioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags* actionFlags,
+                           const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frameCount,
+                           AudioBufferList* data);
 
 }  // extern "C"

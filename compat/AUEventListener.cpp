@@ -6,8 +6,10 @@
 
 #include "AudioUnitUtilities.h"
 
-struct AUListenerImpl {
-  struct Registration {
+struct AUListenerImpl
+{
+  struct Registration
+  {
     void* object;
     AudioUnitEvent event;
   };
@@ -18,22 +20,28 @@ struct AUListenerImpl {
   std::atomic<bool> disposed{false};
 };
 
-namespace {
+namespace
+{
 
 std::mutex gMutex;
-std::vector<std::shared_ptr<AUListenerImpl>>& Listeners() {
+std::vector<std::shared_ptr<AUListenerImpl>>& Listeners()
+{
   static auto* listeners = new std::vector<std::shared_ptr<AUListenerImpl>>;
   return *listeners;
 }
 
-bool IsParameterEvent(AudioUnitEventType type) {
+bool IsParameterEvent(AudioUnitEventType type)
+{
   return type <= kAudioUnitEvent_EndParameterChangeGesture;
 }
 
 // Whether a registered event (`want`) covers a posted one (`have`).
-bool Covers(const AudioUnitEvent& want, const AudioUnitEvent& have) {
-  if (want.mEventType != have.mEventType) return false;
-  if (IsParameterEvent(want.mEventType)) {
+bool Covers(const AudioUnitEvent& want, const AudioUnitEvent& have)
+{
+  if (want.mEventType != have.mEventType)
+    return false;
+  if (IsParameterEvent(want.mEventType))
+  {
     const AudioUnitParameter& w = want.mArgument.mParameter;
     const AudioUnitParameter& h = have.mArgument.mParameter;
     return w.mAudioUnit == h.mAudioUnit && w.mScope == h.mScope && w.mElement == h.mElement &&
@@ -46,14 +54,18 @@ bool Covers(const AudioUnitEvent& want, const AudioUnitEvent& have) {
          w.mElement == h.mElement;
 }
 
-bool Same(const AUListenerImpl::Registration& r, void* object, const AudioUnitEvent& event) {
+bool Same(const AUListenerImpl::Registration& r, void* object, const AudioUnitEvent& event)
+{
   return r.object == object && Covers(r.event, event) && Covers(event, r.event);
 }
 
-bool StillRegistered(const AUListenerImpl& listener, void* object, const AudioUnitEvent& event) {
+bool StillRegistered(const AUListenerImpl& listener, void* object, const AudioUnitEvent& event)
+{
   std::lock_guard lock(gMutex);
-  for (const auto& r : listener.registrations) {
-    if (Same(r, object, event)) return true;
+  for (const auto& r : listener.registrations)
+  {
+    if (Same(r, object, event))
+      return true;
   }
   return false;
 }
@@ -61,10 +73,14 @@ bool StillRegistered(const AUListenerImpl& listener, void* object, const AudioUn
 }  // namespace
 
 OSStatus AUEventListenerCreate(AUEventListenerProc proc, void* userData, CFRunLoopRef, CFStringRef,
-                               Float32, Float32, AUEventListenerRef* listener) {
-  if (!proc || !listener) return paramErr;
-  auto created = std::shared_ptr<AUListenerImpl>(new (std::nothrow) AUListenerImpl{proc, userData, {}});
-  if (!created) return paramErr;
+                               Float32, Float32, AUEventListenerRef* listener)
+{
+  if (!proc || !listener)
+    return paramErr;
+  auto created =
+      std::shared_ptr<AUListenerImpl>(new (std::nothrow) AUListenerImpl{proc, userData, {}});
+  if (!created)
+    return paramErr;
   std::lock_guard lock(gMutex);
   Listeners().push_back(created);
   *listener = created.get();
@@ -72,23 +88,31 @@ OSStatus AUEventListenerCreate(AUEventListenerProc proc, void* userData, CFRunLo
 }
 
 OSStatus AUEventListenerAddEventType(AUEventListenerRef listener, void* object,
-                                     const AudioUnitEvent* event) {
-  if (!listener || !event) return paramErr;
+                                     const AudioUnitEvent* event)
+{
+  if (!listener || !event)
+    return paramErr;
   std::lock_guard lock(gMutex);
-  for (const auto& r : listener->registrations) {
-    if (Same(r, object, *event)) return noErr;
+  for (const auto& r : listener->registrations)
+  {
+    if (Same(r, object, *event))
+      return noErr;
   }
   listener->registrations.push_back({object, *event});
   return noErr;
 }
 
 OSStatus AUEventListenerRemoveEventType(AUEventListenerRef listener, void* object,
-                                        const AudioUnitEvent* event) {
-  if (!listener || !event) return paramErr;
+                                        const AudioUnitEvent* event)
+{
+  if (!listener || !event)
+    return paramErr;
   std::lock_guard lock(gMutex);
   auto& registrations = listener->registrations;
-  for (auto it = registrations.begin(); it != registrations.end(); ++it) {
-    if (Same(*it, object, *event)) {
+  for (auto it = registrations.begin(); it != registrations.end(); ++it)
+  {
+    if (Same(*it, object, *event))
+    {
       registrations.erase(it);
       return noErr;
     }
@@ -96,12 +120,16 @@ OSStatus AUEventListenerRemoveEventType(AUEventListenerRef listener, void* objec
   return paramErr;
 }
 
-OSStatus AUListenerDispose(AUEventListenerRef listener) {
-  if (!listener) return paramErr;
+OSStatus AUListenerDispose(AUEventListenerRef listener)
+{
+  if (!listener)
+    return paramErr;
   std::lock_guard lock(gMutex);
   auto& listeners = Listeners();
-  for (auto it = listeners.begin(); it != listeners.end(); ++it) {
-    if (it->get() == listener) {
+  for (auto it = listeners.begin(); it != listeners.end(); ++it)
+  {
+    if (it->get() == listener)
+    {
       listener->disposed = true;
       listeners.erase(it);  // deliveries under way hold their own reference
       return noErr;
@@ -111,34 +139,45 @@ OSStatus AUListenerDispose(AUEventListenerRef listener) {
 }
 
 OSStatus AUEventListenerNotify(AUEventListenerRef sendingListener, void* sendingObject,
-                               const AudioUnitEvent* event) {
-  if (!event) return paramErr;
-  struct Delivery {
+                               const AudioUnitEvent* event)
+{
+  if (!event)
+    return paramErr;
+  struct Delivery
+  {
     std::shared_ptr<AUListenerImpl> listener;
     AUListenerImpl::Registration registration;
   };
   std::vector<Delivery> deliveries;
   {
     std::lock_guard lock(gMutex);
-    for (const auto& listener : Listeners()) {
-      if (listener.get() == sendingListener) continue;
-      for (const auto& r : listener->registrations) {
-        if ((sendingObject && r.object == sendingObject) || !Covers(r.event, *event)) continue;
+    for (const auto& listener : Listeners())
+    {
+      if (listener.get() == sendingListener)
+        continue;
+      for (const auto& r : listener->registrations)
+      {
+        if ((sendingObject && r.object == sendingObject) || !Covers(r.event, *event))
+          continue;
         deliveries.push_back({listener, r});
       }
     }
   }
   AudioUnitParameterValue value = 0;
-  if (event->mEventType == kAudioUnitEvent_ParameterValueChange && !deliveries.empty()) {
+  if (event->mEventType == kAudioUnitEvent_ParameterValueChange && !deliveries.empty())
+  {
     const AudioUnitParameter& p = event->mArgument.mParameter;
-    if (AudioUnitGetParameter(p.mAudioUnit, p.mParameterID, p.mScope, p.mElement, &value) != noErr) {
+    if (AudioUnitGetParameter(p.mAudioUnit, p.mParameterID, p.mScope, p.mElement, &value) != noErr)
+    {
       value = 0;
     }
   }
-  for (const Delivery& d : deliveries) {
+  for (const Delivery& d : deliveries)
+  {
     // An earlier delivery may have disposed this listener or removed its registration.
-    if (d.listener->disposed || !StillRegistered(*d.listener, d.registration.object,
-                                                 d.registration.event)) {
+    if (d.listener->disposed ||
+        !StillRegistered(*d.listener, d.registration.object, d.registration.event))
+    {
       continue;
     }
     d.listener->proc(d.listener->userData, d.registration.object, event, 0, value);

@@ -7,15 +7,18 @@
 #include "CFString.h"
 #include "ComponentInstanceRecord.h"
 
-namespace {
+namespace
+{
 
 std::mutex gRegistryMutex;
-std::vector<AudioComponentRecord*>& Registry() {
+std::vector<AudioComponentRecord*>& Registry()
+{
   static auto* components = new std::vector<AudioComponentRecord*>;
   return *components;
 }
 
-bool Matches(const AudioComponentDescription& have, const AudioComponentDescription& want) {
+bool Matches(const AudioComponentDescription& have, const AudioComponentDescription& want)
+{
   return (!want.componentType || want.componentType == have.componentType) &&
          (!want.componentSubType || want.componentSubType == have.componentSubType) &&
          (!want.componentManufacturer || want.componentManufacturer == have.componentManufacturer);
@@ -25,8 +28,10 @@ bool Matches(const AudioComponentDescription& have, const AudioComponentDescript
 
 AudioComponent AudioComponentRegister(const AudioComponentDescription* description,
                                       CFStringRef name, UInt32 version,
-                                      AudioComponentFactoryFunction factory) {
-  if (!factory) return nullptr;
+                                      AudioComponentFactoryFunction factory)
+{
+  if (!factory)
+    return nullptr;
   const char* text = CFStringGetCStringPtr(name, kCFStringEncodingUTF8);
   auto* component = new AudioComponentRecord{
       description ? *description : AudioComponentDescription{}, text ? text : "", version, factory};
@@ -36,45 +41,59 @@ AudioComponent AudioComponentRegister(const AudioComponentDescription* descripti
 }
 
 AudioComponent AudioComponentFindNext(AudioComponent component,
-                                      const AudioComponentDescription* wanted) {
+                                      const AudioComponentDescription* wanted)
+{
   const AudioComponentDescription any{};
   std::lock_guard lock(gRegistryMutex);
   bool passed = component == nullptr;
-  for (AudioComponentRecord* candidate : Registry()) {
-    if (passed && Matches(candidate->description, wanted ? *wanted : any)) return candidate;
-    if (candidate == component) passed = true;
+  for (AudioComponentRecord* candidate : Registry())
+  {
+    if (passed && Matches(candidate->description, wanted ? *wanted : any))
+      return candidate;
+    if (candidate == component)
+      passed = true;
   }
   return nullptr;
 }
 
 OSStatus AudioComponentGetDescription(AudioComponent component,
-                                      AudioComponentDescription* description) {
-  if (!component || !description) return paramErr;
+                                      AudioComponentDescription* description)
+{
+  if (!component || !description)
+    return paramErr;
   *description = component->description;
   return noErr;
 }
 
-OSStatus AudioComponentGetVersion(AudioComponent component, UInt32* version) {
-  if (!component || !version) return paramErr;
+OSStatus AudioComponentGetVersion(AudioComponent component, UInt32* version)
+{
+  if (!component || !version)
+    return paramErr;
   *version = component->version;
   return noErr;
 }
 
-OSStatus AudioComponentInstanceNew(AudioComponent component, AudioComponentInstance* instance) {
-  if (!instance) return paramErr;
+OSStatus AudioComponentInstanceNew(AudioComponent component, AudioComponentInstance* instance)
+{
+  if (!instance)
+    return paramErr;
   *instance = nullptr;
-  if (!component) return paramErr;
+  if (!component)
+    return paramErr;
   AudioComponentPlugInInterface* plugIn = component->factory(&component->description);
-  if (!plugIn) return paramErr;
+  if (!plugIn)
+    return paramErr;
   auto* record = new (std::nothrow) ComponentInstanceRecord;
-  if (!record) {
+  if (!record)
+  {
     plugIn->Close(plugIn);
     return paramErr;
   }
   record->plugIn = plugIn;
   record->audioComponent = component;
   const OSStatus status = plugIn->Open(plugIn, record);
-  if (status != noErr) {
+  if (status != noErr)
+  {
     plugIn->Close(plugIn);
     delete record;
     return status;
@@ -83,13 +102,16 @@ OSStatus AudioComponentInstanceNew(AudioComponent component, AudioComponentInsta
   return noErr;
 }
 
-OSStatus AudioComponentInstanceDispose(AudioComponentInstance instance) {
-  if (!instance || !instance->plugIn) return paramErr;
+OSStatus AudioComponentInstanceDispose(AudioComponentInstance instance)
+{
+  if (!instance || !instance->plugIn)
+    return paramErr;
   const OSStatus status = instance->plugIn->Close(instance->plugIn);
   delete instance;
   return status;
 }
 
-AudioComponent AudioComponentInstanceGetComponent(AudioComponentInstance instance) {
+AudioComponent AudioComponentInstanceGetComponent(AudioComponentInstance instance)
+{
   return instance ? instance->audioComponent : nullptr;
 }

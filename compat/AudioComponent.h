@@ -8,7 +8,8 @@
 typedef struct AudioComponentRecord* AudioComponent;
 typedef ComponentInstance AudioComponentInstance;
 
-struct AudioComponentDescription {
+struct AudioComponentDescription
+{
   OSType componentType;
   OSType componentSubType;
   OSType componentManufacturer;
@@ -20,7 +21,8 @@ struct AudioComponentDescription {
 // arguments of its AudioUnit call, and is called through its own type.
 typedef OSStatus (*AudioComponentMethod)(void* self, ...);
 
-struct AudioComponentPlugInInterface {
+struct AudioComponentPlugInInterface
+{
   OSStatus (*Open)(void* self, AudioComponentInstance instance);  // [main-thread]
   OSStatus (*Close)(void* self);                                  // [main-thread]
   AudioComponentMethod (*Lookup)(SInt16 selector);                // [any-thread]
@@ -30,28 +32,29 @@ struct AudioComponentPlugInInterface {
 typedef AudioComponentPlugInInterface* (*AudioComponentFactoryFunction)(
     const AudioComponentDescription* description);
 
-extern "C" {
+extern "C"
+{
 
-// [main-thread] Makes a factory known under a description, a name and a version; NULL when the
-// factory is NULL. The component lives as long as the process.
-AudioComponent AudioComponentRegister(const AudioComponentDescription* description,
-                                      CFStringRef name, UInt32 version,
-                                      AudioComponentFactoryFunction factory);
-// [any-thread] The next registered component after `component` (NULL: from the first) whose
-// description matches; zero fields of the wanted description match anything.
-AudioComponent AudioComponentFindNext(AudioComponent component,
-                                      const AudioComponentDescription* wanted);
-// [any-thread]
-OSStatus AudioComponentGetDescription(AudioComponent component,
-                                      AudioComponentDescription* description);
-OSStatus AudioComponentGetVersion(AudioComponent component, UInt32* version);
-// [main-thread] Calls the factory, then Open. A factory that returns NULL gives -50 (paramErr).
-// When Open fails, Close is still called (so the plug-in can free its record) and Open's status
-// is returned with a NULL instance.
-OSStatus AudioComponentInstanceNew(AudioComponent component, AudioComponentInstance* instance);
-// [main-thread] Calls Close, then frees the instance.
-OSStatus AudioComponentInstanceDispose(AudioComponentInstance instance);
-// [any-thread]
-AudioComponent AudioComponentInstanceGetComponent(AudioComponentInstance instance);
+  // [main-thread] Makes a factory known under a description, a name and a version; NULL when the
+  // factory is NULL. The component lives as long as the process.
+  AudioComponent AudioComponentRegister(const AudioComponentDescription* description,
+                                        CFStringRef name, UInt32 version,
+                                        AudioComponentFactoryFunction factory);
+  // [any-thread] The next registered component after `component` (NULL: from the first) whose
+  // description matches; zero fields of the wanted description match anything.
+  AudioComponent AudioComponentFindNext(AudioComponent component,
+                                        const AudioComponentDescription* wanted);
+  // [any-thread]
+  OSStatus AudioComponentGetDescription(AudioComponent component,
+                                        AudioComponentDescription* description);
+  OSStatus AudioComponentGetVersion(AudioComponent component, UInt32* version);
+  // [main-thread] Calls the factory, then Open. A factory that returns NULL gives -50 (paramErr).
+  // When Open fails, Close is still called (so the plug-in can free its record) and Open's status
+  // is returned with a NULL instance.
+  OSStatus AudioComponentInstanceNew(AudioComponent component, AudioComponentInstance* instance);
+  // [main-thread] Calls Close, then frees the instance.
+  OSStatus AudioComponentInstanceDispose(AudioComponentInstance instance);
+  // [any-thread]
+  AudioComponent AudioComponentInstanceGetComponent(AudioComponentInstance instance);
 
 }  // extern "C"

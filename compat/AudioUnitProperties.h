@@ -6,7 +6,8 @@
 
 struct MIDIPacketList;
 
-enum : AudioUnitPropertyID {
+enum : AudioUnitPropertyID
+{
   kAudioUnitProperty_ClassInfo = 0,
   kAudioUnitProperty_MakeConnection = 1,
   kAudioUnitProperty_SampleRate = 2,
@@ -58,7 +59,8 @@ enum : AudioUnitPropertyID {
 
 // Parameter units.
 typedef UInt32 AudioUnitParameterUnit;
-enum : AudioUnitParameterUnit {
+enum : AudioUnitParameterUnit
+{
   kAudioUnitParameterUnit_Generic = 0,
   kAudioUnitParameterUnit_Indexed = 1,
   kAudioUnitParameterUnit_Boolean = 2,
@@ -90,7 +92,8 @@ enum : AudioUnitParameterUnit {
 
 // Parameter flags.
 typedef UInt32 AudioUnitParameterOptions;
-enum : AudioUnitParameterOptions {
+enum : AudioUnitParameterOptions
+{
   kAudioUnitParameterFlag_CFNameRelease = 1u << 4,
   kAudioUnitParameterFlag_OmitFromPresets = 1u << 13,
   kAudioUnitParameterFlag_PlotHistory = 1u << 14,
@@ -115,9 +118,10 @@ enum : AudioUnitParameterOptions {
   kAudioUnitParameterFlag_IsWritable = 1u << 31,
 };
 
-struct AudioUnitParameterInfo {
-  char name[52];                   // unused when cfNameString is set
-  CFStringRef unitName;            // for the custom unit
+struct AudioUnitParameterInfo
+{
+  char name[52];         // unused when cfNameString is set
+  CFStringRef unitName;  // for the custom unit
   UInt32 clumpID;
   CFStringRef cfNameString;
   AudioUnitParameterUnit unit;
@@ -128,51 +132,62 @@ struct AudioUnitParameterInfo {
 };
 static_assert(sizeof(AudioUnitParameterInfo) == 104);
 
-struct AUChannelInfo {
-  SInt16 inChannels;   // -1: any count
+struct AUChannelInfo
+{
+  SInt16 inChannels;  // -1: any count
   SInt16 outChannels;
 };
 
-struct AudioUnitConnection {
+struct AudioUnitConnection
+{
   AudioUnit sourceAudioUnit;  // NULL disconnects the input
   UInt32 sourceOutputNumber;
   UInt32 destInputNumber;
 };
 static_assert(sizeof(AudioUnitConnection) == 16);
 
-struct AURenderCallbackStruct {
+struct AURenderCallbackStruct
+{
   AURenderCallback inputProc;
   void* inputProcRefCon;
 };
 
-struct AUPreset {
+struct AUPreset
+{
   SInt32 presetNumber;
   CFStringRef presetName;
 };
 static_assert(sizeof(AUPreset) == 16);
 
-struct AudioUnitCocoaViewInfo {
+struct AudioUnitCocoaViewInfo
+{
   CFURLRef mCocoaAUViewBundleLocation;
   CFStringRef mCocoaAUViewClass[1];
 };
 
-struct AudioUnitParameterStringFromValue {
+struct AudioUnitParameterStringFromValue
+{
   AudioUnitParameterID inParamID;
   const AudioUnitParameterValue* inValue;
   CFStringRef outString;  // made by the unit, released by the host
 };
 static_assert(sizeof(AudioUnitParameterStringFromValue) == 24);
 
-struct AudioUnitParameterValueFromString {
+struct AudioUnitParameterValueFromString
+{
   AudioUnitParameterID inParamID;
   CFStringRef inString;
   AudioUnitParameterValue outValue;
 };
 static_assert(sizeof(AudioUnitParameterValueFromString) == 24);
 
-enum : SInt32 { kAudioUnitParameterName_Full = -1 };
+enum : SInt32
+{
+  kAudioUnitParameterName_Full = -1
+};
 
-struct AudioUnitParameterNameInfo {
+struct AudioUnitParameterNameInfo
+{
   AudioUnitParameterID inID;  // the parameter, or the clump ID for ParameterClumpName
   SInt32 inDesiredLength;     // kAudioUnitParameterName_Full: no limit
   CFStringRef outName;        // made by the unit, released by the host
@@ -180,7 +195,8 @@ struct AudioUnitParameterNameInfo {
 typedef AudioUnitParameterNameInfo AudioUnitParameterIDName;
 static_assert(sizeof(AudioUnitParameterNameInfo) == 16);
 
-struct AUHostIdentifier {
+struct AUHostIdentifier
+{
   CFStringRef hostName;
   NumVersion hostVersion;
 };
@@ -205,7 +221,8 @@ typedef OSStatus (*HostCallback_GetTransportState2)(void* hostUserData, Boolean*
                                                     Boolean* isCycling, Float64* cycleStartBeat,
                                                     Float64* cycleEndBeat);
 
-struct HostCallbackInfo {
+struct HostCallbackInfo
+{
   void* hostUserData;
   HostCallback_GetBeatAndTempo beatAndTempoProc;
   HostCallback_GetMusicalTimeLocation musicalTimeLocationProc;
@@ -219,13 +236,15 @@ static_assert(sizeof(HostCallbackInfo) == 40);
 typedef OSStatus (*AUMIDIOutputCallback)(void* userData, const AudioTimeStamp* timeStamp,
                                          UInt32 midiOutNum, const MIDIPacketList* packets);
 
-struct AUMIDIOutputCallbackStruct {
+struct AUMIDIOutputCallbackStruct
+{
   AUMIDIOutputCallback midiOutputCallback;
   void* userData;
 };
 
 // Channel layout tags (layout code << 16 | channels) named where hosts commonly use them.
-enum : AudioChannelLayoutTag {
+enum : AudioChannelLayoutTag
+{
   kAudioChannelLayoutTag_Unknown = 0xFFFF0000,
   kAudioChannelLayoutTag_Mono = (100u << 16) | 1,
   kAudioChannelLayoutTag_Stereo = (101u << 16) | 2,

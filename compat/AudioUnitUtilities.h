@@ -10,7 +10,8 @@
 #include "AUComponent.h"
 
 typedef UInt32 AudioUnitEventType;
-enum : AudioUnitEventType {
+enum : AudioUnitEventType
+{
   kAudioUnitEvent_ParameterValueChange = 0,
   kAudioUnitEvent_BeginParameterChangeGesture = 1,
   kAudioUnitEvent_EndParameterChangeGesture = 2,
@@ -18,11 +19,16 @@ enum : AudioUnitEventType {
 };
 
 // A parameter ID in an added event type that matches every parameter of the unit.
-enum : AudioUnitParameterID { kAUParameterListener_AnyParameter = 0xFFFFFFFF };
+enum : AudioUnitParameterID
+{
+  kAUParameterListener_AnyParameter = 0xFFFFFFFF
+};
 
-struct AudioUnitEvent {
+struct AudioUnitEvent
+{
   AudioUnitEventType mEventType;
-  union {
+  union
+  {
     AudioUnitParameter mParameter;  // the three parameter event types
     AudioUnitProperty mProperty;    // property changes
   } mArgument;
@@ -35,23 +41,24 @@ typedef struct AUListenerImpl* AUEventListenerRef;
 typedef void (*AUEventListenerProc)(void* userData, void* object, const AudioUnitEvent* event,
                                     UInt64 eventHostTime, AudioUnitParameterValue parameterValue);
 
-extern "C" {
+extern "C"
+{
 
-// [main-thread]
-OSStatus AUEventListenerCreate(AUEventListenerProc proc, void* userData, CFRunLoopRef runLoop,
-                               CFStringRef runLoopMode, Float32 notificationInterval,
-                               Float32 valueChangeGranularity, AUEventListenerRef* listener);
-// [main-thread] Listens for events equal to this one (same type, unit, ID, scope and element;
-// kAUParameterListener_AnyParameter matches every parameter). Adding the same pair twice keeps one.
-OSStatus AUEventListenerAddEventType(AUEventListenerRef listener, void* object,
-                                     const AudioUnitEvent* event);
-OSStatus AUEventListenerRemoveEventType(AUEventListenerRef listener, void* object,
-                                        const AudioUnitEvent* event);
-// [main-thread]
-OSStatus AUListenerDispose(AUEventListenerRef listener);
-// [any-thread] Delivers the event to every matching listener except the sending listener, and
-// except registrations made with the sending object (when that is not NULL). -50 for a NULL event.
-OSStatus AUEventListenerNotify(AUEventListenerRef sendingListener, void* sendingObject,
-                               const AudioUnitEvent* event);
+  // [main-thread]
+  OSStatus AUEventListenerCreate(AUEventListenerProc proc, void* userData, CFRunLoopRef runLoop,
+                                 CFStringRef runLoopMode, Float32 notificationInterval,
+                                 Float32 valueChangeGranularity, AUEventListenerRef* listener);
+  // [main-thread] Listens for events equal to this one (same type, unit, ID, scope and element;
+  // kAUParameterListener_AnyParameter matches every parameter). Adding the same pair twice keeps one.
+  OSStatus AUEventListenerAddEventType(AUEventListenerRef listener, void* object,
+                                       const AudioUnitEvent* event);
+  OSStatus AUEventListenerRemoveEventType(AUEventListenerRef listener, void* object,
+                                          const AudioUnitEvent* event);
+  // [main-thread]
+  OSStatus AUListenerDispose(AUEventListenerRef listener);
+  // [any-thread] Delivers the event to every matching listener except the sending listener, and
+  // except registrations made with the sending object (when that is not NULL). -50 for a NULL event.
+  OSStatus AUEventListenerNotify(AUEventListenerRef sendingListener, void* sendingObject,
+                                 const AudioUnitEvent* event);
 
 }  // extern "C"

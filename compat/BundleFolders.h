@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-namespace compat {
+namespace compat
+{
 
 using InfoEntries = std::vector<std::pair<std::string, std::string>>;
 

@@ -9,12 +9,13 @@ typedef void (*CFArrayReleaseCallBack)(CFAllocatorRef allocator, const void* val
 typedef CFStringRef (*CFArrayCopyDescriptionCallBack)(const void* value);
 typedef Boolean (*CFArrayEqualCallBack)(const void* value1, const void* value2);
 
-struct CFArrayCallBacks {
-  CFIndex version;                               // 0
-  CFArrayRetainCallBack retain;                  // called when a value is added; may be NULL
-  CFArrayReleaseCallBack release;                // called when a value leaves the array
+struct CFArrayCallBacks
+{
+  CFIndex version;                 // 0
+  CFArrayRetainCallBack retain;    // called when a value is added; may be NULL
+  CFArrayReleaseCallBack release;  // called when a value leaves the array
   CFArrayCopyDescriptionCallBack copyDescription;
-  CFArrayEqualCallBack equal;                    // NULL compares addresses
+  CFArrayEqualCallBack equal;  // NULL compares addresses
 };
 
 CF_EXTERN_C_BEGIN

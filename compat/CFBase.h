@@ -12,7 +12,9 @@
 #include "MacTypes.h"
 
 #ifndef CF_EXTERN_C_BEGIN
-#define CF_EXTERN_C_BEGIN extern "C" {
+#define CF_EXTERN_C_BEGIN                                                                          \
+  extern "C"                                                                                       \
+  {
 #define CF_EXTERN_C_END }
 #endif
 
@@ -22,19 +24,24 @@ typedef unsigned long CFHashCode;
 typedef unsigned long CFOptionFlags;
 typedef const void* CFTypeRef;
 
-struct CFRange {
+struct CFRange
+{
   CFIndex location;
   CFIndex length;
 };
 inline CFRange CFRangeMake(CFIndex location, CFIndex length) { return CFRange{location, length}; }
 
-enum CFComparisonResult : CFIndex {
+enum CFComparisonResult : CFIndex
+{
   kCFCompareLessThan = -1,
   kCFCompareEqualTo = 0,
   kCFCompareGreaterThan = 1,
 };
 
-enum : CFIndex { kCFNotFound = -1 };
+enum : CFIndex
+{
+  kCFNotFound = -1
+};
 
 // Opaque reference types; the objects behind them are defined by the stand-in's sources.
 typedef const struct CFAllocatorImpl* CFAllocatorRef;
@@ -50,8 +57,8 @@ typedef struct CFDictionaryImpl* CFMutableDictionaryRef;
 typedef const struct CFURLImpl* CFURLRef;
 typedef struct CFBundleImpl* CFBundleRef;
 typedef const struct CFDictionaryImpl* CFPropertyListRef;
-typedef struct CFRunLoopImpl* CFRunLoopRef;             // defined by the run-loop stand-in
-typedef struct CFRunLoopTimerImpl* CFRunLoopTimerRef;   // defined by the run-loop stand-in
+typedef struct CFRunLoopImpl* CFRunLoopRef;            // defined by the run-loop stand-in
+typedef struct CFRunLoopTimerImpl* CFRunLoopTimerRef;  // defined by the run-loop stand-in
 
 CF_EXTERN_C_BEGIN
 

@@ -14,27 +14,35 @@
 using compat::CFObject;
 namespace fs = std::filesystem;
 
-struct CFBundleImpl : CFObject {
+struct CFBundleImpl : CFObject
+{
   CFBundleImpl(std::string folder, const compat::InfoEntries& entries)
-      : CFObject(compat::kTypeIDBundle), mFolder(std::move(folder)) {
+      : CFObject(compat::kTypeIDBundle), mFolder(std::move(folder))
+  {
     MakeImmortal();
     CFMutableDictionaryRef info = CFDictionaryCreateMutable(
         nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
-    for (const auto& [key, value] : entries) {
+    for (const auto& [key, value] : entries)
+    {
       CFStringRef k = Immortal(key);
       CFStringRef v = Immortal(value);
-      if (k && v) CFDictionarySetValue(info, k, v);
-      if (key == "CFBundleIdentifier") mIdentifier = v;
-      if (key == "CFBundleExecutable") mExecutable = value;
+      if (k && v)
+        CFDictionarySetValue(info, k, v);
+      if (key == "CFBundleIdentifier")
+        mIdentifier = v;
+      if (key == "CFBundleExecutable")
+        mExecutable = value;
     }
     const_cast<CFObject*>(compat::ObjectOf(info))->MakeImmortal();
     mInfo = info;
   }
   std::string Describe() const override { return "<CFBundle " + mFolder + ">"; }
 
-  static CFStringRef Immortal(const std::string& text) {
+  static CFStringRef Immortal(const std::string& text)
+  {
     CFStringRef string = CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8);
-    if (string) const_cast<CFObject*>(compat::ObjectOf(string))->MakeImmortal();
+    if (string)
+      const_cast<CFObject*>(compat::ObjectOf(string))->MakeImmortal();
     return string;
   }
 
@@ -44,27 +52,32 @@ struct CFBundleImpl : CFObject {
   CFStringRef mIdentifier = nullptr;
 };
 
-namespace {
+namespace
+{
 
 // Bundles are made once per folder and kept: the platform hands out the same object each time.
-CFBundleImpl* BundleForFolder(const std::string& folder) {
+CFBundleImpl* BundleForFolder(const std::string& folder)
+{
   static std::mutex mutex;
   static auto* bundles = new std::map<std::string, CFBundleImpl*>;
   std::lock_guard lock(mutex);
   CFBundleImpl*& bundle = (*bundles)[folder];
-  if (!bundle) bundle = new CFBundleImpl(folder, compat::ReadBundleInfo(folder));
+  if (!bundle)
+    bundle = new CFBundleImpl(folder, compat::ReadBundleInfo(folder));
   return bundle;
 }
 
-CFBundleImpl* BundleOf(CFBundleRef bundle) {
+CFBundleImpl* BundleOf(CFBundleRef bundle)
+{
   return compat::As<CFBundleImpl>(bundle, compat::kTypeIDBundle);
 }
 
-CFURLRef MakeURL(const fs::path& path, bool isDirectory) {
+CFURLRef MakeURL(const fs::path& path, bool isDirectory)
+{
   const std::string text = path.string();
-  return CFURLCreateFromFileSystemRepresentation(
-      nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<CFIndex>(text.size()),
-      isDirectory);
+  return CFURLCreateFromFileSystemRepresentation(nullptr,
+                                                 reinterpret_cast<const UInt8*>(text.data()),
+                                                 static_cast<CFIndex>(text.size()), isDirectory);
 }
 
 }  // namespace
@@ -73,72 +86,90 @@ CFTypeID CFBundleGetTypeID(void) { return compat::kTypeIDBundle; }
 
 CFBundleRef CFBundleGetMainBundle(void) { return BundleForFolder(compat::MainBundleFolder()); }
 
-CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef identifier) {
+CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef identifier)
+{
   const char* wanted = CFStringGetCStringPtr(identifier, kCFStringEncodingUTF8);
-  if (!wanted || !*wanted) return nullptr;
-  for (const std::string& folder : compat::VisibleBundleFolders()) {
+  if (!wanted || !*wanted)
+    return nullptr;
+  for (const std::string& folder : compat::VisibleBundleFolders())
+  {
     CFBundleImpl* bundle = BundleForFolder(folder);
-    if (bundle->mIdentifier && CFStringCompare(bundle->mIdentifier, identifier, 0) == 0) {
+    if (bundle->mIdentifier && CFStringCompare(bundle->mIdentifier, identifier, 0) == 0)
+    {
       return bundle;
     }
   }
   return nullptr;
 }
 
-CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
+CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL)
+{
   char path[4096];
   if (!CFURLGetFileSystemRepresentation(bundleURL, true, reinterpret_cast<UInt8*>(path),
-                                        sizeof path)) {
+                                        sizeof path))
+  {
     return nullptr;
   }
   std::error_code error;
-  if (!fs::is_directory(path, error)) return nullptr;
+  if (!fs::is_directory(path, error))
+    return nullptr;
   return BundleForFolder(compat::BundleFolderKey(path));
 }
 
-CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {
+CFStringRef CFBundleGetIdentifier(CFBundleRef bundle)
+{
   const CFBundleImpl* b = BundleOf(bundle);
   return b ? b->mIdentifier : nullptr;
 }
 
-CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) {
+CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle)
+{
   const CFBundleImpl* b = BundleOf(bundle);
   return b ? b->mInfo : nullptr;
 }
 
-CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key) {
+CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key)
+{
   const CFBundleImpl* b = BundleOf(bundle);
   return b && key ? CFDictionaryGetValue(b->mInfo, key) : nullptr;
 }
 
-CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) {
+CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle)
+{
   const CFBundleImpl* b = BundleOf(bundle);
   return b ? MakeURL(b->mFolder, true) : nullptr;
 }
 
-CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle) {
+CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle)
+{
   const CFBundleImpl* b = BundleOf(bundle);
   return b ? MakeURL(fs::path(b->mFolder) / "Contents" / "Resources", true) : nullptr;
 }
 
-CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) {
+CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle)
+{
   const CFBundleImpl* b = BundleOf(bundle);
-  if (!b || b->mExecutable.empty()) return nullptr;
+  if (!b || b->mExecutable.empty())
+    return nullptr;
   return MakeURL(fs::path(b->mFolder) / "Contents" / "MacOS" / b->mExecutable, false);
 }
 
 CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef name, CFStringRef type,
-                                 CFStringRef subfolder) {
+                                 CFStringRef subfolder)
+{
   const CFBundleImpl* b = BundleOf(bundle);
   const char* fileName = CFStringGetCStringPtr(name, kCFStringEncodingUTF8);
-  if (!b || !fileName || !*fileName) return nullptr;
+  if (!b || !fileName || !*fileName)
+    return nullptr;
   fs::path path = fs::path(b->mFolder) / "Contents" / "Resources";
-  if (const char* sub = CFStringGetCStringPtr(subfolder, kCFStringEncodingUTF8); sub && *sub) {
+  if (const char* sub = CFStringGetCStringPtr(subfolder, kCFStringEncodingUTF8); sub && *sub)
+  {
     path /= sub;
   }
   std::string file = fileName;
   if (const char* extension = CFStringGetCStringPtr(type, kCFStringEncodingUTF8);
-      extension && *extension) {
+      extension && *extension)
+  {
     file += std::string(".") + extension;
   }
   path /= file;

@@ -12,7 +12,8 @@ typedef Boolean (*CFDictionaryEqualCallBack)(const void* value1, const void* val
 typedef CFHashCode (*CFDictionaryHashCallBack)(const void* value);
 typedef void (*CFDictionaryApplierFunction)(const void* key, const void* value, void* context);
 
-struct CFDictionaryKeyCallBacks {
+struct CFDictionaryKeyCallBacks
+{
   CFIndex version;  // 0
   CFDictionaryRetainCallBack retain;
   CFDictionaryReleaseCallBack release;
@@ -21,7 +22,8 @@ struct CFDictionaryKeyCallBacks {
   CFDictionaryHashCallBack hash;
 };
 
-struct CFDictionaryValueCallBacks {
+struct CFDictionaryValueCallBacks
+{
   CFIndex version;  // 0
   CFDictionaryRetainCallBack retain;
   CFDictionaryReleaseCallBack release;
@@ -36,9 +38,8 @@ extern const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks;
 extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks;
 
 CFTypeID CFDictionaryGetTypeID(void);
-CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys,
-                                   const void** values, CFIndex count,
-                                   const CFDictionaryKeyCallBacks* keyCallBacks,
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, const void** values,
+                                   CFIndex count, const CFDictionaryKeyCallBacks* keyCallBacks,
                                    const CFDictionaryValueCallBacks* valueCallBacks);
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef allocator, CFIndex capacity,
                                                  const CFDictionaryKeyCallBacks* keyCallBacks,

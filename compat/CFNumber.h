@@ -4,7 +4,8 @@
 #include "CFBase.h"
 
 typedef CFIndex CFNumberType;
-enum : CFNumberType {
+enum : CFNumberType
+{
   kCFNumberSInt8Type = 1,
   kCFNumberSInt16Type = 2,
   kCFNumberSInt32Type = 3,

@@ -5,12 +5,15 @@
 
 #include "CFString.h"
 
-namespace compat {
-namespace {
+namespace compat
+{
+namespace
+{
 std::atomic<CFIndex> gLiveObjects{0};
 std::atomic<CFTypeID> gNextTypeID{kTypeIDFirstFree};
 
-[[noreturn]] void Fail(const char* call) {
+[[noreturn]] void Fail(const char* call)
+{
   std::fprintf(stderr, "compat: %s called with NULL\n", call);
   std::abort();
 }
@@ -20,18 +23,23 @@ CFTypeID NewTypeID() { return gNextTypeID.fetch_add(1); }
 
 CFObject::CFObject(CFTypeID typeID) : mTypeID(typeID) { gLiveObjects.fetch_add(1); }
 
-CFObject::~CFObject() {
-  if (!mImmortal) gLiveObjects.fetch_sub(1);
+CFObject::~CFObject()
+{
+  if (!mImmortal)
+    gLiveObjects.fetch_sub(1);
 }
 
-std::string CFObject::Describe() const {
+std::string CFObject::Describe() const
+{
   char text[64];
   std::snprintf(text, sizeof text, "<CFType %lu %p>", mTypeID, static_cast<const void*>(this));
   return text;
 }
 
-void CFObject::MakeImmortal() {
-  if (mImmortal) return;
+void CFObject::MakeImmortal()
+{
+  if (mImmortal)
+    return;
   mImmortal = true;
   gLiveObjects.fetch_sub(1);
 }
@@ -40,12 +48,16 @@ const void* RetainCallBack(CFAllocatorRef, const void* value) { return CFRetain(
 
 void ReleaseCallBack(CFAllocatorRef, const void* value) { CFRelease(value); }
 
-void CFObject::Retain() {
-  if (!mImmortal) mRetainCount.fetch_add(1, std::memory_order_relaxed);
+void CFObject::Retain()
+{
+  if (!mImmortal)
+    mRetainCount.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool CFObject::Release() {
-  if (mImmortal) return false;
+bool CFObject::Release()
+{
+  if (mImmortal)
+    return false;
   return mRetainCount.fetch_sub(1, std::memory_order_acq_rel) == 1;
 }
 
@@ -53,12 +65,15 @@ bool CFObject::Release() {
 
 using compat::CFObject;
 
-struct CFAllocatorImpl : CFObject {
+struct CFAllocatorImpl : CFObject
+{
   CFAllocatorImpl() : CFObject(compat::kTypeIDAllocator) { MakeImmortal(); }
 };
 
-namespace {
-const CFAllocatorImpl& SystemAllocator() {
+namespace
+{
+const CFAllocatorImpl& SystemAllocator()
+{
   static const CFAllocatorImpl* allocator = new CFAllocatorImpl;
   return *allocator;
 }
@@ -68,27 +83,36 @@ const CFAllocatorRef kCFAllocatorDefault = nullptr;
 const CFAllocatorRef kCFAllocatorSystemDefault = &SystemAllocator();
 const CFAllocatorRef kCFAllocatorMalloc = &SystemAllocator();
 
-CFTypeRef CFRetain(CFTypeRef object) {
-  if (!object) compat::Fail("CFRetain");
+CFTypeRef CFRetain(CFTypeRef object)
+{
+  if (!object)
+    compat::Fail("CFRetain");
   const_cast<CFObject*>(compat::ObjectOf(object))->Retain();
   return object;
 }
 
-void CFRelease(CFTypeRef object) {
-  if (!object) compat::Fail("CFRelease");
+void CFRelease(CFTypeRef object)
+{
+  if (!object)
+    compat::Fail("CFRelease");
   auto* target = const_cast<CFObject*>(compat::ObjectOf(object));
-  if (target->Release()) delete target;
+  if (target->Release())
+    delete target;
 }
 
-CFIndex CFGetRetainCount(CFTypeRef object) {
+CFIndex CFGetRetainCount(CFTypeRef object)
+{
   return object ? compat::ObjectOf(object)->RetainCount() : 0;
 }
 
 CFTypeID CFGetTypeID(CFTypeRef object) { return object ? compat::ObjectOf(object)->TypeID() : 0; }
 
-Boolean CFEqual(CFTypeRef a, CFTypeRef b) {
-  if (a == b) return true;
-  if (!a || !b) return false;
+Boolean CFEqual(CFTypeRef a, CFTypeRef b)
+{
+  if (a == b)
+    return true;
+  if (!a || !b)
+    return false;
   const CFObject& left = *compat::ObjectOf(a);
   const CFObject& right = *compat::ObjectOf(b);
   return left.TypeID() == right.TypeID() && left.Equals(right);
@@ -96,8 +120,10 @@ Boolean CFEqual(CFTypeRef a, CFTypeRef b) {
 
 CFHashCode CFHash(CFTypeRef object) { return object ? compat::ObjectOf(object)->Hash() : 0; }
 
-CFStringRef CFCopyDescription(CFTypeRef object) {
-  if (!object) return nullptr;
+CFStringRef CFCopyDescription(CFTypeRef object)
+{
+  if (!object)
+    return nullptr;
   std::string text = compat::ObjectOf(object)->Describe();
   return CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8);
 }
@@ -106,7 +132,8 @@ CFTypeID CFAllocatorGetTypeID(void) { return compat::kTypeIDAllocator; }
 
 CFAllocatorRef CFAllocatorGetDefault(void) { return kCFAllocatorSystemDefault; }
 
-void* CFAllocatorAllocate(CFAllocatorRef, CFIndex size, CFOptionFlags) {
+void* CFAllocatorAllocate(CFAllocatorRef, CFIndex size, CFOptionFlags)
+{
   return size > 0 ? std::malloc(static_cast<size_t>(size)) : nullptr;
 }
 

@@ -7,10 +7,12 @@
 
 #include "CFBase.h"
 
-namespace compat {
+namespace compat
+{
 
 // Type IDs of the stand-in's own classes. Other stand-ins take fresh ones with NewTypeID.
-enum ETypeID : CFTypeID {
+enum ETypeID : CFTypeID
+{
   kTypeIDAllocator = 1,
   kTypeIDString,
   kTypeIDNumber,
@@ -25,8 +27,9 @@ enum ETypeID : CFTypeID {
 // [any-thread] A type ID no other class uses.
 CFTypeID NewTypeID();
 
-class CFObject {
- public:
+class CFObject
+{
+public:
   explicit CFObject(CFTypeID typeID);
   CFObject(const CFObject&) = delete;
   CFObject& operator=(const CFObject&) = delete;
@@ -46,7 +49,7 @@ class CFObject {
   bool Release();  // true when this dropped the last reference
   CFIndex RetainCount() const { return mRetainCount.load(std::memory_order_relaxed); }
 
- private:
+private:
   CFTypeID mTypeID;
   std::atomic<CFIndex> mRetainCount{1};
   bool mImmortal = false;
@@ -57,9 +60,11 @@ inline const CFObject* ObjectOf(CFTypeRef ref) { return static_cast<const CFObje
 
 // The object behind a reference when it has the given class and type ID, else null.
 template <class T>
-T* As(CFTypeRef ref, CFTypeID typeID) {
+T* As(CFTypeRef ref, CFTypeID typeID)
+{
   auto* object = const_cast<CFObject*>(ObjectOf(ref));
-  if (!object || object->TypeID() != typeID) return nullptr;
+  if (!object || object->TypeID() != typeID)
+    return nullptr;
   return static_cast<T*>(object);
 }
 

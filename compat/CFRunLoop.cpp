@@ -14,14 +14,17 @@
 
 using compat::CFObject;
 
-namespace {
+namespace
+{
 
-CFTypeID RunLoopTypeID() {
+CFTypeID RunLoopTypeID()
+{
   static const CFTypeID id = compat::NewTypeID();
   return id;
 }
 
-CFTypeID TimerTypeID() {
+CFTypeID TimerTypeID()
+{
   static const CFTypeID id = compat::NewTypeID();
   return id;
 }
@@ -29,7 +32,8 @@ CFTypeID TimerTypeID() {
 // Seconds between the Unix epoch and 1 January 2001.
 constexpr double kUnixToAbsoluteTime = 978307200.0;
 
-CFAbsoluteTime WallClock(void*) {
+CFAbsoluteTime WallClock(void*)
+{
   const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
   return std::chrono::duration<double>(sinceEpoch).count() - kUnixToAbsoluteTime;
 }
@@ -39,30 +43,36 @@ std::atomic<void*> gClockContext{nullptr};
 
 }  // namespace
 
-struct CFRunLoopTimerImpl : CFObject {
-  CFRunLoopTimerImpl(CFAbsoluteTime fireDate, CFTimeInterval interval, CFRunLoopTimerCallBack callout,
-                     const CFRunLoopTimerContext& context)
+struct CFRunLoopTimerImpl : CFObject
+{
+  CFRunLoopTimerImpl(CFAbsoluteTime fireDate, CFTimeInterval interval,
+                     CFRunLoopTimerCallBack callout, const CFRunLoopTimerContext& context)
       : CFObject(TimerTypeID()), mNextFire(fireDate), mInterval(interval), mCallout(callout),
-        mContext(context) {
-    if (mContext.retain) mContext.retain(mContext.info);
+        mContext(context)
+  {
+    if (mContext.retain)
+      mContext.retain(mContext.info);
   }
-  ~CFRunLoopTimerImpl() override {
-    if (mContext.release) mContext.release(mContext.info);
+  ~CFRunLoopTimerImpl() override
+  {
+    if (mContext.release)
+      mContext.release(mContext.info);
   }
 
   // Guarded by the run loop's mutex once the timer is added.
   CFAbsoluteTime mNextFire;
   bool mValid = true;
   bool mAdded = false;
-  bool mInCallout = false;          // its callback runs now (a nested pass skips it)
-  std::thread::id mCalloutThread;   // the thread running it
+  bool mInCallout = false;         // its callback runs now (a nested pass skips it)
+  std::thread::id mCalloutThread;  // the thread running it
 
   const CFTimeInterval mInterval;
   const CFRunLoopTimerCallBack mCallout;
   const CFRunLoopTimerContext mContext;
 };
 
-struct CFRunLoopImpl : CFObject {
+struct CFRunLoopImpl : CFObject
+{
   CFRunLoopImpl() : CFObject(RunLoopTypeID()) { MakeImmortal(); }
 
   std::mutex mMutex;
@@ -70,30 +80,36 @@ struct CFRunLoopImpl : CFObject {
   std::vector<CFRunLoopTimerImpl*> mTimers;  // each holds one reference
 };
 
-namespace {
+namespace
+{
 
-CFRunLoopImpl& MainRunLoop() {
+CFRunLoopImpl& MainRunLoop()
+{
   static CFRunLoopImpl* runLoop = new CFRunLoopImpl;  // never freed: outlives every static user
   return *runLoop;
 }
 
-CFRunLoopTimerImpl* TimerOf(CFRunLoopTimerRef timer) {
+CFRunLoopTimerImpl* TimerOf(CFRunLoopTimerRef timer)
+{
   return compat::As<CFRunLoopTimerImpl>(timer, TimerTypeID());
 }
 
-CFRunLoopImpl* RunLoopOf(CFRunLoopRef runLoop) {
+CFRunLoopImpl* RunLoopOf(CFRunLoopRef runLoop)
+{
   return compat::As<CFRunLoopImpl>(runLoop, RunLoopTypeID());
 }
 
 // The first fire date after `now` on the timer's grid, so missed ticks are skipped.
-CFAbsoluteTime NextFireAfter(CFAbsoluteTime lastFire, CFTimeInterval interval, CFAbsoluteTime now) {
+CFAbsoluteTime NextFireAfter(CFAbsoluteTime lastFire, CFTimeInterval interval, CFAbsoluteTime now)
+{
   const double missed = std::floor((now - lastFire) / interval);
   return lastFire + (std::max(missed, 0.0) + 1.0) * interval;
 }
 
 // With the loop's mutex held: the timer stops for good and leaves the loop. True when the loop
 // held a reference, which the caller releases once the mutex is free.
-bool DetachLocked(CFRunLoopImpl& loop, CFRunLoopTimerImpl* t) {
+bool DetachLocked(CFRunLoopImpl& loop, CFRunLoopTimerImpl* t)
+{
   t->mValid = false;
   const bool wasAdded = t->mAdded;
   t->mAdded = false;
@@ -111,11 +127,10 @@ CFTypeID CFRunLoopTimerGetTypeID(void) { return TimerTypeID(); }
 
 CFRunLoopRef CFRunLoopGetMain(void) { return &MainRunLoop(); }
 
-CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) {
-  return gClock.load()(gClockContext.load());
-}
+CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) { return gClock.load()(gClockContext.load()); }
 
-void CFCompatSetClock(CFCompatClock clock, void* context) {
+void CFCompatSetClock(CFCompatClock clock, void* context)
+{
   gClockContext.store(context);
   gClock.store(clock ? clock : WallClock);
 }
@@ -123,68 +138,85 @@ void CFCompatSetClock(CFCompatClock clock, void* context) {
 CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime fireDate,
                                        CFTimeInterval interval, CFOptionFlags, CFIndex,
                                        CFRunLoopTimerCallBack callout,
-                                       CFRunLoopTimerContext* context) {
-  if (!callout || !std::isfinite(fireDate) || !std::isfinite(interval)) return nullptr;
+                                       CFRunLoopTimerContext* context)
+{
+  if (!callout || !std::isfinite(fireDate) || !std::isfinite(interval))
+    return nullptr;
   const CFRunLoopTimerContext noContext{0, nullptr, nullptr, nullptr, nullptr};
   return new CFRunLoopTimerImpl(fireDate, interval, callout, context ? *context : noContext);
 }
 
-void CFRunLoopAddTimer(CFRunLoopRef runLoop, CFRunLoopTimerRef timer, CFStringRef) {
+void CFRunLoopAddTimer(CFRunLoopRef runLoop, CFRunLoopTimerRef timer, CFStringRef)
+{
   CFRunLoopImpl* loop = RunLoopOf(runLoop);
   CFRunLoopTimerImpl* t = TimerOf(timer);
-  if (!loop || !t) return;
+  if (!loop || !t)
+    return;
   std::lock_guard lock(loop->mMutex);
-  if (!t->mValid || t->mAdded) return;
+  if (!t->mValid || t->mAdded)
+    return;
   t->Retain();
   t->mAdded = true;
   loop->mTimers.push_back(t);
 }
 
-void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer) {
+void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer)
+{
   CFRunLoopTimerImpl* t = TimerOf(timer);
-  if (!t) return;
+  if (!t)
+    return;
   CFRunLoopImpl& loop = MainRunLoop();
   bool wasAdded = false;
   {
     std::unique_lock lock(loop.mMutex);
-    if (!t->mValid) return;
+    if (!t->mValid)
+      return;
     wasAdded = DetachLocked(loop, t);
     // The callback itself may invalidate its timer; any other thread waits until it returned.
     if (std::this_thread::get_id() != t->mCalloutThread)
       loop.mCallbackDone.wait(lock, [&] { return !t->mInCallout; });
   }
-  if (wasAdded) CFRelease(t);
+  if (wasAdded)
+    CFRelease(t);
 }
 
-Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer) {
+Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer)
+{
   CFRunLoopTimerImpl* t = TimerOf(timer);
-  if (!t) return false;
+  if (!t)
+    return false;
   std::lock_guard lock(MainRunLoop().mMutex);
   return t->mValid;
 }
 
-CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer) {
+CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer)
+{
   CFRunLoopTimerImpl* t = TimerOf(timer);
-  if (!t) return 0;
+  if (!t)
+    return 0;
   std::lock_guard lock(MainRunLoop().mMutex);
   return t->mNextFire;
 }
 
-CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timer) {
+CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timer)
+{
   CFRunLoopTimerImpl* t = TimerOf(timer);
   return t ? t->mInterval : 0;
 }
 
-CFIndex CFCompatRunLoopRunDueTimers(CFRunLoopRef runLoop) {
+CFIndex CFCompatRunLoopRunDueTimers(CFRunLoopRef runLoop)
+{
   CFRunLoopImpl* loop = RunLoopOf(runLoop);
-  if (!loop) return 0;
+  if (!loop)
+    return 0;
   std::unique_lock lock(loop->mMutex);
   const CFAbsoluteTime now = CFAbsoluteTimeGetCurrent();
   std::vector<CFRunLoopTimerImpl*> due;
   // A timer whose callback is still running (this pass was started from inside it) is not
   // fired again: callbacks of one timer never overlap.
   for (CFRunLoopTimerImpl* t : loop->mTimers)
-    if (t->mNextFire <= now && !t->mInCallout) {
+    if (t->mNextFire <= now && !t->mInCallout)
+    {
       t->Retain();  // a callback may invalidate and release its own timer
       due.push_back(t);
     }
@@ -193,10 +225,12 @@ CFIndex CFCompatRunLoopRunDueTimers(CFRunLoopRef runLoop) {
 
   CFIndex fired = 0;
   std::vector<CFRunLoopTimerImpl*> finished;  // the loop's references to finished one-shot timers
-  for (CFRunLoopTimerImpl* t : due) {
+  for (CFRunLoopTimerImpl* t : due)
+  {
     // Skipped when an earlier callback of this pass invalidated it, or ran a nested pass that
     // fired it already (it is running there still, or no longer due).
-    if (!t->mValid || t->mInCallout || t->mNextFire > now) continue;
+    if (!t->mValid || t->mInCallout || t->mNextFire > now)
+      continue;
     t->mInCallout = true;
     t->mCalloutThread = std::this_thread::get_id();
     lock.unlock();
@@ -206,31 +240,40 @@ CFIndex CFCompatRunLoopRunDueTimers(CFRunLoopRef runLoop) {
     t->mCalloutThread = {};
     loop->mCallbackDone.notify_all();
     ++fired;
-    if (!t->mValid) continue;
+    if (!t->mValid)
+      continue;
     if (t->mInterval > 0)
       t->mNextFire = NextFireAfter(t->mNextFire, t->mInterval, CFAbsoluteTimeGetCurrent());
     else if (DetachLocked(*loop, t))  // at once, so a nested pass of a later callback skips it
       finished.push_back(t);
   }
   lock.unlock();
-  for (CFRunLoopTimerImpl* t : finished) CFRelease(t);
-  for (CFRunLoopTimerImpl* t : due) CFRelease(t);
+  for (CFRunLoopTimerImpl* t : finished)
+    CFRelease(t);
+  for (CFRunLoopTimerImpl* t : due)
+    CFRelease(t);
   return fired;
 }
 
-CFAbsoluteTime CFCompatRunLoopNextFireDate(CFRunLoopRef runLoop) {
+CFAbsoluteTime CFCompatRunLoopNextFireDate(CFRunLoopRef runLoop)
+{
   CFRunLoopImpl* loop = RunLoopOf(runLoop);
-  if (!loop) return 0;
+  if (!loop)
+    return 0;
   std::lock_guard lock(loop->mMutex);
-  if (loop->mTimers.empty()) return 0;
+  if (loop->mTimers.empty())
+    return 0;
   CFAbsoluteTime earliest = loop->mTimers.front()->mNextFire;
-  for (CFRunLoopTimerImpl* t : loop->mTimers) earliest = std::min(earliest, t->mNextFire);
+  for (CFRunLoopTimerImpl* t : loop->mTimers)
+    earliest = std::min(earliest, t->mNextFire);
   return earliest;
 }
 
-CFIndex CFCompatRunLoopTimerCount(CFRunLoopRef runLoop) {
+CFIndex CFCompatRunLoopTimerCount(CFRunLoopRef runLoop)
+{
   CFRunLoopImpl* loop = RunLoopOf(runLoop);
-  if (!loop) return 0;
+  if (!loop)
+    return 0;
   std::lock_guard lock(loop->mMutex);
   return static_cast<CFIndex>(loop->mTimers.size());
 }

@@ -19,7 +19,8 @@ typedef double CFAbsoluteTime;  // seconds since 1 January 2001, 00:00:00 UTC
 
 typedef void (*CFRunLoopTimerCallBack)(CFRunLoopTimerRef timer, void* info);
 
-struct CFRunLoopTimerContext {
+struct CFRunLoopTimerContext
+{
   CFIndex version;                                   // 0
   void* info;                                        // handed to the callback
   const void* (*retain)(const void* info);           // optional: called once at creation

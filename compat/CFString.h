@@ -8,7 +8,8 @@
 #include "CFBase.h"
 
 typedef UInt32 CFStringEncoding;
-enum : CFStringEncoding {
+enum : CFStringEncoding
+{
   kCFStringEncodingMacRoman = 0,
   kCFStringEncodingISOLatin1 = 0x0201,
   kCFStringEncodingASCII = 0x0600,
@@ -16,7 +17,8 @@ enum : CFStringEncoding {
 };
 
 typedef CFOptionFlags CFStringCompareFlags;
-enum : CFStringCompareFlags {
+enum : CFStringCompareFlags
+{
   kCFCompareCaseInsensitive = 1,  // ASCII letters only, here
 };
 

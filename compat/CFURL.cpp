@@ -9,17 +9,22 @@
 
 using compat::CFObject;
 
-struct CFURLImpl : CFObject {
+struct CFURLImpl : CFObject
+{
   CFURLImpl(std::string path, bool isDirectory)
-      : CFObject(compat::kTypeIDURL), mPath(std::move(path)), mIsDirectory(isDirectory) {
-    while (mPath.size() > 1 && mPath.back() == '/') mPath.pop_back();
+      : CFObject(compat::kTypeIDURL), mPath(std::move(path)), mIsDirectory(isDirectory)
+  {
+    while (mPath.size() > 1 && mPath.back() == '/')
+      mPath.pop_back();
   }
-  bool Equals(const CFObject& other) const override {
+  bool Equals(const CFObject& other) const override
+  {
     const auto& that = static_cast<const CFURLImpl&>(other);
     return mPath == that.mPath && mIsDirectory == that.mIsDirectory;
   }
   CFHashCode Hash() const override { return std::hash<std::string>{}(mPath); }
-  std::string Describe() const override {
+  std::string Describe() const override
+  {
     return "file://" + mPath + (mIsDirectory && mPath != "/" ? "/" : "");
   }
 
@@ -27,41 +32,53 @@ struct CFURLImpl : CFObject {
   bool mIsDirectory;
 };
 
-namespace {
-const CFURLImpl* URLOf(CFURLRef url) { return compat::As<const CFURLImpl>(url, compat::kTypeIDURL); }
+namespace
+{
+const CFURLImpl* URLOf(CFURLRef url)
+{
+  return compat::As<const CFURLImpl>(url, compat::kTypeIDURL);
+}
 }  // namespace
 
 CFTypeID CFURLGetTypeID(void) { return compat::kTypeIDURL; }
 
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef path, CFURLPathStyle style,
-                                       Boolean isDirectory) {
+                                       Boolean isDirectory)
+{
   const char* text = CFStringGetCStringPtr(path, kCFStringEncodingUTF8);
-  if (!text || !*text || style != kCFURLPOSIXPathStyle) return nullptr;
+  if (!text || !*text || style != kCFURLPOSIXPathStyle)
+    return nullptr;
   return new (std::nothrow) CFURLImpl(text, isDirectory);
 }
 
 CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* path, CFIndex length,
-                                                 Boolean isDirectory) {
-  if (!path || length <= 0) return nullptr;
-  return new (std::nothrow)
-      CFURLImpl(std::string(reinterpret_cast<const char*>(path), static_cast<size_t>(length)),
-                isDirectory);
+                                                 Boolean isDirectory)
+{
+  if (!path || length <= 0)
+    return nullptr;
+  return new (std::nothrow) CFURLImpl(
+      std::string(reinterpret_cast<const char*>(path), static_cast<size_t>(length)), isDirectory);
 }
 
-CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFURLPathStyle style) {
+CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFURLPathStyle style)
+{
   const CFURLImpl* u = URLOf(url);
-  if (!u || style != kCFURLPOSIXPathStyle) return nullptr;
+  if (!u || style != kCFURLPOSIXPathStyle)
+    return nullptr;
   return CFStringCreateWithCString(nullptr, u->mPath.c_str(), kCFStringEncodingUTF8);
 }
 
-Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, CFIndex bufferSize) {
+Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, CFIndex bufferSize)
+{
   const CFURLImpl* u = URLOf(url);
-  if (!u || !buffer || static_cast<CFIndex>(u->mPath.size()) >= bufferSize) return false;
+  if (!u || !buffer || static_cast<CFIndex>(u->mPath.size()) >= bufferSize)
+    return false;
   std::memcpy(buffer, u->mPath.c_str(), u->mPath.size() + 1);
   return true;
 }
 
-Boolean CFURLHasDirectoryPath(CFURLRef url) {
+Boolean CFURLHasDirectoryPath(CFURLRef url)
+{
   const CFURLImpl* u = URLOf(url);
   return u && u->mIsDirectory;
 }

@@ -3,7 +3,10 @@
 #include "CFBase.h"
 
 typedef CFIndex CFURLPathStyle;
-enum : CFURLPathStyle { kCFURLPOSIXPathStyle = 0 };
+enum : CFURLPathStyle
+{
+  kCFURLPOSIXPathStyle = 0
+};
 
 CF_EXTERN_C_BEGIN
 

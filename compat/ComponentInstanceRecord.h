@@ -6,19 +6,22 @@
 #include "AudioComponent.h"
 #include "Components.h"
 
-struct ComponentRecord {
+struct ComponentRecord
+{
   ComponentDescription description;
   ComponentRoutineUPP entry;
 };
 
-struct AudioComponentRecord {
+struct AudioComponentRecord
+{
   AudioComponentDescription description;
   std::string name;
   UInt32 version;
   AudioComponentFactoryFunction factory;
 };
 
-struct ComponentInstanceRecord {
+struct ComponentInstanceRecord
+{
   // Factory route: the record the factory returned; calls go through its Lookup.
   AudioComponentPlugInInterface* plugIn = nullptr;
   AudioComponent audioComponent = nullptr;
@@ -27,20 +30,26 @@ struct ComponentInstanceRecord {
   Handle storage = nullptr;
 };
 
-namespace compat {
+namespace compat
+{
 
 // Calls a selector on an instance with the arguments of its AudioUnit call. [any-thread];
 // allocates nothing and takes no lock, so it serves render calls too.
 template <class... Args>
-OSStatus CallInstance(ComponentInstance instance, SInt16 selector, Args... args) {
-  if (!instance) return badComponentInstance;
-  if (instance->plugIn) {
+OSStatus CallInstance(ComponentInstance instance, SInt16 selector, Args... args)
+{
+  if (!instance)
+    return badComponentInstance;
+  if (instance->plugIn)
+  {
     AudioComponentMethod method = instance->plugIn->Lookup(selector);
-    if (!method) return badComponentSelector;
+    if (!method)
+      return badComponentSelector;
     using Method = OSStatus (*)(void*, Args...);
     return reinterpret_cast<Method>(method)(instance->plugIn, args...);
   }
-  if (!instance->component) return badComponentInstance;
+  if (!instance->component)
+    return badComponentInstance;
   static_assert(sizeof...(Args) < 8, "the parameter block holds seven arguments");
   ComponentParameters params{};
   params.what = selector;

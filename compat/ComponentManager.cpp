@@ -5,8 +5,10 @@
 #include "ComponentInstanceRecord.h"
 
 Component RegisterComponent(ComponentDescription* description, ComponentRoutineUPP entry, SInt16,
-                            Handle, Handle, Handle) {
-  if (!entry) return nullptr;
+                            Handle, Handle, Handle)
+{
+  if (!entry)
+    return nullptr;
   // Registered components live as long as the process, as on the platform.
   static std::mutex mutex;
   static auto* components = new std::vector<ComponentRecord*>;
@@ -16,15 +18,20 @@ Component RegisterComponent(ComponentDescription* description, ComponentRoutineU
   return component;
 }
 
-OSErr OpenAComponent(Component component, ComponentInstance* instance) {
-  if (!instance) return paramErr;
+OSErr OpenAComponent(Component component, ComponentInstance* instance)
+{
+  if (!instance)
+    return paramErr;
   *instance = nullptr;
-  if (!component) return paramErr;
+  if (!component)
+    return paramErr;
   auto* record = new (std::nothrow) ComponentInstanceRecord;
-  if (!record) return paramErr;
+  if (!record)
+    return paramErr;
   record->component = component;
   const OSStatus status = compat::CallInstance(record, kComponentOpenSelect, record);
-  if (status != noErr) {
+  if (status != noErr)
+  {
     compat::CallInstance(record, kComponentCloseSelect, record);
     delete record;
     return static_cast<OSErr>(status);
@@ -33,26 +40,34 @@ OSErr OpenAComponent(Component component, ComponentInstance* instance) {
   return noErr;
 }
 
-OSErr CloseComponent(ComponentInstance instance) {
-  if (!instance || !instance->component) return static_cast<OSErr>(paramErr);
+OSErr CloseComponent(ComponentInstance instance)
+{
+  if (!instance || !instance->component)
+    return static_cast<OSErr>(paramErr);
   const OSStatus status = compat::CallInstance(instance, kComponentCloseSelect, instance);
   delete instance;
   return static_cast<OSErr>(status);
 }
 
-ComponentResult CallComponentCanDo(ComponentInstance instance, SInt16 selector) {
+ComponentResult CallComponentCanDo(ComponentInstance instance, SInt16 selector)
+{
   return compat::CallInstance(instance, kComponentCanDoSelect, selector);
 }
 
-ComponentResult CallComponentVersion(ComponentInstance instance) {
+ComponentResult CallComponentVersion(ComponentInstance instance)
+{
   return compat::CallInstance(instance, kComponentVersionSelect);
 }
 
-Handle GetComponentInstanceStorage(ComponentInstance instance) {
-  if (!instance) return nullptr;
+Handle GetComponentInstanceStorage(ComponentInstance instance)
+{
+  if (!instance)
+    return nullptr;
   return instance->plugIn ? reinterpret_cast<Handle>(instance->plugIn) : instance->storage;
 }
 
-void SetComponentInstanceStorage(ComponentInstance instance, Handle storage) {
-  if (instance) instance->storage = storage;
+void SetComponentInstanceStorage(ComponentInstance instance, Handle storage)
+{
+  if (instance)
+    instance->storage = storage;
 }

@@ -3,7 +3,8 @@
 // Plain data; sizes and field offsets are those of a 64-bit Mac.
 #include "MacTypes.h"
 
-struct SMPTETime {
+struct SMPTETime
+{
   SInt16 mSubframes;
   SInt16 mSubframeDivisor;
   UInt32 mCounter;
@@ -16,18 +17,21 @@ struct SMPTETime {
 };
 
 typedef UInt32 AudioTimeStampFlags;
-enum : AudioTimeStampFlags {
+enum : AudioTimeStampFlags
+{
   kAudioTimeStampNothingValid = 0,
   kAudioTimeStampSampleTimeValid = 1u << 0,
   kAudioTimeStampHostTimeValid = 1u << 1,
   kAudioTimeStampRateScalarValid = 1u << 2,
   kAudioTimeStampWordClockTimeValid = 1u << 3,
   kAudioTimeStampSMPTETimeValid = 1u << 4,
-  kAudioTimeStampSampleHostTimeValid = kAudioTimeStampSampleTimeValid | kAudioTimeStampHostTimeValid,
+  kAudioTimeStampSampleHostTimeValid =
+      kAudioTimeStampSampleTimeValid | kAudioTimeStampHostTimeValid,
 };
 
-struct AudioTimeStamp {
-  Float64 mSampleTime;     // position in samples; valid when flags has bit 0
+struct AudioTimeStamp
+{
+  Float64 mSampleTime;  // position in samples; valid when flags has bit 0
   UInt64 mHostTime;
   Float64 mRateScalar;
   UInt64 mWordClockTime;
@@ -37,28 +41,35 @@ struct AudioTimeStamp {
 };
 static_assert(sizeof(AudioTimeStamp) == 64);
 
-struct AudioBuffer {
+struct AudioBuffer
+{
   UInt32 mNumberChannels;  // interleaved channels in this buffer (1 for non-interleaved audio)
   UInt32 mDataByteSize;
-  void* mData;             // may be NULL: the callee then supplies the memory
+  void* mData;  // may be NULL: the callee then supplies the memory
 };
 
 // A variable-length record: mNumberBuffers buffers follow, of which one is declared.
-struct AudioBufferList {
+struct AudioBufferList
+{
   UInt32 mNumberBuffers;
   AudioBuffer mBuffers[1];
 };
 static_assert(sizeof(AudioBufferList) == 24);
 
 // Bytes needed for a buffer list of n buffers.
-constexpr size_t AudioBufferListSize(UInt32 n) {
+constexpr size_t AudioBufferListSize(UInt32 n)
+{
   return offsetof(AudioBufferList, mBuffers) + sizeof(AudioBuffer) * (n > 0 ? n : 1);
 }
 
 typedef UInt32 AudioFormatID;
 typedef UInt32 AudioFormatFlags;
-enum : AudioFormatID { kAudioFormatLinearPCM = FourCC("lpcm") };
-enum : AudioFormatFlags {
+enum : AudioFormatID
+{
+  kAudioFormatLinearPCM = FourCC("lpcm")
+};
+enum : AudioFormatFlags
+{
   kAudioFormatFlagIsFloat = 1u << 0,
   kAudioFormatFlagIsBigEndian = 1u << 1,
   kAudioFormatFlagIsSignedInteger = 1u << 2,
@@ -69,7 +80,8 @@ enum : AudioFormatFlags {
   kAudioFormatFlagsNativeFloatPacked = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
 };
 
-struct AudioStreamBasicDescription {
+struct AudioStreamBasicDescription
+{
   Float64 mSampleRate;
   AudioFormatID mFormatID;
   AudioFormatFlags mFormatFlags;

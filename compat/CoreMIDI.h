@@ -10,13 +10,15 @@
 typedef UInt64 MIDITimeStamp;
 
 #pragma pack(push, 1)
-struct MIDIPacket {
+struct MIDIPacket
+{
   MIDITimeStamp timeStamp;
   UInt16 length;
   Byte data[256];  // `length` bytes are used; a packet in a list may hold more than 256
 };
 
-struct MIDIPacketList {
+struct MIDIPacketList
+{
   UInt32 numPackets;
   MIDIPacket packet[1];
 };
@@ -28,26 +30,28 @@ constexpr ByteCount kMIDIPacketHeaderSize = 10;
 constexpr ByteCount kMIDIPacketListHeaderSize = 4;
 
 // [any-thread] The packet after this one.
-inline MIDIPacket* MIDIPacketNext(const MIDIPacket* packet) {
+inline MIDIPacket* MIDIPacketNext(const MIDIPacket* packet)
+{
   return reinterpret_cast<MIDIPacket*>(const_cast<Byte*>(&packet->data[packet->length]));
 }
 
-extern "C" {
+extern "C"
+{
 
-// [any-thread] Empties the list; returns its first packet, to pass to MIDIPacketListAdd.
-MIDIPacket* MIDIPacketListInit(MIDIPacketList* list);
+  // [any-thread] Empties the list; returns its first packet, to pass to MIDIPacketListAdd.
+  MIDIPacket* MIDIPacketListInit(MIDIPacketList* list);
 
-// [any-thread] Adds `count` bytes at time `time` to the list of `listSize` bytes, after
-// `current` (the packet the previous call returned). Returns the packet that now holds the
-// bytes, or NULL when they do not fit (the list is then unchanged).
-// Adds that share a time stamp: the bytes are appended to the current packet when it is not
-// empty, has the same time stamp, and neither it nor the new bytes are system-exclusive data
-// (a packet that starts with 0xF0 or, continuing a message, with a data byte; new bytes that
-// start with 0xF0); otherwise they begin a new packet. Running status is not allowed. So the
-// status and data bytes of one message added one at a time form one packet, and every chunk of a
-// system-exclusive message gets a packet of its own.
-// NULL also for a NULL list, packet or bytes, a packet outside the list, or count 0.
-MIDIPacket* MIDIPacketListAdd(MIDIPacketList* list, ByteCount listSize, MIDIPacket* current,
-                              MIDITimeStamp time, ByteCount count, const Byte* data);
+  // [any-thread] Adds `count` bytes at time `time` to the list of `listSize` bytes, after
+  // `current` (the packet the previous call returned). Returns the packet that now holds the
+  // bytes, or NULL when they do not fit (the list is then unchanged).
+  // Adds that share a time stamp: the bytes are appended to the current packet when it is not
+  // empty, has the same time stamp, and neither it nor the new bytes are system-exclusive data
+  // (a packet that starts with 0xF0 or, continuing a message, with a data byte; new bytes that
+  // start with 0xF0); otherwise they begin a new packet. Running status is not allowed. So the
+  // status and data bytes of one message added one at a time form one packet, and every chunk of a
+  // system-exclusive message gets a packet of its own.
+  // NULL also for a NULL list, packet or bytes, a packet outside the list, or count 0.
+  MIDIPacket* MIDIPacketListAdd(MIDIPacketList* list, ByteCount listSize, MIDIPacket* current,
+                                MIDITimeStamp time, ByteCount count, const Byte* data);
 
 }  // extern "C"

@@ -24,20 +24,23 @@ typedef char* Ptr;
 typedef Ptr* Handle;
 
 // A four-character code as the platform writes it ('lpcm'), without multi-character literals.
-constexpr FourCharCode FourCC(const char (&text)[5]) {
+constexpr FourCharCode FourCC(const char (&text)[5])
+{
   return (FourCharCode(UInt8(text[0])) << 24) | (FourCharCode(UInt8(text[1])) << 16) |
          (FourCharCode(UInt8(text[2])) << 8) | FourCharCode(UInt8(text[3]));
 }
 
 // Byte order of a 32-bit version: on little-endian machines the major release is the top byte.
-struct NumVersion {
-  UInt8 nonRelRev;      // non-release revision
-  UInt8 stage;          // development stage
-  UInt8 minorAndBugRev; // minor release in the high nibble, bug fix in the low nibble
-  UInt8 majorRev;       // major release
+struct NumVersion
+{
+  UInt8 nonRelRev;       // non-release revision
+  UInt8 stage;           // development stage
+  UInt8 minorAndBugRev;  // minor release in the high nibble, bug fix in the low nibble
+  UInt8 majorRev;        // major release
 };
 
-enum : OSStatus {
+enum : OSStatus
+{
   noErr = 0,
   paramErr = -50,
   coreFoundationUnknownErr = -4960,

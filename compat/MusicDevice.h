@@ -6,19 +6,22 @@ typedef UInt32 MusicDeviceInstrumentID;
 typedef UInt32 MusicDeviceGroupID;
 typedef UInt32 NoteInstanceID;
 
-struct NoteParamsControlValue {
+struct NoteParamsControlValue
+{
   AudioUnitParameterID mID;
   AudioUnitParameterValue mValue;
 };
 
-struct MusicDeviceNoteParams {
+struct MusicDeviceNoteParams
+{
   UInt32 argCount;
   Float32 mPitch;
   Float32 mVelocity;
   NoteParamsControlValue mControls[1];
 };
 
-enum : SInt16 {
+enum : SInt16
+{
   kMusicDeviceRange = 0x0100,
   kMusicDeviceMIDIEventSelect = 0x0101,
   kMusicDeviceSysExSelect = 0x0102,
@@ -28,18 +31,19 @@ enum : SInt16 {
   kMusicDeviceStopNoteSelect = 0x0106,
 };
 
-extern "C" {
+extern "C"
+{
 
-// [any-thread] One short MIDI message, sampleOffset frames into the next render.
-OSStatus MusicDeviceMIDIEvent(AudioUnit unit, UInt32 status, UInt32 data1, UInt32 data2,
-                              UInt32 sampleOffset);
-// [any-thread] A system-exclusive message; the bytes are only read during the call.
-OSStatus MusicDeviceSysEx(AudioUnit unit, const UInt8* data, UInt32 length);
-// [main-thread]
-OSStatus MusicDeviceStartNote(AudioUnit unit, MusicDeviceInstrumentID instrument,
-                              MusicDeviceGroupID group, NoteInstanceID* noteInstance,
-                              UInt32 sampleOffset, const MusicDeviceNoteParams* params);
-OSStatus MusicDeviceStopNote(AudioUnit unit, MusicDeviceGroupID group,
-                             NoteInstanceID noteInstance, UInt32 sampleOffset);
+  // [any-thread] One short MIDI message, sampleOffset frames into the next render.
+  OSStatus MusicDeviceMIDIEvent(AudioUnit unit, UInt32 status, UInt32 data1, UInt32 data2,
+                                UInt32 sampleOffset);
+  // [any-thread] A system-exclusive message; the bytes are only read during the call.
+  OSStatus MusicDeviceSysEx(AudioUnit unit, const UInt8* data, UInt32 length);
+  // [main-thread]
+  OSStatus MusicDeviceStartNote(AudioUnit unit, MusicDeviceInstrumentID instrument,
+                                MusicDeviceGroupID group, NoteInstanceID* noteInstance,
+                                UInt32 sampleOffset, const MusicDeviceNoteParams* params);
+  OSStatus MusicDeviceStopNote(AudioUnit unit, MusicDeviceGroupID group,
+                               NoteInstanceID noteInstance, UInt32 sampleOffset);
 
 }  // extern "C"

@@ -6,8 +6,9 @@
 
 #include "CFBase.h"
 
-class NSBundle {
- public:
+class NSBundle
+{
+public:
   static NSBundle* mainBundle();
   // nullptr when no visible bundle has the identifier.
   static NSBundle* bundleWithIdentifier(const std::string& identifier);
@@ -17,7 +18,7 @@ class NSBundle {
   std::string resourcePath() const;
   std::string executablePath() const;
 
- private:
+private:
   explicit NSBundle(CFBundleRef bundle) : mBundle(bundle) {}
   static NSBundle* Wrap(CFBundleRef bundle);
 

@@ -14,14 +14,16 @@
 #include <string>
 #include <vector>
 
-enum NSSearchPathDirectory : unsigned long {
+enum NSSearchPathDirectory : unsigned long
+{
   NSLibraryDirectory = 5,
   NSDesktopDirectory = 12,
   NSApplicationSupportDirectory = 14,
   NSMusicDirectory = 18,
 };
 
-enum NSSearchPathDomainMask : unsigned long {
+enum NSSearchPathDomainMask : unsigned long
+{
   NSUserDomainMask = 1,
   NSLocalDomainMask = 2,
   NSNetworkDomainMask = 4,

@@ -5,27 +5,33 @@
 #include <cstdlib>
 #include <filesystem>
 
-NSProcessInfo* NSProcessInfo::processInfo() {
+NSProcessInfo* NSProcessInfo::processInfo()
+{
   static NSProcessInfo info;
   return &info;
 }
 
-std::string NSProcessInfo::processName() const {
-  if (const char* forced = std::getenv("QUILLOTRON_PROCESS_NAME"); forced && *forced) return forced;
+std::string NSProcessInfo::processName() const
+{
+  if (const char* forced = std::getenv("QUILLOTRON_PROCESS_NAME"); forced && *forced)
+    return forced;
   return program_invocation_short_name;
 }
 
-NSFileManager* NSFileManager::defaultManager() {
+NSFileManager* NSFileManager::defaultManager()
+{
   static NSFileManager manager;
   return &manager;
 }
 
-bool NSFileManager::fileExistsAtPath(const std::string& path) const {
+bool NSFileManager::fileExistsAtPath(const std::string& path) const
+{
   std::error_code error;
   return !path.empty() && std::filesystem::exists(path, error);
 }
 
-std::string NSFileManager::containerURLForSecurityApplicationGroupIdentifier(
-    const std::string&) const {
+std::string
+NSFileManager::containerURLForSecurityApplicationGroupIdentifier(const std::string&) const
+{
   return "";
 }

@@ -3,15 +3,17 @@
 // All calls [any-thread].
 #include <string>
 
-class NSProcessInfo {
- public:
+class NSProcessInfo
+{
+public:
   static NSProcessInfo* processInfo();
   // The program's file name; $QUILLOTRON_PROCESS_NAME overrides it for tests.
   std::string processName() const;
 };
 
-class NSFileManager {
- public:
+class NSFileManager
+{
+public:
   static NSFileManager* defaultManager();
   bool fileExistsAtPath(const std::string& path) const;
   // There are no application-group containers here: always "" (nil).
