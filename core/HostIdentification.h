@@ -1,7 +1,8 @@
 #pragma once
 // Host applications recognised by name.
 
-namespace iplug {
+namespace iplug
+{
 
 constexpr int kHostUnidentified = -1;  // before the host binding identified the host
 constexpr int kHostUnknown = 0;        // a name that the table does not know

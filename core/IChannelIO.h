@@ -15,13 +15,13 @@ enum ERoute
   kOutput = 1
 };
 
-constexpr int kWildcardChannels = -64; // the channel count a "*" bus stands for
-constexpr int kMaxBusChannels = 128;   // larger counts in a configuration text are refused
+constexpr int kWildcardChannels = -64;  // the channel count a "*" bus stands for
+constexpr int kMaxBusChannels = 128;    // larger counts in a configuration text are refused
 
 struct IBusSpec
 {
-  int mSide = kInput;   // ERoute
-  int mChannelCount = 0; // kWildcardChannels for "*"
+  int mSide = kInput;     // ERoute
+  int mChannelCount = 0;  // kWildcardChannels for "*"
 };
 
 struct IIOLayout
@@ -32,11 +32,14 @@ struct IIOLayout
   IIOLayout& operator=(const IIOLayout&) = delete;
 
   WDL_PointerList<IBusSpec>& Buses(int side) { return side == kInput ? mInBusSpecs : mOutBusSpecs; }
-  const WDL_PointerList<IBusSpec>& Buses(int side) const { return side == kInput ? mInBusSpecs : mOutBusSpecs; }
-  int ChannelSum(int side) const; // [any-thread] wildcard buses add kWildcardChannels
+  const WDL_PointerList<IBusSpec>& Buses(int side) const
+  {
+    return side == kInput ? mInBusSpecs : mOutBusSpecs;
+  }
+  int ChannelSum(int side) const;  // [any-thread] wildcard buses add kWildcardChannels
 
-  WDL_PointerList<IBusSpec> mInBusSpecs;  // owned, text order
-  WDL_PointerList<IBusSpec> mOutBusSpecs; // owned, text order
+  WDL_PointerList<IBusSpec> mInBusSpecs;   // owned, text order
+  WDL_PointerList<IBusSpec> mOutBusSpecs;  // owned, text order
 };
 
-} // namespace iplug
+}  // namespace iplug

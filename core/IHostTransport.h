@@ -10,9 +10,9 @@ namespace iplug
 struct IHostTransport
 {
   double mBeatsPerMinute = 120.0;
-  double mSamplePosition = -1.0; // block start in the host's timeline
+  double mSamplePosition = -1.0;  // block start in the host's timeline
   double mBeatPosition = -1.0;
-  double mBarStartBeat = -1.0;   // beat position of the current bar's first beat
+  double mBarStartBeat = -1.0;  // beat position of the current bar's first beat
   double mLoopStartBeat = -1.0;
   double mLoopEndBeat = -1.0;
   int32_t mMeterNumerator = 4;
@@ -21,4 +21,4 @@ struct IHostTransport
   bool mIsLooping = false;
 };
 
-} // namespace iplug
+}  // namespace iplug

@@ -42,4 +42,4 @@ void ILatencyDelayLine::Process(double** inputs, double** outputs, int frames)
   }
 }
 
-} // namespace iplug
+}  // namespace iplug

@@ -17,11 +17,11 @@ struct ILatencyDelayLine
   // read before output c is written, so a channel processed in place keeps its samples.
   void Process(double** inputs, double** outputs, int frames);
 
-  WDL_TypedBuf<double> mBuffer; // channel c occupies [c * mLength, (c + 1) * mLength)
-  int mChannels = 0;            // channels held
-  int mActiveChannels = 0;      // how many of them are delayed
+  WDL_TypedBuf<double> mBuffer;  // channel c occupies [c * mLength, (c + 1) * mLength)
+  int mChannels = 0;             // channels held
+  int mActiveChannels = 0;       // how many of them are delayed
   int mWritePos = 0;
-  int mLength = 0;              // the latency in frames
+  int mLength = 0;  // the latency in frames
 };
 
-} // namespace iplug
+}  // namespace iplug

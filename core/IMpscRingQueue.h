@@ -11,18 +11,23 @@
 #include <new>
 #include <type_traits>
 
-namespace iplug {
+namespace iplug
+{
 
 template <typename T, int N>
-class IMpscRingQueue {
+class IMpscRingQueue
+{
   static_assert(N > 0);
   static_assert(std::is_trivially_copyable_v<T>);
 
 public:
   // [main-thread]
-  IMpscRingQueue() : mCells(new (std::nothrow) Cell[N]) {
-    if (!mCells) return;  // allocation failed: the queue refuses every entry
-    for (uint64_t i = 0; i < N; ++i) mCells[i].mSequence.store(i, std::memory_order_relaxed);
+  IMpscRingQueue() : mCells(new (std::nothrow) Cell[N])
+  {
+    if (!mCells)
+      return;  // allocation failed: the queue refuses every entry
+    for (uint64_t i = 0; i < N; ++i)
+      mCells[i].mSequence.store(i, std::memory_order_relaxed);
   }
   IMpscRingQueue(const IMpscRingQueue&) = delete;
   IMpscRingQueue& operator=(const IMpscRingQueue&) = delete;
@@ -30,19 +35,28 @@ public:
   static constexpr int Capacity() { return N; }
 
   // [any-thread] Copies the entry in; a full queue drops it and returns false.
-  bool TryPush(const T& entry) {
-    if (!mCells) return false;
+  bool TryPush(const T& entry)
+  {
+    if (!mCells)
+      return false;
     uint64_t pos = mEnqueuePos.load(std::memory_order_relaxed);
     Cell* cell = nullptr;
-    for (;;) {
+    for (;;)
+    {
       cell = &mCells[pos % N];
       const uint64_t seq = cell->mSequence.load(std::memory_order_acquire);
       const int64_t lag = static_cast<int64_t>(seq - pos);
-      if (lag == 0) {
-        if (mEnqueuePos.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) break;
-      } else if (lag < 0) {
+      if (lag == 0)
+      {
+        if (mEnqueuePos.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
+          break;
+      }
+      else if (lag < 0)
+      {
         return false;  // the consumer has not freed this slot yet: full
-      } else {
+      }
+      else
+      {
         pos = mEnqueuePos.load(std::memory_order_relaxed);  // another producer took it
       }
     }
@@ -52,11 +66,14 @@ public:
   }
 
   // [consumer-thread] Copies the oldest published entry out; false (entry untouched) when none is.
-  bool TryPop(T& entry) {
-    if (!mCells) return false;
+  bool TryPop(T& entry)
+  {
+    if (!mCells)
+      return false;
     const uint64_t pos = mDequeuePos.load(std::memory_order_relaxed);
     Cell& cell = mCells[pos % N];
-    if (cell.mSequence.load(std::memory_order_acquire) != pos + 1) return false;
+    if (cell.mSequence.load(std::memory_order_acquire) != pos + 1)
+      return false;
     entry = cell.mEntry;
     cell.mSequence.store(pos + N, std::memory_order_release);  // hand the slot back to producers
     mDequeuePos.store(pos + 1, std::memory_order_release);
@@ -64,14 +81,16 @@ public:
   }
 
   // [any-thread] Entries claimed and not yet popped (a snapshot; exact when producers are idle).
-  int Count() const {
+  int Count() const
+  {
     const uint64_t read = mDequeuePos.load(std::memory_order_acquire);
     const uint64_t write = mEnqueuePos.load(std::memory_order_acquire);
     return write > read ? static_cast<int>(write - read) : 0;
   }
 
 private:
-  struct Cell {
+  struct Cell
+  {
     std::atomic<uint64_t> mSequence{0};  // pos: free for the producer of pos; pos + 1: holds it
     T mEntry{};
   };

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
-namespace iplug {
+namespace iplug
+{
 
 // A parameter value on its way to the editor: the real value, not normalised.
-struct IParamUpdate {
+struct IParamUpdate
+{
   int32_t mParamIndex = 0;
   double mNewValue = 0.0;
 };

@@ -4,26 +4,33 @@
 
 #include "HostIdentification.h"
 
-namespace iplug {
+namespace iplug
+{
 
 IPlugAPIBase::IPlugAPIBase(const IPluginSetup& setup, int apiKind)
-    : IPluginBase(setup.mParamCount, setup.mPresetCount) {
+    : IPluginBase(setup.mParamCount, setup.mPresetCount)
+{
   ApplySetup(setup, apiKind);
 }
 
 IPlugAPIBase::~IPlugAPIBase() { StopIdleTimer(); }
 
-void IPlugAPIBase::StartIdleTimer() {
+void IPlugAPIBase::StartIdleTimer()
+{
   StopIdleTimer();
   mIdleTimer = Timer::StartNew([this](Timer&) { OnIdleTimer(); }, kIdleTimerPeriodMs);
 }
 
-void IPlugAPIBase::StopIdleTimer() {
-  if (mIdleTimer) mIdleTimer->Cancel();
+void IPlugAPIBase::StopIdleTimer()
+{
+  if (mIdleTimer)
+    mIdleTimer->Cancel();
 }
 
-void IPlugAPIBase::OnIdleTimer() {
-  if (mHasEditor) {
+void IPlugAPIBase::OnIdleTimer()
+{
+  if (mHasEditor)
+  {
     // Counts taken up front: a producer that keeps pushing cannot hold the main thread.
     int params = mParamUpdatesToEditor.Count();
     int midi = mMidiToEditorQueue.Count();
@@ -33,7 +40,8 @@ void IPlugAPIBase::OnIdleTimer() {
     for (; params > 0 && mParamUpdatesToEditor.TryPop(update); --params)
       DeliverParamValueToEditor(update.mParamIndex, update.mNewValue, false);
     IMidiMsg msg;
-    for (; midi > 0 && mMidiToEditorQueue.TryPop(msg); --midi) DeliverMidiToEditor(msg);
+    for (; midi > 0 && mMidiToEditorQueue.TryPop(msg); --midi)
+      DeliverMidiToEditor(msg);
     IMidiSysexEntry entry;
     for (; sysex > 0 && mSysexToEditorQueue.TryPop(entry); --sysex)
       DeliverSysexToEditor(SysexFromEntry(entry));
@@ -41,22 +49,27 @@ void IPlugAPIBase::OnIdleTimer() {
   OnPeriodicIdle();
 }
 
-void IPlugAPIBase::IdentifyHost(const char* hostName, int packedHostVersion) {
+void IPlugAPIBase::IdentifyHost(const char* hostName, int packedHostVersion)
+{
   mHostKind = LookUpHostId(hostName);
   mHostRelease = packedHostVersion;
   PrepareForHost();
   OnHostDetected();
 }
 
-void IPlugAPIBase::SetParamFromEditor(int paramIdx, double normalised) {
-  if (!GetParam(paramIdx) || !std::isfinite(normalised)) return;
+void IPlugAPIBase::SetParamFromEditor(int paramIdx, double normalised)
+{
+  if (!GetParam(paramIdx) || !std::isfinite(normalised))
+    return;
   ApplyEditorParamValue(paramIdx, normalised);
   IPluginBase::SetParamFromEditor(paramIdx, normalised);
 }
 
-void IPlugAPIBase::ApplyEditorParamValue(int paramIdx, double normalised) {
+void IPlugAPIBase::ApplyEditorParamValue(int paramIdx, double normalised)
+{
   IParam* param = GetParam(paramIdx);
-  if (!param || !std::isfinite(normalised)) return;
+  if (!param || !std::isfinite(normalised))
+    return;
   param->SetNormalized(normalised);
   NotifyHostParamValue(paramIdx, normalised);
   DispatchParamChange(paramIdx, kOriginEditor, -1);
@@ -66,11 +79,14 @@ void IPlugAPIBase::BeginParamGestureFromEditor(int paramIdx) { BeginParamGesture
 
 void IPlugAPIBase::EndParamGestureFromEditor(int paramIdx) { EndParamGesture(paramIdx); }
 
-void IPlugAPIBase::ReportAllParamsToHost() {
-  for (int i = 0; i < NParams(); ++i) NotifyHostParamValue(i, GetParam(i)->GetNormalized());
+void IPlugAPIBase::ReportAllParamsToHost()
+{
+  for (int i = 0; i < NParams(); ++i)
+    NotifyHostParamValue(i, GetParam(i)->GetNormalized());
 }
 
-bool IPlugAPIBase::ResizeRequestFromEditor(int width, int height, bool needsHostResize) {
+bool IPlugAPIBase::ResizeRequestFromEditor(int width, int height, bool needsHostResize)
+{
   return needsHostResize ? ResizeHostWindow(width, height) : true;
 }
 
@@ -78,37 +94,51 @@ void IPlugAPIBase::SendMidiFromEditor(const IMidiMsg& msg) { QueueMidiFromEditor
 
 void IPlugAPIBase::SendSysexFromEditor(const IMidiSysex& msg) { QueueSysexFromEditor(msg); }
 
-void IPlugAPIBase::SendCustomMessageFromEditor(int msgTag, int ctrlTag, int dataSize, const void* data) {
+void IPlugAPIBase::SendCustomMessageFromEditor(int msgTag, int ctrlTag, int dataSize,
+                                               const void* data)
+{
   OnCustomMessage(msgTag, ctrlTag, dataSize, data);
 }
 
 void IPlugAPIBase::QueueMidiFromEditor(const IMidiMsg& msg) { mMidiFromEditorQueue.TryPush(msg); }
 
-void IPlugAPIBase::QueueSysexFromEditor(const IMidiSysex& msg) {
+void IPlugAPIBase::QueueSysexFromEditor(const IMidiSysex& msg)
+{
   IMidiSysexEntry entry;
-  if (MakeSysexEntry(msg, entry)) mSysexFromEditorQueue.TryPush(entry);
+  if (MakeSysexEntry(msg, entry))
+    mSysexFromEditorQueue.TryPush(entry);
 }
 
-bool IPlugAPIBase::MatchesStoredState(std::span<const double> storedValues, int firstIndex) const {
-  if (firstIndex < 0 || static_cast<size_t>(firstIndex) + NParams() > storedValues.size()) return false;
-  for (int i = 0; i < NParams(); ++i) {
+bool IPlugAPIBase::MatchesStoredState(std::span<const double> storedValues, int firstIndex) const
+{
+  if (firstIndex < 0 || static_cast<size_t>(firstIndex) + NParams() > storedValues.size())
+    return false;
+  for (int i = 0; i < NParams(); ++i)
+  {
     const float current = static_cast<float>(GetParam(i)->Value());
     const float stored = static_cast<float>(storedValues[firstIndex + i]);
-    if (!(std::fabs(current - stored) < 1e-5f)) return false;
+    if (!(std::fabs(current - stored) < 1e-5f))
+      return false;
   }
   return true;
 }
 
-void IPlugAPIBase::ListFirstParamIndices(int count, WDL_TypedBuf<int32_t>& list) const {
-  if (count < 0 || count >= NParams()) return;
+void IPlugAPIBase::ListFirstParamIndices(int count, WDL_TypedBuf<int32_t>& list) const
+{
+  if (count < 0 || count >= NParams())
+    return;
   const int old = list.GetSize();
-  if (!list.Resize(old + count) || list.GetSize() != old + count) return;
-  for (int i = 0; i < count; ++i) list.Get()[old + i] = i;
+  if (!list.Resize(old + count) || list.GetSize() != old + count)
+    return;
+  for (int i = 0; i < count; ++i)
+    list.Get()[old + i] = i;
 }
 
-double IPlugAPIBase::QueueParamValueForEditor(int paramIdx, double value, bool normalised) {
+double IPlugAPIBase::QueueParamValueForEditor(int paramIdx, double value, bool normalised)
+{
   const IParam* param = GetParam(paramIdx);
-  if (!param || !std::isfinite(value)) return value;
+  if (!param || !std::isfinite(value))
+    return value;
   const double real = normalised ? param->FromNormalized(value) : value;
   mParamUpdatesToEditor.TryPush(IParamUpdate{paramIdx, real});
   return real;

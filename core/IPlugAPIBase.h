@@ -16,9 +16,11 @@
 #include "WDLHeapBuf.h"
 #include "WDLStringBuf.h"
 
-namespace iplug {
+namespace iplug
+{
 
-class IPlugAPIBase : public IPluginBase {
+class IPlugAPIBase : public IPluginBase
+{
 public:
   static constexpr uint32_t kIdleTimerPeriodMs = 20;
   static constexpr int kParamUpdateQueueSize = 512;
@@ -59,9 +61,10 @@ public:
   void EndParamGestureFromEditor(int paramIdx) override;    // [main-thread]
   void ReportAllParamsToHost() override;                    // [main-thread]
   bool ResizeRequestFromEditor(int width, int height, bool needsHostResize) override;
-  void SendMidiFromEditor(const IMidiMsg& msg) override;    // [main-thread]
-  void SendSysexFromEditor(const IMidiSysex& msg) override; // [main-thread]
-  void SendCustomMessageFromEditor(int msgTag, int ctrlTag, int dataSize, const void* data) override;
+  void SendMidiFromEditor(const IMidiMsg& msg) override;     // [main-thread]
+  void SendSysexFromEditor(const IMidiSysex& msg) override;  // [main-thread]
+  void SendCustomMessageFromEditor(int msgTag, int ctrlTag, int dataSize,
+                                   const void* data) override;
   // [main-thread] Queue for the render thread; a full queue drops the message.
   void QueueMidiFromEditor(const IMidiMsg& msg) override;
   // [main-thread] As above; a message of more than 512 bytes, or with a negative count, is dropped.
@@ -74,8 +77,8 @@ public:
   virtual void OnHostDetected() {}  // [host-thread]
   // [any-thread] Appends 0 .. count - 1 when count is below the parameter count.
   virtual void ListFirstParamIndices(int count, WDL_TypedBuf<int32_t>& list) const;
-  virtual void OnPeriodicIdle() {}                        // [main-thread] every idle tick
-  virtual void GetHostContextName(WDL_StringBuf&) const {} // [main-thread]
+  virtual void OnPeriodicIdle() {}                          // [main-thread] every idle tick
+  virtual void GetHostContextName(WDL_StringBuf&) const {}  // [main-thread]
   // [host-thread or audio-thread] Queues the real value (converted when normalised) for the
   // editor and returns it. An index out of range or a non-finite value queues nothing.
   virtual double QueueParamValueForEditor(int paramIdx, double value, bool normalised);
@@ -91,10 +94,10 @@ public:
   // Two producers (the host's calling thread and the render thread for scheduled automation),
   // so this one is a multi-producer queue.
   IMpscRingQueue<IParamUpdate, kParamUpdateQueueSize> mParamUpdatesToEditor;
-  IRingQueue<IMidiMsg, kMidiQueueSize> mMidiFromEditorQueue;         // main -> render
-  IRingQueue<IMidiMsg, kMidiQueueSize> mMidiToEditorQueue;           // host MIDI -> main
-  IRingQueue<IMidiSysexEntry, kSysexQueueSize> mSysexFromEditorQueue; // main -> render
-  IRingQueue<IMidiSysexEntry, kSysexQueueSize> mSysexToEditorQueue;   // nothing pushes it here
+  IRingQueue<IMidiMsg, kMidiQueueSize> mMidiFromEditorQueue;           // main -> render
+  IRingQueue<IMidiMsg, kMidiQueueSize> mMidiToEditorQueue;             // host MIDI -> main
+  IRingQueue<IMidiSysexEntry, kSysexQueueSize> mSysexFromEditorQueue;  // main -> render
+  IRingQueue<IMidiSysexEntry, kSysexQueueSize> mSysexToEditorQueue;    // nothing pushes it here
   IMidiSysexEntry mSysexScratch;  // the render thread's copy of a popped editor sysex
 };
 

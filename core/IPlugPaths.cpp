@@ -14,7 +14,8 @@ constexpr int kMaxPathLength = 1024;
 
 std::string FirstFolder(NSSearchPathDirectory directory, NSSearchPathDomainMask domain)
 {
-  const std::vector<std::string> folders = NSSearchPathForDirectoriesInDomains(directory, domain, true);
+  const std::vector<std::string> folders =
+      NSSearchPathForDirectoriesInDomains(directory, domain, true);
   return folders.empty() ? std::string() : folders.front();
 }
 
@@ -61,7 +62,8 @@ bool ExtensionMatches(const SplitName& name, const char* type)
 
 NSBundle* BundleNamed(const char* bundleIdentifier)
 {
-  return (bundleIdentifier && *bundleIdentifier) ? NSBundle::bundleWithIdentifier(bundleIdentifier) : nullptr;
+  return (bundleIdentifier && *bundleIdentifier) ? NSBundle::bundleWithIdentifier(bundleIdentifier)
+                                                 : nullptr;
 }
 
 bool Found(const std::string& candidate, WDL_StringBuf& path)
@@ -74,7 +76,7 @@ bool Found(const std::string& candidate, WDL_StringBuf& path)
   path.Set(candidate.c_str());
   return true;
 }
-} // namespace
+}  // namespace
 
 // ---- Folders ----------------------------------------------------------------------------------------
 
@@ -83,10 +85,7 @@ void DesktopPath(WDL_StringBuf& path)
   path.Set(FirstFolder(NSDesktopDirectory, NSUserDomainMask).c_str());
 }
 
-void HomePath(WDL_StringBuf& path)
-{
-  path.Set(NSHomeDirectory().c_str());
-}
+void HomePath(WDL_StringBuf& path) { path.Set(NSHomeDirectory().c_str()); }
 
 void MusicPath(WDL_StringBuf& path)
 {
@@ -95,7 +94,9 @@ void MusicPath(WDL_StringBuf& path)
 
 void AppSupportPath(WDL_StringBuf& path, bool isSystem)
 {
-  path.Set(FirstFolder(NSApplicationSupportDirectory, isSystem ? NSSystemDomainMask : NSUserDomainMask).c_str());
+  path.Set(
+      FirstFolder(NSApplicationSupportDirectory, isSystem ? NSSystemDomainMask : NSUserDomainMask)
+          .c_str());
 }
 
 void AppSupportSubfolderPath(WDL_StringBuf& path, const char* folderName)
@@ -104,17 +105,21 @@ void AppSupportSubfolderPath(WDL_StringBuf& path, const char* folderName)
   path.AppendPrintf(kMaxPathLength, "/%s", folderName ? folderName : "");
 }
 
-void UserPresetsPath(WDL_StringBuf& path, const char* makerName, const char* pluginName, bool isLocal)
+void UserPresetsPath(WDL_StringBuf& path, const char* makerName, const char* pluginName,
+                     bool isLocal)
 {
-  const std::string library = FirstFolder(NSLibraryDirectory, isLocal ? NSLocalDomainMask : NSUserDomainMask);
-  path.SetPrintf(kMaxPathLength, "%s/Audio/Presets/%s/%s/", library.c_str(), makerName ? makerName : "",
-                 pluginName ? pluginName : "");
+  const std::string library =
+      FirstFolder(NSLibraryDirectory, isLocal ? NSLocalDomainMask : NSUserDomainMask);
+  path.SetPrintf(kMaxPathLength, "%s/Audio/Presets/%s/%s/", library.c_str(),
+                 makerName ? makerName : "", pluginName ? pluginName : "");
 }
 
 void AppGroupContainerPath(WDL_StringBuf& path, const char* appGroupIdentifier)
 {
-  path.Set(
-    NSFileManager::defaultManager()->containerURLForSecurityApplicationGroupIdentifier(appGroupIdentifier ? appGroupIdentifier : "").c_str());
+  path.Set(NSFileManager::defaultManager()
+               ->containerURLForSecurityApplicationGroupIdentifier(
+                   appGroupIdentifier ? appGroupIdentifier : "")
+               .c_str());
 }
 
 void BundleExecutablePath(WDL_StringBuf& path, const char* bundleIdentifier)
@@ -147,10 +152,7 @@ bool IsAuv3AppExtension()
   return main && main->bundleIdentifier().find("AUv3") != std::string::npos;
 }
 
-bool IsSandboxed()
-{
-  return NSHomeDirectory().find("Library/Containers/") != std::string::npos;
-}
+bool IsSandboxed() { return NSHomeDirectory().find("Library/Containers/") != std::string::npos; }
 
 bool IsOutOfProcessAppExtension()
 {
@@ -159,7 +161,8 @@ bool IsOutOfProcessAppExtension()
 
 // ---- Resources --------------------------------------------------------------------------------------
 
-bool FindBundleResourcePath(const char* fileName, const char* type, WDL_StringBuf& path, const char* bundleIdentifier)
+bool FindBundleResourcePath(const char* fileName, const char* type, WDL_StringBuf& path,
+                            const char* bundleIdentifier)
 {
   path.Set("");
   const SplitName name = Split(fileName ? fileName : "");
@@ -183,16 +186,19 @@ bool FindSharedResourcePath(const char* fileName, const char* type, WDL_StringBu
   path.Set("");
   const SplitName name = Split(fileName ? fileName : "");
   const std::string leaf = LastPathComponent(name.stem);
-  if (!ExtensionMatches(name, type) || leaf.empty() || !sharedResourcesSubfolder || !*sharedResourcesSubfolder)
+  if (!ExtensionMatches(name, type) || leaf.empty() || !sharedResourcesSubfolder ||
+      !*sharedResourcesSubfolder)
     return false;
 
   WDL_StringBuf music;
   MusicPath(music);
-  return Found(std::string(music.Get()) + "/" + sharedResourcesSubfolder + "/Resources/" + leaf + "." + type, path);
+  return Found(std::string(music.Get()) + "/" + sharedResourcesSubfolder + "/Resources/" + leaf +
+                   "." + type,
+               path);
 }
 
-bool FindResourcePath(const char* fileName, const char* type, WDL_StringBuf& path, const char* bundleIdentifier,
-                      void*, const char* sharedResourcesSubfolder)
+bool FindResourcePath(const char* fileName, const char* type, WDL_StringBuf& path,
+                      const char* bundleIdentifier, void*, const char* sharedResourcesSubfolder)
 {
   path.Set("");
   if (!fileName || !*fileName)
@@ -203,4 +209,4 @@ bool FindResourcePath(const char* fileName, const char* type, WDL_StringBuf& pat
   return Found(fileName, path);
 }
 
-} // namespace iplug
+}  // namespace iplug

@@ -17,7 +17,8 @@ void AppSupportPath(WDL_StringBuf& path, bool isSystem = false);
 // The user's application-support folder followed by "/" and the folder name.
 void AppSupportSubfolderPath(WDL_StringBuf& path, const char* folderName);
 // "<library>/Audio/Presets/<maker>/<plug-in>/", the library of the local domain when isLocal.
-void UserPresetsPath(WDL_StringBuf& path, const char* makerName, const char* pluginName, bool isLocal = false);
+void UserPresetsPath(WDL_StringBuf& path, const char* makerName, const char* pluginName,
+                     bool isLocal = false);
 void AppGroupContainerPath(WDL_StringBuf& path, const char* appGroupIdentifier);
 // Unchanged when no bundle has the identifier (or it has no executable).
 void BundleExecutablePath(WDL_StringBuf& path, const char* bundleIdentifier);
@@ -27,9 +28,9 @@ void BundleParentFolderPath(WDL_StringBuf& path, const char* bundleIdentifier);
 void BundleResourcesPath(WDL_StringBuf& path, const char* bundleIdentifier);
 
 // ---- Environment ------------------------------------------------------------------------------------
-bool IsAuv3AppExtension();         // the main bundle's identifier contains "AUv3"
-bool IsSandboxed();                // the home folder lies inside "Library/Containers/"
-bool IsOutOfProcessAppExtension(); // the process name contains "XPC"
+bool IsAuv3AppExtension();          // the main bundle's identifier contains "AUv3"
+bool IsSandboxed();                 // the home folder lies inside "Library/Containers/"
+bool IsOutOfProcessAppExtension();  // the process name contains "XPC"
 
 // ---- Resources ------------------------------------------------------------------------------------
 // A resource's extension (the text after the last ".", the whole name when there is none) must
@@ -38,13 +39,15 @@ bool IsOutOfProcessAppExtension(); // the process name contains "XPC"
 
 // The bundle's resource folder (the containing application's, inside an AUv3 extension) + the
 // name without its extension (folders in the name stay) + "." + type.
-bool FindBundleResourcePath(const char* fileName, const char* type, WDL_StringBuf& path, const char* bundleIdentifier);
+bool FindBundleResourcePath(const char* fileName, const char* type, WDL_StringBuf& path,
+                            const char* bundleIdentifier);
 // <music>/<sharedResourcesSubfolder>/Resources/<last component of the name without extension>.<type>
 bool FindSharedResourcePath(const char* fileName, const char* type, WDL_StringBuf& path,
                             const char* sharedResourcesSubfolder);
 // The bundle, then the shared folder, then the name itself as a path. The module handle plays no
 // part on this platform.
-bool FindResourcePath(const char* fileName, const char* type, WDL_StringBuf& path, const char* bundleIdentifier,
-                      void* moduleHandle, const char* sharedResourcesSubfolder);
+bool FindResourcePath(const char* fileName, const char* type, WDL_StringBuf& path,
+                      const char* bundleIdentifier, void* moduleHandle,
+                      const char* sharedResourcesSubfolder);
 
-} // namespace iplug
+}  // namespace iplug

@@ -7,16 +7,14 @@ namespace iplug
 {
 
 IPlugProcessor::IPlugProcessor(const IPluginSetup& setup)
-  : mPluginKind(setup.mPluginKind)
-  , mAcceptsMidi(setup.mAcceptsMidi)
-  , mEmitsMidi(setup.mEmitsMidi)
-  , mUsesMpe(setup.mUsesMpe)
-  , mLatencySamples(setup.mLatencySamples)
+    : mPluginKind(setup.mPluginKind), mAcceptsMidi(setup.mAcceptsMidi),
+      mEmitsMidi(setup.mEmitsMidi), mUsesMpe(setup.mUsesMpe), mLatencySamples(setup.mLatencySamples)
 {
   int totalInputs = 0, totalOutputs = 0, inputBuses = 0, outputBuses = 0;
   // A malformed text leaves the processor without layouts and channels, which the host binding
   // reports as an unsupported configuration.
-  ParseChannelIOText(setup.mChannelIOText, mIOLayouts, totalInputs, totalOutputs, inputBuses, outputBuses);
+  ParseChannelIOText(setup.mChannelIOText, mIOLayouts, totalInputs, totalOutputs, inputBuses,
+                     outputBuses);
 
   for (int side : {kInput, kOutput})
   {
@@ -29,7 +27,7 @@ IPlugProcessor::IPlugProcessor(const IPluginSetup& setup)
     {
       auto slot = std::make_unique<IChannelSlot>();
       slot->mPointerSlot = pointers.Get() + i;
-      *slot->mPointerSlot = nullptr; // no scratch until ApplyBlockSize
+      *slot->mPointerSlot = nullptr;  // no scratch until ApplyBlockSize
       if (!Channels(side).Add(slot.get()))
         break;
       slot.release();
@@ -51,10 +49,7 @@ void IPlugProcessor::RenderBlock(double** inputs, double** outputs, int frames)
   CopyInputsToOutputs(inputs, outputs, frames);
 }
 
-void IPlugProcessor::ReceiveMidiMsg(const IMidiMsg& msg)
-{
-  EmitMidiMsg(msg);
-}
+void IPlugProcessor::ReceiveMidiMsg(const IMidiMsg& msg) { EmitMidiMsg(msg); }
 
 void IPlugProcessor::ReceiveSysexMsg(const IMidiSysex&) {}
 
@@ -66,10 +61,7 @@ bool IPlugProcessor::EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs)
   return allSent;
 }
 
-bool IPlugProcessor::EmitSysexMsg(const IMidiSysex&)
-{
-  return false;
-}
+bool IPlugProcessor::EmitSysexMsg(const IMidiSysex&) { return false; }
 
 void IPlugProcessor::ChangeLatency(int samples)
 {
@@ -322,4 +314,4 @@ bool IPlugProcessor::PassThroughBlock(int frames)
   return true;
 }
 
-} // namespace iplug
+}  // namespace iplug

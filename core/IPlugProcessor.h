@@ -25,9 +25,9 @@ namespace iplug
 struct IChannelSlot
 {
   bool mIsConnected = false;
-  double** mPointerSlot = nullptr; // this channel's entry in the processor's pointer list
-  float* mHostData = nullptr;      // the host's buffer of an output channel for the current block
-  WDL_TypedBuf<double> mScratch;   // one block long, sized by ApplyBlockSize
+  double** mPointerSlot = nullptr;  // this channel's entry in the processor's pointer list
+  float* mHostData = nullptr;       // the host's buffer of an output channel for the current block
+  WDL_TypedBuf<double> mScratch;    // one block long, sized by ApplyBlockSize
   WDL_StringBuf mChannelLabel;
 };
 
@@ -45,13 +45,14 @@ public:
   // [any-thread] The host's calling thread (host MIDI) or the render thread (editor MIDI drained
   // before a block). Default: MIDI through (EmitMidiMsg).
   virtual void ReceiveMidiMsg(const IMidiMsg& msg);
-  virtual void ReceiveSysexMsg(const IMidiSysex& msg);   // [any-thread] default: nothing
+  virtual void ReceiveSysexMsg(const IMidiSysex& msg);  // [any-thread] default: nothing
   // [any-thread] The host's calling thread: the stream restarted or its rate changed.
   virtual void OnAudioReset() {}
-  virtual void OnActiveChanged(bool) {}                  // [any-thread] the host's calling thread
-  virtual bool EmitMidiMsg(const IMidiMsg& msg) = 0;     // [any-thread] the host binding sends it
-  virtual bool EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs); // [any-thread] each through EmitMidiMsg
-  virtual bool EmitSysexMsg(const IMidiSysex& msg);      // [any-thread] default false
+  virtual void OnActiveChanged(bool) {}               // [any-thread] the host's calling thread
+  virtual bool EmitMidiMsg(const IMidiMsg& msg) = 0;  // [any-thread] the host binding sends it
+  virtual bool
+  EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs);  // [any-thread] each through EmitMidiMsg
+  virtual bool EmitSysexMsg(const IMidiSysex& msg);  // [any-thread] default false
   // [any-thread] "Output", "Output %i", "Main", "Aux", "Input", "Input %i" (the index itself).
   virtual void MakeBusName(int side, int busIdx, int nBuses, WDL_StringBuf& name) const;
   // [main-thread] Stores the latency and resizes an installed delay line to it. A negative latency,
@@ -64,8 +65,9 @@ public:
   // their number; the four totals are the largest channel sums and bus counts of any layout.
   // A malformed text (a layout without both sides, a bus that is neither a number nor "*", a
   // count above kMaxBusChannels) returns -1 and leaves layouts and totals untouched.
-  static int ParseChannelIOText(const char* text, WDL_PointerList<IIOLayout>& layouts, int& totalInputs,
-                                int& totalOutputs, int& inputBuses, int& outputBuses);
+  static int ParseChannelIOText(const char* text, WDL_PointerList<IIOLayout>& layouts,
+                                int& totalInputs, int& totalOutputs, int& inputBuses,
+                                int& outputBuses);
 
   // ---- Layout queries [any-thread] -------------------------------------------------------------
   int NIOLayouts() const { return mIOLayouts.GetSize(); }
@@ -78,22 +80,22 @@ public:
   // ---- Channels ----------------------------------------------------------------------------------
   // Side 0 input, 1 output. first and count are cut to the side's channels; an empty range does
   // nothing.
-  int NChannels(int side) const { return Channels(side).GetSize(); } // [any-thread]
+  int NChannels(int side) const { return Channels(side).GetSize(); }  // [any-thread]
   // [audio-thread] Also forgets the host buffer each channel was bound to: bind after marking.
   void MarkChannelsConnected(int side, int first, int count, bool connected);
-  int CountConnectedChannels(int side) const;                                  // [any-thread]
-  bool IsChannelConnected(int side, int idx) const;                            // [any-thread]
-  void SetChannelLabel(int side, int idx, const char* format, bool zeroBased); // [main-thread]
+  int CountConnectedChannels(int side) const;                                   // [any-thread]
+  bool IsChannelConnected(int side, int idx) const;                             // [any-thread]
+  void SetChannelLabel(int side, int idx, const char* format, bool zeroBased);  // [main-thread]
   // [audio-thread] Each connected channel of the range takes the next host buffer. Refused
   // (false, nothing bound) when frames is negative or exceeds the block size.
   bool BindHostBuffers(int side, int first, int count, float** buffers, int frames);
-  void BindHostDoubleBuffers(int side, int first, int count, double** buffers); // [audio-thread]
-  void ResetChannelsBeyondPair();                                              // [audio-thread]
+  void BindHostDoubleBuffers(int side, int first, int count, double** buffers);  // [audio-thread]
+  void ResetChannelsBeyondPair();                                                // [audio-thread]
   // [main-thread] Sizes every scratch buffer to frames doubles (zeroed) and re-points the
   // channels that used the old ones. Must not run while a block renders. False for a negative
   // size, or when memory ran out (the block size is then what every scratch buffer holds).
   bool ApplyBlockSize(int frames);
-  void ClearScratchBuffers(); // [audio-thread]
+  void ClearScratchBuffers();  // [audio-thread]
 
   // ---- Processing frames [audio-thread] -----------------------------------------------------------
   // Each refuses (false, nothing rendered or written) frames below 0 or above the block size.
@@ -107,29 +109,33 @@ public:
   // of the input and output channel counts), sized to the current latency.
   bool InstallDelayCompensation(int activeChannels);
 
-  double SamplesPerBeat() const; // [any-thread] 0 when the tempo is not positive
+  double SamplesPerBeat() const;  // [any-thread] 0 when the tempo is not positive
 
   // ---- Members -------------------------------------------------------------------------------------
-  int mPluginKind = 0; // 0 effect, 1 instrument, 2 MIDI effect
+  int mPluginKind = 0;  // 0 effect, 1 instrument, 2 MIDI effect
   bool mAcceptsMidi = false;
   bool mEmitsMidi = false;
   bool mUsesMpe = false;
   int mLatencySamples = 0;
   double mSampleRateHz = 48000.0;
-  int mMaxBlockFrames = 0; // frames every scratch buffer holds
+  int mMaxBlockFrames = 0;  // frames every scratch buffer holds
   int mTailSamples = 0;
   bool mIsBypassed = false;
   bool mIsOffline = false;
-  WDL_PointerList<IIOLayout> mIOLayouts;       // owned, text order
-  WDL_TypedBuf<double*> mInputPointers;         // what RenderBlock receives; never resized after construction
+  WDL_PointerList<IIOLayout> mIOLayouts;  // owned, text order
+  WDL_TypedBuf<double*>
+      mInputPointers;  // what RenderBlock receives; never resized after construction
   WDL_TypedBuf<double*> mOutputPointers;
-  WDL_PointerList<IChannelSlot> mInputChannels; // owned
+  WDL_PointerList<IChannelSlot> mInputChannels;  // owned
   WDL_PointerList<IChannelSlot> mOutputChannels;
-  std::unique_ptr<ILatencyDelayLine> mDelayCompensation; // absent unless installed
+  std::unique_ptr<ILatencyDelayLine> mDelayCompensation;  // absent unless installed
   IHostTransport mTransport;
 
 private:
-  WDL_PointerList<IChannelSlot>& Channels(int side) { return side == kInput ? mInputChannels : mOutputChannels; }
+  WDL_PointerList<IChannelSlot>& Channels(int side)
+  {
+    return side == kInput ? mInputChannels : mOutputChannels;
+  }
   const WDL_PointerList<IChannelSlot>& Channels(int side) const
   {
     return side == kInput ? mInputChannels : mOutputChannels;
@@ -140,4 +146,4 @@ private:
   void WriteOutputsToHost(int frames, bool adding);
 };
 
-} // namespace iplug
+}  // namespace iplug

@@ -74,11 +74,8 @@ std::unique_ptr<IIOLayout> ParseLayout(std::string_view text)
   return layout;
 }
 
-int BusCount(const IIOLayout& layout, int side)
-{
-  return layout.Buses(side).GetSize();
-}
-} // namespace
+int BusCount(const IIOLayout& layout, int side) { return layout.Buses(side).GetSize(); }
+}  // namespace
 
 IIOLayout::~IIOLayout()
 {
@@ -95,8 +92,9 @@ int IIOLayout::ChannelSum(int side) const
   return sum;
 }
 
-int IPlugProcessor::ParseChannelIOText(const char* text, WDL_PointerList<IIOLayout>& layouts, int& totalInputs,
-                                       int& totalOutputs, int& inputBuses, int& outputBuses)
+int IPlugProcessor::ParseChannelIOText(const char* text, WDL_PointerList<IIOLayout>& layouts,
+                                       int& totalInputs, int& totalOutputs, int& inputBuses,
+                                       int& outputBuses)
 {
   std::vector<std::unique_ptr<IIOLayout>> parsed;
   for (std::string_view piece : Split(text ? text : "", ' '))
@@ -138,7 +136,7 @@ int IPlugProcessor::FindMaxBusCount(int side, int* layoutIdx) const
   for (int i = 0; i < mIOLayouts.GetSize(); ++i)
   {
     const int count = BusCount(*mIOLayouts.Get(i), side);
-    if (count >= maxCount) // the later layout wins a tie
+    if (count >= maxCount)  // the later layout wins a tie
     {
       maxCount = count;
       maxIdx = i;
@@ -173,15 +171,18 @@ bool IPlugProcessor::IsChannelPairSupported(int inputs, int outputs) const
   for (int i = 0; i < mIOLayouts.GetSize(); ++i)
   {
     const IIOLayout& layout = *mIOLayouts.Get(i);
-    if ((inputs < 0 || inputs == layout.ChannelSum(kInput)) && (outputs < 0 || outputs == layout.ChannelSum(kOutput)))
+    if ((inputs < 0 || inputs == layout.ChannelSum(kInput)) &&
+        (outputs < 0 || outputs == layout.ChannelSum(kOutput)))
       return true;
   }
   return false;
 }
 
-int IPlugProcessor::FindLayoutForBuses(std::span<const int> inputBuses, std::span<const int> outputBuses) const
+int IPlugProcessor::FindLayoutForBuses(std::span<const int> inputBuses,
+                                       std::span<const int> outputBuses) const
 {
-  auto matches = [](const WDL_PointerList<IBusSpec>& buses, std::span<const int> counts) {
+  auto matches = [](const WDL_PointerList<IBusSpec>& buses, std::span<const int> counts)
+  {
     if (buses.GetSize() != static_cast<int>(counts.size()))
       return false;
     for (int b = 0; b < buses.GetSize(); ++b)
@@ -204,10 +205,14 @@ uint32_t IPlugProcessor::GetAUComponentType() const
 {
   switch (mPluginKind)
   {
-  case 0: return mAcceptsMidi ? kAudioUnitType_MusicEffect : kAudioUnitType_Effect;
-  case 1: return kAudioUnitType_MusicDevice;
-  case 2: return kAudioUnitType_MIDIProcessor;
-  default: return kAudioUnitType_Effect;
+    case 0:
+      return mAcceptsMidi ? kAudioUnitType_MusicEffect : kAudioUnitType_Effect;
+    case 1:
+      return kAudioUnitType_MusicDevice;
+    case 2:
+      return kAudioUnitType_MIDIProcessor;
+    default:
+      return kAudioUnitType_Effect;
   }
 }
 
@@ -230,4 +235,4 @@ void IPlugProcessor::MakeBusName(int side, int busIdx, int nBuses, WDL_StringBuf
     name.SetPrintf(kBusNameLength, "Input %i", busIdx);
 }
 
-} // namespace iplug
+}  // namespace iplug

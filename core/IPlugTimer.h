@@ -9,9 +9,11 @@
 
 #include "CFRunLoop.h"
 
-namespace iplug {
+namespace iplug
+{
 
-class Timer {
+class Timer
+{
 public:
   using ITimerFunction = std::function<void(Timer&)>;
 
@@ -27,12 +29,13 @@ public:
   virtual void Cancel() = 0;
 };
 
-class Timer_impl final : public Timer {
+class Timer_impl final : public Timer
+{
 public:
   // [main-thread] Adds a run-loop timer to the main run loop; IsRunning tells whether that worked.
   Timer_impl(ITimerFunction tickHandler, uint32_t periodMs);
-  ~Timer_impl() override;     // [main-thread] cancels first
-  void Cancel() override;     // [any-thread]
+  ~Timer_impl() override;  // [main-thread] cancels first
+  void Cancel() override;  // [any-thread]
 
   bool IsRunning() const { return mRunLoopTimer.load() != nullptr; }  // [any-thread]
 

@@ -15,7 +15,8 @@ constexpr int kBuildInfoLength = 256;
 constexpr int kValueBytes = static_cast<int>(sizeof(double));
 // The state chunk is little-endian and written in host byte order: a big-endian build would write
 // chunks no other machine reads.
-static_assert(std::endian::native == std::endian::little, "the state chunk is written in host byte order");
+static_assert(std::endian::native == std::endian::little,
+              "the state chunk is written in host byte order");
 
 int DecimalVersion(int packed)
 {
@@ -27,12 +28,12 @@ int DecimalVersion(int packed)
 
 void WriteVersionText(int packed, WDL_StringBuf& text)
 {
-  text.SetPrintf(kVersionTextLength, "v%d.%d.%d", (packed >> 16) & 0xFFFF, (packed >> 8) & 0xFF, packed & 0xFF);
+  text.SetPrintf(kVersionTextLength, "v%d.%d.%d", (packed >> 16) & 0xFFFF, (packed >> 8) & 0xFF,
+                 packed & 0xFF);
 }
-} // namespace
+}  // namespace
 
-IPluginBase::IPluginBase(int nParams, int nPresets)
-  : igraphics::IGEditorDelegate(nParams)
+IPluginBase::IPluginBase(int nParams, int nPresets) : igraphics::IGEditorDelegate(nParams)
 {
   for (int i = 0; i < nPresets; ++i)
   {
@@ -45,10 +46,7 @@ IPluginBase::IPluginBase(int nParams, int nPresets)
   }
 }
 
-IPluginBase::~IPluginBase()
-{
-  mPresetSlots.DeleteAllItems(true);
-}
+IPluginBase::~IPluginBase() { mPresetSlots.DeleteAllItems(true); }
 
 // ---- Identity -----------------------------------------------------------------------------------
 
@@ -78,10 +76,7 @@ int IPluginBase::GetVersionNumber(bool decimal) const
   return decimal ? DecimalVersion(mPackedVersion) : mPackedVersion;
 }
 
-void IPluginBase::VersionText(WDL_StringBuf& text) const
-{
-  WriteVersionText(mPackedVersion, text);
-}
+void IPluginBase::VersionText(WDL_StringBuf& text) const { WriteVersionText(mPackedVersion, text); }
 
 int IPluginBase::HostVersionNumber(bool decimal) const
 {
@@ -154,4 +149,4 @@ bool IPluginBase::RestoreState(const IDataChunk& chunk)
   return StateReadSucceeded(ReadState(chunk, 0));
 }
 
-} // namespace iplug
+}  // namespace iplug

@@ -23,7 +23,7 @@ class IPluginBase : public igraphics::IGEditorDelegate
 public:
   using ParamFunction = std::function<void(int paramIdx, IParam& param)>;
 
-  static constexpr int kMaxIdentityText = 128; // names taken from the setup are cut to this
+  static constexpr int kMaxIdentityText = 128;  // names taken from the setup are cut to this
 
   IPluginBase(int nParams, int nPresets);
   ~IPluginBase() override;
@@ -35,10 +35,10 @@ public:
 
   // [any-thread] The packed version 0xMMMMmmbb, or MMMM * 10000 + mm * 100 + bb when decimal.
   int GetVersionNumber(bool decimal) const;
-  void VersionText(WDL_StringBuf& text) const;             // [any-thread] "v%d.%d.%d"
-  int HostVersionNumber(bool decimal) const;               // [any-thread]
-  void HostVersionText(WDL_StringBuf& text) const;         // [any-thread]
-  const char* ApiName() const;                             // [any-thread] "" for an unknown kind
+  void VersionText(WDL_StringBuf& text) const;      // [any-thread] "v%d.%d.%d"
+  int HostVersionNumber(bool decimal) const;        // [any-thread]
+  void HostVersionText(WDL_StringBuf& text) const;  // [any-thread]
+  const char* ApiName() const;                      // [any-thread] "" for an unknown kind
   static const char* ArchitectureName() { return "x86-64"; }
   // [any-thread] "<version> <api> (<architecture>), built on <date> at <hh:mm> "
   void BuildInfoText(WDL_StringBuf& text, const char* date, const char* time) const;
@@ -51,28 +51,29 @@ public:
   // [main-thread] Parameters first..last become doubles named nameFormat printed with firstNumber,
   // firstNumber + 1, ... False as well when the parameters refuse the set-up or the numbers
   // overflow.
-  bool SetupParamRange(int first, int last, int firstNumber, const char* nameFormat, double defaultValue,
-                       double minValue, double maxValue, double step, const char* label, int optionBits,
-                       const char* group, const IParam::Shape& shape, IParam::EUnitCode unit,
+  bool SetupParamRange(int first, int last, int firstNumber, const char* nameFormat,
+                       double defaultValue, double minValue, double maxValue, double step,
+                       const char* label, int optionBits, const char* group,
+                       const IParam::Shape& shape, IParam::EUnitCode unit,
                        const IParam::DisplayFunc& formatter);
   // [main-thread] Each destination becomes a copy of its source (name edited by search and
   // replacement, group replaced when newGroup is not empty) and takes the source's value.
-  bool CloneParamRange(int firstSource, int lastSource, int firstDestination, const char* searchText,
-                       const char* replacementText, const char* newGroup);
+  bool CloneParamRange(int firstSource, int lastSource, int firstDestination,
+                       const char* searchText, const char* replacementText, const char* newGroup);
   // [any-thread] count values from firstSource.. to firstDestination.., through IParam::Set.
   bool CopyParamRange(int firstSource, int firstDestination, int count);
   // [main-thread] The k-th parameter of destinationGroup takes the value of the k-th of sourceGroup.
   // It lists the two groups in memory of its own, so it is no call for the render thread.
   void CopyParamGroup(const char* sourceGroup, const char* destinationGroup);
-  bool ForEachParamInRange(int first, int last, const ParamFunction& function); // [any-thread]
-  void ForEachParamInGroup(const char* group, const ParamFunction& function);   // [any-thread]
-  void DefaultParamValues();                                      // [any-thread]
-  bool DefaultParamValues(int first, int last);                   // [any-thread]
-  void DefaultParamValues(const char* group);                     // [any-thread]
-  void RandomiseParamValues();                                    // [main-thread] uses rand()
-  bool RandomiseParamValues(int first, int last);                 // [main-thread]
-  void RandomiseParamValues(const char* group);                   // [main-thread]
-  void PrintParamValues();                                        // [any-thread] visits every parameter, prints nothing
+  bool ForEachParamInRange(int first, int last, const ParamFunction& function);  // [any-thread]
+  void ForEachParamInGroup(const char* group, const ParamFunction& function);    // [any-thread]
+  void DefaultParamValues();                                                     // [any-thread]
+  bool DefaultParamValues(int first, int last);                                  // [any-thread]
+  void DefaultParamValues(const char* group);                                    // [any-thread]
+  void RandomiseParamValues();                     // [main-thread] uses rand()
+  bool RandomiseParamValues(int first, int last);  // [main-thread]
+  void RandomiseParamValues(const char* group);    // [main-thread]
+  void PrintParamValues();  // [any-thread] visits every parameter, prints nothing
 
   // ---- State --------------------------------------------------------------------------------
   // [any-thread] Appends the state chunk; false when memory ran out.
@@ -106,7 +107,7 @@ public:
   bool SelectPreset(int index);
   // The first slot with exactly this name; false for a null or empty name or none found.
   bool SelectPreset(const char* name);
-  const char* PresetNameAt(int index) const; // "" out of range
+  const char* PresetNameAt(int index) const;  // "" out of range
   // Up to count slots not stored yet take the current state, named name ("Empty" when null).
   void FillUnusedPresets(const char* name, int count);
   void FillAllUnusedPresets();
@@ -143,16 +144,16 @@ public:
   bool LoadBankFile(const char* path);
 
   // ---- Virtual operations added here, in slot order --------------------------------------------
-  virtual void ReportParamListChanged() {}                                  // [main-thread]
-  virtual bool WriteState(IDataChunk& chunk) { return WriteParamValues(chunk); } // [any-thread]
-  virtual int ReadState(const IDataChunk& chunk, int startPos)              // [any-thread]
+  virtual void ReportParamListChanged() {}                                        // [main-thread]
+  virtual bool WriteState(IDataChunk& chunk) { return WriteParamValues(chunk); }  // [any-thread]
+  virtual int ReadState(const IDataChunk& chunk, int startPos)                    // [any-thread]
   {
     return ReadParamValues(chunk, startPos);
   }
-  virtual bool WriteExtraState(IDataChunk&) { return true; }                // [any-thread]
-  virtual int ReadExtraState(const IDataChunk&, int startPos) { return startPos; } // [any-thread]
-  virtual void OnPresetListChanged() {}                                     // [main-thread]
-  virtual void OnPresetRestored() {}                                        // [main-thread]
+  virtual bool WriteExtraState(IDataChunk&) { return true; }                        // [any-thread]
+  virtual int ReadExtraState(const IDataChunk&, int startPos) { return startPos; }  // [any-thread]
+  virtual void OnPresetListChanged() {}                                             // [main-thread]
+  virtual void OnPresetRestored() {}                                                // [main-thread]
 
   // ---- Members ----------------------------------------------------------------------------------
   int mActivePreset = 0;
@@ -169,7 +170,8 @@ public:
   WDL_StringBuf mBundleIdent;
   bool mHasEditor = false;
   bool mHostMayResize = false;
-  WDL_PointerList<const char> mGroupNameList; // not owned: points into the parameters' group fields
+  WDL_PointerList<const char>
+      mGroupNameList;                         // not owned: points into the parameters' group fields
   WDL_PointerList<IPresetSlot> mPresetSlots;  // owned
 
 private:
@@ -177,4 +179,4 @@ private:
   bool IsValidSpan(int first, int count) const;
 };
 
-} // namespace iplug
+}  // namespace iplug

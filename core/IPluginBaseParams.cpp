@@ -25,7 +25,7 @@ double RandomPosition()
   const float scaled = static_cast<float>(std::rand()) * (1.f / 2147483648.f);
   return static_cast<double>(scaled);
 }
-} // namespace
+}  // namespace
 
 bool IPluginBase::IsValidRange(int first, int last) const
 {
@@ -38,12 +38,14 @@ bool IPluginBase::IsValidSpan(int first, int count) const
   return count > 0 && first >= 0 && static_cast<int64_t>(first) + count <= NParams();
 }
 
-bool IPluginBase::SetupParamRange(int first, int last, int firstNumber, const char* nameFormat, double defaultValue,
-                                  double minValue, double maxValue, double step, const char* label, int optionBits,
-                                  const char* group, const IParam::Shape& shape, IParam::EUnitCode unit,
+bool IPluginBase::SetupParamRange(int first, int last, int firstNumber, const char* nameFormat,
+                                  double defaultValue, double minValue, double maxValue,
+                                  double step, const char* label, int optionBits, const char* group,
+                                  const IParam::Shape& shape, IParam::EUnitCode unit,
                                   const IParam::DisplayFunc& formatter)
 {
-  if (!IsValidRange(first, last) || !nameFormat || static_cast<int64_t>(firstNumber) + (last - first) > INT32_MAX)
+  if (!IsValidRange(first, last) || !nameFormat ||
+      static_cast<int64_t>(firstNumber) + (last - first) > INT32_MAX)
     return false;
   for (int i = first; i <= last; ++i)
   {
@@ -52,15 +54,16 @@ bool IPluginBase::SetupParamRange(int first, int last, int firstNumber, const ch
     name.SetPrintf(kNameLength, nameFormat, firstNumber + (i - first));
     // Only the name differs from one parameter to the next, so arguments the first refuses are
     // refused by all: nothing has changed when this returns false.
-    if (!GetParam(i)->SetupDouble(name.Get(), defaultValue, minValue, maxValue, step, label, optionBits, group,
-                                  shape, unit, formatter))
+    if (!GetParam(i)->SetupDouble(name.Get(), defaultValue, minValue, maxValue, step, label,
+                                  optionBits, group, shape, unit, formatter))
       return false;
   }
   return true;
 }
 
-bool IPluginBase::CloneParamRange(int firstSource, int lastSource, int firstDestination, const char* searchText,
-                                  const char* replacementText, const char* newGroup)
+bool IPluginBase::CloneParamRange(int firstSource, int lastSource, int firstDestination,
+                                  const char* searchText, const char* replacementText,
+                                  const char* newGroup)
 {
   if (!IsValidRange(firstSource, lastSource))
     return false;
@@ -160,7 +163,8 @@ void IPluginBase::RandomiseParamValues()
 
 bool IPluginBase::RandomiseParamValues(int first, int last)
 {
-  return ForEachParamInRange(first, last, [](int, IParam& param) { param.SetNormalized(RandomPosition()); });
+  return ForEachParamInRange(first, last,
+                             [](int, IParam& param) { param.SetNormalized(RandomPosition()); });
 }
 
 void IPluginBase::RandomiseParamValues(const char* group)
@@ -171,4 +175,4 @@ void IPluginBase::RandomiseParamValues(const char* group)
 // Trace output is not part of this system.
 void IPluginBase::PrintParamValues() {}
 
-} // namespace iplug
+}  // namespace iplug

@@ -8,11 +8,11 @@ namespace iplug
 
 struct IPresetSlot
 {
-  static constexpr int kNameCapacity = 256; // 255 characters and the terminator
+  static constexpr int kNameCapacity = 256;  // 255 characters and the terminator
 
   bool mStored = false;
   char mPresetName[kNameCapacity] = "empty";
   IDataChunk mStateChunk;
 };
 
-} // namespace iplug
+}  // namespace iplug

@@ -8,10 +8,12 @@
 
 #include "WDLHeapBuf.h"
 
-namespace iplug {
+namespace iplug
+{
 
 template <typename T, int N>
-class IRingQueue {
+class IRingQueue
+{
   static_assert(N > 0);
   static_assert(std::is_trivially_copyable_v<T>, "entries are copied as bytes");
 
@@ -24,12 +26,15 @@ public:
   static constexpr int Capacity() { return N; }
 
   // [producer-thread] Copies the entry in; a full queue drops it and returns false.
-  bool TryPush(const T& entry) {
+  bool TryPush(const T& entry)
+  {
     const uint64_t slots = SlotCount();
-    if (slots == 0) return false;
+    if (slots == 0)
+      return false;
     const uint64_t write = mWriteSlot.load(std::memory_order_relaxed);
     const uint64_t next = (write + 1) % slots;
-    if (next == mReadSlot.load(std::memory_order_acquire)) return false;
+    if (next == mReadSlot.load(std::memory_order_acquire))
+      return false;
     mStorage.Get()[write] = entry;
     // Release: the consumer that sees the new index also sees the entry written above.
     mWriteSlot.store(next, std::memory_order_release);
@@ -37,10 +42,12 @@ public:
   }
 
   // [consumer-thread] Copies the oldest entry out; an empty queue leaves it untouched and returns false.
-  bool TryPop(T& entry) {
+  bool TryPop(T& entry)
+  {
     const uint64_t slots = SlotCount();
     const uint64_t read = mReadSlot.load(std::memory_order_relaxed);
-    if (slots == 0 || read == mWriteSlot.load(std::memory_order_acquire)) return false;
+    if (slots == 0 || read == mWriteSlot.load(std::memory_order_acquire))
+      return false;
     entry = mStorage.Get()[read];
     // Release: the producer may reuse the slot only after the copy above is complete.
     mReadSlot.store((read + 1) % slots, std::memory_order_release);
@@ -48,7 +55,8 @@ public:
   }
 
   // [any-thread] Entries waiting; exact on either end's own thread, a snapshot elsewhere.
-  int Count() const {
+  int Count() const
+  {
     const uint64_t read = mReadSlot.load(std::memory_order_acquire);
     const uint64_t write = mWriteSlot.load(std::memory_order_acquire);
     return static_cast<int>(write >= read ? write - read : write + SlotCount() - read);

@@ -9,29 +9,36 @@
 #include <string>
 #include <vector>
 
-namespace iplug {
+namespace iplug
+{
 
 using ByteSpan = std::span<const uint8_t>;
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kProgramNameField = 28;       // zero-padded
-constexpr int kMaxProgramNameLength = 27;   // characters kept from a program name
-constexpr int kMaxPresetNameLength = 255;   // characters kept from a slot name
-constexpr int kProgramHeaderBytes = 56;     // a program file up to its chunk size or first value
-constexpr int kBankHeaderBytes = 156;       // a bank file up to its chunk size or first program
+constexpr int kProgramNameField = 28;      // zero-padded
+constexpr int kMaxProgramNameLength = 27;  // characters kept from a program name
+constexpr int kMaxPresetNameLength = 255;  // characters kept from a slot name
+constexpr int kProgramHeaderBytes = 56;    // a program file up to its chunk size or first value
+constexpr int kBankHeaderBytes = 156;      // a bank file up to its chunk size or first program
 constexpr int32_t kOpaqueChunkVersion = 0x00010000;
 
-enum class EPresetFileForm { kChunk, kValues };
+enum class EPresetFileForm
+{
+  kChunk,
+  kValues
+};
 
 // What identifies the plug-in in a file header.
-struct PresetFileIdentity {
+struct PresetFileIdentity
+{
   int32_t mUniqueCode = 0;     // four characters, written in reading order
   int32_t mVersionNumber = 0;  // MMMM × 10000 + mm × 100 + bb
   int32_t mParamCount = 0;
 };
 
 // One program as the value form carries it: a name and one normalised value per parameter.
-struct ProgramValues {
+struct ProgramValues
+{
   std::string mName;
   std::vector<float> mValues;
 };
@@ -55,11 +62,12 @@ Bytes BuildBankFile(const PresetFileIdentity& id, int32_t currentProgram,
 // --- parsing --------------------------------------------------------------------------------
 
 // The spans of parsed results point into the parsed bytes.
-struct ParsedProgramFile {
+struct ParsedProgramFile
+{
   EPresetFileForm mForm = EPresetFileForm::kValues;
-  std::string mName;          // at most 27 characters
-  ByteSpan mState;            // chunk form: the state, after the opaque marker when there is one
-  std::vector<float> mValues; // value form: every value the file declares, all finite
+  std::string mName;           // at most 27 characters
+  ByteSpan mState;             // chunk form: the state, after the opaque marker when there is one
+  std::vector<float> mValues;  // value form: every value the file declares, all finite
 };
 
 // [any-thread] False for anything but a whole, well-formed program file of this plug-in: wrong
@@ -67,12 +75,13 @@ struct ParsedProgramFile {
 // fewer values than the header declares, or a value that is not finite.
 bool ParseProgramFile(ByteSpan file, int32_t uniqueCode, ParsedProgramFile& out);
 
-struct ParsedBankFile {
+struct ParsedBankFile
+{
   EPresetFileForm mForm = EPresetFileForm::kValues;
   int32_t mProgramCount = 0;
   int32_t mCurrentProgram = 0;
-  ByteSpan mBankChunk;                  // chunk form: the bank chunk, after the opaque marker
-  std::vector<ProgramValues> mPrograms; // value form: the programs that fit the slots
+  ByteSpan mBankChunk;                   // chunk form: the bank chunk, after the opaque marker
+  std::vector<ProgramValues> mPrograms;  // value form: the programs that fit the slots
 };
 
 // [any-thread] False for anything but a well-formed bank of this plug-in. A value-form bank must
@@ -82,10 +91,11 @@ bool ParseBankFile(ByteSpan file, int32_t uniqueCode, int32_t paramCount, int sl
                    ParsedBankFile& out);
 
 // One slot record of the bank chunk (name length, name, stored flag, state when stored).
-struct BankChunkSlot {
+struct BankChunkSlot
+{
   std::string mName;  // at most 255 characters, up to the first zero byte
   bool mStored = false;
-  ByteSpan mState;    // stateBytes bytes when stored
+  ByteSpan mState;  // stateBytes bytes when stored
 };
 
 // [any-thread] Appends one slot record.

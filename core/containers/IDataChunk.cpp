@@ -57,4 +57,4 @@ int IDataChunk::ReadTextAt(int position, WDL_StringBuf& text) const
   return static_cast<int>(end);
 }
 
-} // namespace iplug
+}  // namespace iplug

@@ -38,7 +38,8 @@ public:
   int ReadAt(int position, T& value) const
   {
     static_assert(std::is_trivially_copyable_v<T>, "only plain values come out of a chunk");
-    if (position < 0 || static_cast<int64_t>(position) + static_cast<int64_t>(sizeof(T)) > ByteCount())
+    if (position < 0 ||
+        static_cast<int64_t>(position) + static_cast<int64_t>(sizeof(T)) > ByteCount())
       return -1;
     std::memcpy(&value, Bytes() + position, sizeof(T));
     return position + static_cast<int>(sizeof(T));
@@ -48,9 +49,9 @@ public:
   // -1 (text untouched) when the length is missing or negative or the bytes run past the end.
   int ReadTextAt(int position, WDL_StringBuf& text) const;
 
-  int ByteCount() const { return m_hb.GetSize(); }                           // [any-thread]
-  const uint8_t* Get() const { return static_cast<const uint8_t*>(m_hb.Get()); } // [any-thread]
-  uint8_t* Get() { return static_cast<uint8_t*>(m_hb.Get()); }                  // [any-thread]
+  int ByteCount() const { return m_hb.GetSize(); }                                // [any-thread]
+  const uint8_t* Get() const { return static_cast<const uint8_t*>(m_hb.Get()); }  // [any-thread]
+  uint8_t* Get() { return static_cast<uint8_t*>(m_hb.Get()); }                    // [any-thread]
   // [any-thread] Empties the chunk and gives its memory back.
   void Clear() { m_hb.ChangeSize(0, true); }
 
@@ -60,4 +61,4 @@ private:
   const uint8_t* Bytes() const { return static_cast<const uint8_t*>(m_hb.Get()); }
 };
 
-} // namespace iplug
+}  // namespace iplug

@@ -30,7 +30,7 @@ public:
 private:
   locale_t mPrevious;
 };
-} // namespace
+}  // namespace
 
 int FormatTextV(char* out, size_t size, const char* format, va_list args)
 {

@@ -9,7 +9,8 @@
 int FormatTextV(char* out, size_t size, const char* format, va_list args);
 
 // [any-thread] snprintf in the "C" locale.
-int FormatText(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int FormatText(char* out, size_t size, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // [any-thread] The finite decimal number at the start of the text (leading blanks allowed), read
 // in the "C" locale. Returns false and leaves value alone when there is none.

@@ -8,8 +8,8 @@
 namespace
 {
 constexpr int64_t kPage = 4096;
-constexpr int64_t kMaxPageExtra = 4 * 1024 * 1024; // large blocks grow by at most 4 MiB at a time
-constexpr int64_t kAllocatorHeader = 96;           // keeps page-granular blocks inside whole pages
+constexpr int64_t kMaxPageExtra = 4 * 1024 * 1024;  // large blocks grow by at most 4 MiB at a time
+constexpr int64_t kAllocatorHeader = 96;            // keeps page-granular blocks inside whole pages
 
 // The allocation for n bytes in use: at least half again, at least one granule. All arithmetic is
 // 64-bit; the caller refuses results that do not fit the 32-bit size fields.
@@ -23,7 +23,7 @@ int64_t AllocationFor(int64_t n, int64_t granul)
     extra = kPage;
   return ((n + extra + kAllocatorHeader) / kPage) * kPage - kAllocatorHeader;
 }
-} // namespace
+}  // namespace
 
 WDL_HeapBuf::WDL_HeapBuf(int granularity) : m_granul(std::max(granularity, 1)) {}
 
@@ -46,8 +46,8 @@ WDL_HeapBuf& WDL_HeapBuf::operator=(const WDL_HeapBuf& other)
 }
 
 WDL_HeapBuf::WDL_HeapBuf(WDL_HeapBuf&& other) noexcept
-  : m_buf(std::exchange(other.m_buf, nullptr)), m_alloc(std::exchange(other.m_alloc, 0)),
-    m_size(std::exchange(other.m_size, 0)), m_granul(other.m_granul)
+    : m_buf(std::exchange(other.m_buf, nullptr)), m_alloc(std::exchange(other.m_alloc, 0)),
+      m_size(std::exchange(other.m_size, 0)), m_granul(other.m_granul)
 {
 }
 

@@ -20,7 +20,7 @@ public:
   // GetSize() with what they asked for before writing.
   void* ChangeSize(int newSize, bool resizeDown = false);
 
-  void* Get() const { return m_size ? m_buf : nullptr; } // [any-thread]
+  void* Get() const { return m_size ? m_buf : nullptr; }  // [any-thread]
   int GetSize() const { return m_size; }                  // [any-thread]
   int GetAllocated() const { return m_alloc; }            // [any-thread]
   int GetGranularity() const { return m_granul; }         // [any-thread]
@@ -28,10 +28,10 @@ public:
 private:
   bool Reallocate(int64_t newAlloc, int newSize);
 
-  void* m_buf = nullptr; // the heap block, null when nothing is allocated
-  int m_alloc = 0;       // bytes allocated
-  int m_size = 0;        // bytes in use, 0..m_alloc
-  int m_granul;          // growth granularity, fixed at construction
+  void* m_buf = nullptr;  // the heap block, null when nothing is allocated
+  int m_alloc = 0;        // bytes allocated
+  int m_size = 0;         // bytes in use, 0..m_alloc
+  int m_granul;           // growth granularity, fixed at construction
 };
 
 template <class T>
@@ -50,8 +50,8 @@ public:
     return static_cast<T*>(m_hb.ChangeSize(static_cast<int>(bytes), resizeDown));
   }
 
-  T* Get() const { return static_cast<T*>(m_hb.Get()); }                               // [any-thread]
-  int GetSize() const { return m_hb.GetSize() / static_cast<int>(sizeof(T)); }         // [any-thread]
+  T* Get() const { return static_cast<T*>(m_hb.Get()); }                        // [any-thread]
+  int GetSize() const { return m_hb.GetSize() / static_cast<int>(sizeof(T)); }  // [any-thread]
 
   WDL_HeapBuf m_hb;
 };

@@ -35,7 +35,7 @@ public:
     return Items()[index];
   }
 
-  int GetSize() const { return m_hb.GetSize() / static_cast<int>(sizeof(T*)); } // [any-thread]
+  int GetSize() const { return m_hb.GetSize() / static_cast<int>(sizeof(T*)); }  // [any-thread]
 
   // [any-thread] Removes the entry; with deleteItem set the element is destroyed first (by
   // deleteFunction when given). Indices outside the list are ignored.
@@ -47,7 +47,8 @@ public:
     T** items = Items();
     if (deleteItem)
       Destroy(items[index], deleteFunction);
-    std::memmove(items + index, items + index + 1, sizeof(T*) * static_cast<size_t>(count - index - 1));
+    std::memmove(items + index, items + index + 1,
+                 sizeof(T*) * static_cast<size_t>(count - index - 1));
     m_hb.ChangeSize(static_cast<int>(sizeof(T*)) * (count - 1));
   }
 

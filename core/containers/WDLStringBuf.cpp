@@ -15,7 +15,8 @@ int CutLength(const char* text, int maxLength)
 {
   if (!text)
     return 0;
-  const size_t n = maxLength > 0 ? strnlen(text, static_cast<size_t>(maxLength)) : std::strlen(text);
+  const size_t n =
+      maxLength > 0 ? strnlen(text, static_cast<size_t>(maxLength)) : std::strlen(text);
   return static_cast<int>(std::min<size_t>(n, INT32_MAX - 1));
 }
 
@@ -23,7 +24,7 @@ bool LiesInside(const char* p, const char* begin, const char* end)
 {
   return begin && !std::less<const char*>()(p, begin) && std::less<const char*>()(p, end);
 }
-} // namespace
+}  // namespace
 
 const char* WDL_StringBuf::Get() const
 {
@@ -61,7 +62,8 @@ void WDL_StringBuf::DeleteSub(int position, int count)
     return;
   char* text = static_cast<char*>(m_hb.Get());
   const int removed = std::min(count, length - position);
-  std::memmove(text + position, text + position + removed, static_cast<size_t>(length - position - removed));
+  std::memmove(text + position, text + position + removed,
+               static_cast<size_t>(length - position - removed));
   const int newLength = length - removed;
   text[newLength] = 0;
   m_hb.ChangeSize(newLength + 1);
@@ -121,7 +123,8 @@ void WDL_StringBuf::PrintfAt(int at, int maxLength, const char* format, va_list 
   std::unique_ptr<char[]> formatted(new (std::nothrow) char[static_cast<size_t>(maxLength) + 1]);
   if (!formatted)
     return;
-  const int written = FormatTextV(formatted.get(), static_cast<size_t>(maxLength) + 1, format, args);
+  const int written =
+      FormatTextV(formatted.get(), static_cast<size_t>(maxLength) + 1, format, args);
   const int kept = std::clamp(written, 0, maxLength);
   if (kept > 0)
     SpliceText(at, formatted.get(), kept, 0);

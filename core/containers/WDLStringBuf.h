@@ -18,12 +18,12 @@ public:
   int GetLength() const;
 
   // maxLength > 0 cuts the text to that many characters (or its first zero byte).
-  void Set(const char* text, int maxLength = 0);                 // [any-thread]
-  void Append(const char* text, int maxLength = 0);              // [any-thread]
+  void Set(const char* text, int maxLength = 0);     // [any-thread]
+  void Append(const char* text, int maxLength = 0);  // [any-thread]
   // The position is clamped to 0..GetLength(); the tail moves behind the inserted text.
-  void Insert(const char* text, int position, int maxLength = 0); // [any-thread]
+  void Insert(const char* text, int position, int maxLength = 0);  // [any-thread]
   // Removes count characters from position (to the end when it reaches past it).
-  void DeleteSub(int position, int count);                       // [any-thread]
+  void DeleteSub(int position, int count);  // [any-thread]
 
   // [any-thread] Formatted text of at most maxLength characters, in the "C" locale. The arguments
   // may point into this string.

@@ -21,4 +21,4 @@ void CopyFixedText(char* field, size_t size, const char* text)
   std::memmove(field, text, length);
   field[length] = 0;
 }
-} // namespace iplug
+}  // namespace iplug

@@ -14,4 +14,4 @@ void CopyFixedText(char (&field)[N], const char* text)
 {
   CopyFixedText(field, N, text);
 }
-} // namespace iplug
+}  // namespace iplug

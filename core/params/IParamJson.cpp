@@ -11,25 +11,26 @@ constexpr int kJsonPieceLength = 8192;
 // Bytes of the well-formed UTF-8 sequence starting at s (of n bytes left), or 0 when it is not one.
 int Utf8SequenceLength(const unsigned char* s, size_t n)
 {
-  const auto in = [](unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; };
+  const auto in = [](unsigned char c, unsigned char lo, unsigned char hi)
+  { return c >= lo && c <= hi; };
   const unsigned char c = s[0];
   if (c < 0x80)
     return 1;
   int length = 0;
-  unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
+  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
   if (in(c, 0xC2, 0xDF))
     length = 2;
   else if (in(c, 0xE0, 0xEF))
   {
     length = 3;
-    lo = c == 0xE0 ? 0xA0 : 0x80; // no overlong forms
-    hi = c == 0xED ? 0x9F : 0xBF; // no surrogates
+    lo = c == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+    hi = c == 0xED ? 0x9F : 0xBF;  // no surrogates
   }
   else if (in(c, 0xF0, 0xF4))
   {
     length = 4;
     lo = c == 0xF0 ? 0x90 : 0x80;
-    hi = c == 0xF4 ? 0x8F : 0xBF; // nothing beyond U+10FFFF
+    hi = c == 0xF4 ? 0x8F : 0xBF;  // nothing beyond U+10FFFF
   }
   if (length == 0 || n < static_cast<size_t>(length) || !in(s[1], lo, hi))
     return 0;
@@ -71,14 +72,19 @@ const char* KindName(IParam::EValueKind kind)
 {
   switch (kind)
   {
-    case IParam::kKindBool: return "bool";
-    case IParam::kKindInt: return "int";
-    case IParam::kKindEnum: return "enum";
-    case IParam::kKindDouble: return "float";
-    default: return nullptr;
+    case IParam::kKindBool:
+      return "bool";
+    case IParam::kKindInt:
+      return "int";
+    case IParam::kKindEnum:
+      return "enum";
+    case IParam::kKindDouble:
+      return "float";
+    default:
+      return nullptr;
   }
 }
-} // namespace
+}  // namespace
 
 void IParam::WriteJson(WDL_StringBuf& json, int index) const
 {
@@ -96,4 +102,4 @@ void IParam::WriteJson(WDL_StringBuf& json, int index) const
   json.AppendPrintf(kJsonPieceLength, "}");
 }
 
-} // namespace iplug
+}  // namespace iplug

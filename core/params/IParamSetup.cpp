@@ -15,7 +15,8 @@ namespace
 // be multiplied by 10 to become whole (at most 5), or 6.
 int DecimalsOf(double step)
 {
-  const auto whole = [](double x) { return std::abs(x - std::round(x)) <= 1e-9 * std::max(1.0, std::abs(x)); };
+  const auto whole = [](double x)
+  { return std::abs(x - std::round(x)) <= 1e-9 * std::max(1.0, std::abs(x)); };
   double scaled = step;
   for (int digits = 0; digits <= 5; ++digits, scaled *= 10.0)
   {
@@ -31,13 +32,11 @@ bool AllTextsPresent(const std::vector<const char*>& texts)
 }
 
 // Floors, so notes below 0 get a name and an octave like every other note.
-int FloorDiv(int a, int b)
-{
-  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
+int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-constexpr const char* kNoteNames[12] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
-} // namespace
+constexpr const char* kNoteNames[12] = {"C ", "C#", "D ", "D#", "E ", "F ",
+                                        "F#", "G ", "G#", "A ", "A#", "B "};
+}  // namespace
 
 bool IParam::Finite(double a, double b, double c, double d)
 {
@@ -51,15 +50,15 @@ void IParam::SetKindIfUnset(EValueKind kind)
 }
 
 void IParam::Initialise(const char* name, double defaultValue, double min, double max, double step,
-                        const char* label, int flags, const char* group, const Shape& shape, EUnitCode unit,
-                        DisplayFunc displayFunc)
+                        const char* label, int flags, const char* group, const Shape& shape,
+                        EUnitCode unit, DisplayFunc displayFunc)
 {
   SetKindIfUnset(kKindDouble);
   CopyFixedText(mTitle, name);
   CopyFixedText(mUnitText, label);
   CopyFixedText(mGroupTitle, group);
   mLowest = min;
-  mHighest = std::max(max, min + step); // a parameter always spans at least one step
+  mHighest = std::max(max, min + step);  // a parameter always spans at least one step
   mIncrement = step;
   mInitial = defaultValue;
   mUnitCode = unit;
@@ -72,27 +71,29 @@ void IParam::Initialise(const char* name, double defaultValue, double min, doubl
 }
 
 bool IParam::SetupDouble(const char* name, double defaultValue, double min, double max, double step,
-                         const char* label, int flags, const char* group, const Shape& shape, EUnitCode unit,
-                         DisplayFunc displayFunc)
+                         const char* label, int flags, const char* group, const Shape& shape,
+                         EUnitCode unit, DisplayFunc displayFunc)
 {
   // The step divides when snapping and the span when mapping: both must be usable numbers.
-  if (!Finite(defaultValue, min, max, step) || step <= 0.0 || !std::isfinite(std::max(max, min + step) - min))
+  if (!Finite(defaultValue, min, max, step) || step <= 0.0 ||
+      !std::isfinite(std::max(max, min + step) - min))
     return false;
-  Initialise(name, defaultValue, min, max, step, label, flags, group, shape, unit, std::move(displayFunc));
+  Initialise(name, defaultValue, min, max, step, label, flags, group, shape, unit,
+             std::move(displayFunc));
   return true;
 }
 
-bool IParam::SetupStepped(EValueKind kind, const char* name, int defaultValue, int min, int max, const char* label,
-                          int flags, const char* group)
+bool IParam::SetupStepped(EValueKind kind, const char* name, int defaultValue, int min, int max,
+                          const char* label, int flags, const char* group)
 {
   SetKindIfUnset(kind);
-  Initialise(name, defaultValue, min, max, 1.0, label, flags | kFlagStepped, group, ShapeLinear(), kUnitCustom,
-             nullptr);
+  Initialise(name, defaultValue, min, max, 1.0, label, flags | kFlagStepped, group, ShapeLinear(),
+             kUnitCustom, nullptr);
   return true;
 }
 
-bool IParam::SetupBool(const char* name, bool defaultValue, const char* label, int flags, const char* group,
-                       const char* offText, const char* onText)
+bool IParam::SetupBool(const char* name, bool defaultValue, const char* label, int flags,
+                       const char* group, const char* offText, const char* onText)
 {
   if (!offText || !onText)
     return false;
@@ -102,8 +103,8 @@ bool IParam::SetupBool(const char* name, bool defaultValue, const char* label, i
   return true;
 }
 
-bool IParam::SetupInt(const char* name, int defaultValue, int min, int max, const char* label, int flags,
-                      const char* group)
+bool IParam::SetupInt(const char* name, int defaultValue, int min, int max, const char* label,
+                      int flags, const char* group)
 {
   return SetupStepped(kKindInt, name, defaultValue, min, max, label, flags, group);
 }
@@ -112,7 +113,8 @@ bool IParam::SetupEnum(const char* name, int defaultIndex, int count, const char
                        const char* group, const std::vector<const char*>& texts)
 {
   const bool withTexts = !texts.empty() && texts[0];
-  if (count <= 0 || (withTexts && (static_cast<int64_t>(texts.size()) != count || !AllTextsPresent(texts))))
+  if (count <= 0 ||
+      (withTexts && (static_cast<int64_t>(texts.size()) != count || !AllTextsPresent(texts))))
     return false;
   SetupStepped(kKindEnum, name, defaultIndex, 0, count - 1, label, flags, group);
   if (withTexts)
@@ -123,52 +125,58 @@ bool IParam::SetupEnum(const char* name, int defaultIndex, int count, const char
   return true;
 }
 
-bool IParam::SetupEnumList(const char* name, int defaultIndex, const std::vector<const char*>& texts, int flags,
-                           const char* group)
+bool IParam::SetupEnumList(const char* name, int defaultIndex,
+                           const std::vector<const char*>& texts, int flags, const char* group)
 {
   if (texts.empty() || texts.size() > INT32_MAX || !AllTextsPresent(texts))
     return false;
   return SetupEnum(name, defaultIndex, static_cast<int>(texts.size()), "", flags, group, texts);
 }
 
-bool IParam::SetupFrequency(const char* name, double defaultValue, double min, double max, double step, int flags,
-                            const char* group)
+bool IParam::SetupFrequency(const char* name, double defaultValue, double min, double max,
+                            double step, int flags, const char* group)
 {
-  return SetupDouble(name, defaultValue, min, max, step, "Hz", flags, group, ShapeExp(), kUnitFrequency);
+  return SetupDouble(name, defaultValue, min, max, step, "Hz", flags, group, ShapeExp(),
+                     kUnitFrequency);
 }
 
-bool IParam::SetupSeconds(const char* name, double defaultValue, double min, double max, double step, int flags,
-                          const char* group)
+bool IParam::SetupSeconds(const char* name, double defaultValue, double min, double max,
+                          double step, int flags, const char* group)
 {
-  return SetupDouble(name, defaultValue, min, max, step, "Seconds", flags, group, ShapeLinear(), kUnitSeconds);
+  return SetupDouble(name, defaultValue, min, max, step, "Seconds", flags, group, ShapeLinear(),
+                     kUnitSeconds);
 }
 
-bool IParam::SetupMilliseconds(const char* name, double defaultValue, double min, double max, int flags,
-                               const char* group)
+bool IParam::SetupMilliseconds(const char* name, double defaultValue, double min, double max,
+                               int flags, const char* group)
 {
-  return SetupDouble(name, defaultValue, min, max, 1.0, "ms", flags, group, ShapeLinear(), kUnitMilliseconds);
+  return SetupDouble(name, defaultValue, min, max, 1.0, "ms", flags, group, ShapeLinear(),
+                     kUnitMilliseconds);
 }
 
-bool IParam::SetupGain(const char* name, double defaultValue, double min, double max, double step, int flags,
-                       const char* group)
+bool IParam::SetupGain(const char* name, double defaultValue, double min, double max, double step,
+                       int flags, const char* group)
 {
-  return SetupDouble(name, defaultValue, min, max, step, "dB", flags, group, ShapeLinear(), kUnitDecibels);
+  return SetupDouble(name, defaultValue, min, max, step, "dB", flags, group, ShapeLinear(),
+                     kUnitDecibels);
 }
 
-bool IParam::SetupPercentage(const char* name, double defaultValue, double min, double max, int flags,
-                             const char* group)
+bool IParam::SetupPercentage(const char* name, double defaultValue, double min, double max,
+                             int flags, const char* group)
 {
-  return SetupDouble(name, defaultValue, min, max, 1.0, "%", flags, group, ShapeLinear(), kUnitPercent);
+  return SetupDouble(name, defaultValue, min, max, 1.0, "%", flags, group, ShapeLinear(),
+                     kUnitPercent);
 }
 
 bool IParam::SetupDegrees(const char* name, double defaultValue, double min, double max, int flags,
                           const char* group)
 {
-  return SetupDouble(name, defaultValue, min, max, 1.0, "degrees", flags, group, ShapeLinear(), kUnitDegrees);
+  return SetupDouble(name, defaultValue, min, max, 1.0, "degrees", flags, group, ShapeLinear(),
+                     kUnitDegrees);
 }
 
-bool IParam::SetupPitch(const char* name, int defaultIndex, int lowestNote, int highestNote, int flags,
-                        const char* group, bool middleCIsC4)
+bool IParam::SetupPitch(const char* name, int defaultIndex, int lowestNote, int highestNote,
+                        int flags, const char* group, bool middleCIsC4)
 {
   const int64_t span = static_cast<int64_t>(highestNote) - lowestNote;
   // The note names must fit the display-text list.
@@ -187,7 +195,8 @@ bool IParam::SetupPitch(const char* name, int defaultIndex, int lowestNote, int 
   return true;
 }
 
-bool IParam::SetupFromParam(const IParam& source, const char* search, const char* replace, const char* newGroup)
+bool IParam::SetupFromParam(const IParam& source, const char* search, const char* replace,
+                            const char* newGroup)
 {
   WDL_StringBuf name(source.mTitle);
   if (search && *search)
@@ -206,7 +215,7 @@ bool IParam::SetupFromParam(const IParam& source, const char* search, const char
   CopyFixedText(label, source.mUnitText);
 
   SetKindIfUnset(source.mKind);
-  const int textCount = source.CountDisplayTexts(); // the source may be this parameter
+  const int textCount = source.CountDisplayTexts();  // the source may be this parameter
   Initialise(name.Get(), source.mInitial, source.mLowest, source.mHighest, source.mIncrement, label,
              source.mOptionBits, group, *source.mMapping, source.mUnitCode, source.mFormatter);
   for (int i = 0; i < textCount; ++i)
@@ -217,4 +226,4 @@ bool IParam::SetupFromParam(const IParam& source, const char* search, const char
   return true;
 }
 
-} // namespace iplug
+}  // namespace iplug

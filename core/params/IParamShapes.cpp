@@ -14,8 +14,8 @@ double Span(const IParam& param)
   return std::isfinite(span) && span > 0.0 ? span : 0.0;
 }
 
-constexpr double kExpFloor = 1e-8; // where the exponential starts when the minimum is not above 0
-} // namespace
+constexpr double kExpFloor = 1e-8;  // where the exponential starts when the minimum is not above 0
+}  // namespace
 
 std::unique_ptr<IParam::Shape> IParam::ShapeLinear::Duplicate() const
 {
@@ -90,4 +90,4 @@ double IParam::ShapeExp::PositionOf(const IParam&, double value) const
     return 0.0;
   return (std::log(value) - mBase) / mSpan;
 }
-} // namespace iplug
+}  // namespace iplug

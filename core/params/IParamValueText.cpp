@@ -7,7 +7,8 @@
 namespace iplug
 {
 
-void IParam::WriteValueText(double value, bool valueIsNormalized, WDL_StringBuf& text, bool useDisplayTexts) const
+void IParam::WriteValueText(double value, bool valueIsNormalized, WDL_StringBuf& text,
+                            bool useDisplayTexts) const
 {
   if (valueIsNormalized)
     value = FromNormalized(value);
@@ -75,4 +76,4 @@ const char* IParam::ShownLabel() const
   return mUnitText;
 }
 
-} // namespace iplug
+}  // namespace iplug

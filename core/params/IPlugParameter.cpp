@@ -73,10 +73,7 @@ void IParam::GetBounds(double& min, double& max) const
   max = mHighest;
 }
 
-void IParam::SetDecimals(int digits)
-{
-  mDecimals = std::clamp(digits, 0, 15);
-}
+void IParam::SetDecimals(int digits) { mDecimals = std::clamp(digits, 0, 15); }
 
 // ---- display texts ----
 
@@ -118,10 +115,7 @@ void IParam::AddDisplayText(double value, const char* text)
   CopyFixedText(entry.text, text);
 }
 
-int IParam::CountDisplayTexts() const
-{
-  return mValueTexts.GetSize();
-}
+int IParam::CountDisplayTexts() const { return mValueTexts.GetSize(); }
 
 const char* IParam::DisplayTextAt(int index, double* value) const
 {
@@ -133,4 +127,4 @@ const char* IParam::DisplayTextAt(int index, double* value) const
   return entry.text;
 }
 
-} // namespace iplug
+}  // namespace iplug

@@ -49,16 +49,16 @@ public:
     kUnitMidiController = 18,
     kUnitBeatsPerMinute = 19,
     kUnitBeats = 20,
-    kUnitCustom = 21, // the label names the unit; without a label the unit is generic
+    kUnitCustom = 21,  // the label names the unit; without a label the unit is generic
   };
 
   enum EOptionBits
   {
-    kFlagNotAutomatable = 1, // hosts are told it cannot change in real time
-    kFlagStepped = 2,        // stored values snap to whole multiples of the step
-    kFlagNegateDisplay = 4,  // shown and parsed as -v
-    kFlagSignDisplay = 8,    // non-zero values shown with "+" or "-"
-    kFlagMeta = 16,          // changing it may change other parameters
+    kFlagNotAutomatable = 1,  // hosts are told it cannot change in real time
+    kFlagStepped = 2,         // stored values snap to whole multiples of the step
+    kFlagNegateDisplay = 4,   // shown and parsed as -v
+    kFlagSignDisplay = 8,     // non-zero values shown with "+" or "-"
+    kFlagMeta = 16,           // changing it may change other parameters
   };
 
   // The curve hosts are told the shape draws.
@@ -73,7 +73,8 @@ public:
     kDisplayCubeRoot = 6,
   };
 
-  static constexpr int kTextSize = 32; // name, label, group and display texts: 31 characters and a zero
+  static constexpr int kTextSize =
+      32;  // name, label, group and display texts: 31 characters and a zero
   static constexpr int kMaxValueTextLength = 32;
 
   // Writes the whole display text of a value; when set it decides every display text.
@@ -135,8 +136,8 @@ public:
     double PositionOf(const IParam& param, double value) const override;
 
   private:
-    double mSpan = 0.0; // ln(max / start)
-    double mBase = 0.0; // ln(start)
+    double mSpan = 0.0;  // ln(max / start)
+    double mBase = 0.0;  // ln(start)
   };
 
   // [main-thread] Kind unset, custom unit, value 0, range 0..1, step 1, linear.
@@ -151,45 +152,50 @@ public:
                    const char* label = "", int flags = 0, const char* group = "",
                    const Shape& shape = ShapeLinear(), EUnitCode unit = kUnitCustom,
                    DisplayFunc displayFunc = nullptr);
-  bool SetupBool(const char* name, bool defaultValue, const char* label, int flags, const char* group,
-                 const char* offText, const char* onText);
-  bool SetupInt(const char* name, int defaultValue, int min, int max, const char* label = "", int flags = 0,
-                const char* group = "");
+  bool SetupBool(const char* name, bool defaultValue, const char* label, int flags,
+                 const char* group, const char* offText, const char* onText);
+  bool SetupInt(const char* name, int defaultValue, int min, int max, const char* label = "",
+                int flags = 0, const char* group = "");
   // texts: none, or exactly count texts (none as well when the first is null).
-  bool SetupEnum(const char* name, int defaultIndex, int count, const char* label, int flags, const char* group,
-                 const std::vector<const char*>& texts = {});
-  bool SetupEnumList(const char* name, int defaultIndex, const std::vector<const char*>& texts, int flags = 0,
-                     const char* group = "");
-  bool SetupFrequency(const char* name, double defaultValue, double min, double max, double step, int flags = 0,
-                      const char* group = "");
-  bool SetupSeconds(const char* name, double defaultValue, double min, double max, double step, int flags = 0,
-                    const char* group = "");
-  bool SetupMilliseconds(const char* name, double defaultValue, double min, double max, int flags = 0,
-                         const char* group = "");
-  bool SetupGain(const char* name, double defaultValue, double min, double max, double step, int flags = 0,
-                 const char* group = "");
+  bool SetupEnum(const char* name, int defaultIndex, int count, const char* label, int flags,
+                 const char* group, const std::vector<const char*>& texts = {});
+  bool SetupEnumList(const char* name, int defaultIndex, const std::vector<const char*>& texts,
+                     int flags = 0, const char* group = "");
+  bool SetupFrequency(const char* name, double defaultValue, double min, double max, double step,
+                      int flags = 0, const char* group = "");
+  bool SetupSeconds(const char* name, double defaultValue, double min, double max, double step,
+                    int flags = 0, const char* group = "");
+  bool SetupMilliseconds(const char* name, double defaultValue, double min, double max,
+                         int flags = 0, const char* group = "");
+  bool SetupGain(const char* name, double defaultValue, double min, double max, double step,
+                 int flags = 0, const char* group = "");
   bool SetupPercentage(const char* name, double defaultValue, double min, double max, int flags = 0,
                        const char* group = "");
   bool SetupDegrees(const char* name, double defaultValue, double min, double max, int flags = 0,
                     const char* group = "");
   // Entries name the notes lowest..highest ("C 4" is note 60 when middleCIsC4, else "C 3").
-  bool SetupPitch(const char* name, int defaultIndex, int lowestNote, int highestNote, int flags = 0,
-                  const char* group = "", bool middleCIsC4 = true);
+  bool SetupPitch(const char* name, int defaultIndex, int lowestNote, int highestNote,
+                  int flags = 0, const char* group = "", bool middleCIsC4 = true);
   // A copy of source; the first occurrence of search in its name becomes replace, and the group
   // becomes newGroup when that is not empty.
-  bool SetupFromParam(const IParam& source, const char* search, const char* replace, const char* newGroup);
+  bool SetupFromParam(const IParam& source, const char* search, const char* replace,
+                      const char* newGroup);
 
   // ---- values [any-thread] ----
   // Every store is an atomic exchange. A value that is not finite leaves the parameter unchanged.
-  double Value() const { return mCurrent.load(std::memory_order_acquire); }  // pairs with the exchanging stores
-  double Snap(double value) const;      // nearest whole step when stepped
-  double Constrain(double value) const; // snapped and clamped; the current value for non-finite input
+  double Value() const
+  {
+    return mCurrent.load(std::memory_order_acquire);
+  }                                 // pairs with the exchanging stores
+  double Snap(double value) const;  // nearest whole step when stepped
+  double
+  Constrain(double value) const;  // snapped and clamped; the current value for non-finite input
   void Set(double value);
   double FromNormalized(double position) const;
   void SetNormalized(double position);
-  double ToNormalized(double value) const; // 0..1
+  double ToNormalized(double value) const;  // 0..1
   double GetNormalized() const { return ToNormalized(Value()); }
-  void SetToDefault(); // the default, snapped and clamped as set-up stored it
+  void SetToDefault();  // the default, snapped and clamped as set-up stored it
 
   // ---- description [any-thread] ----
   EValueKind Kind() const { return mKind; }
@@ -206,20 +212,21 @@ public:
   const char* GroupString() const { return mGroupTitle; }
   const Shape& GetShape() const { return *mMapping; }
   void GetBounds(double& min, double& max) const;
-  void SetDecimals(int digits); // [main-thread] 0..15
+  void SetDecimals(int digits);  // [main-thread] 0..15
 
   // ---- display texts and parsing [any-thread] ----
   // The display text of a value (normalised when valueIsNormalized), at most 32 characters.
-  void WriteValueText(double value, bool valueIsNormalized, WDL_StringBuf& text, bool useDisplayTexts = true) const;
+  void WriteValueText(double value, bool valueIsNormalized, WDL_StringBuf& text,
+                      bool useDisplayTexts = true) const;
   // The current value's display text, then " " and the shown label when there is one.
   void WriteValueTextWithLabel(WDL_StringBuf& text, bool useDisplayTexts = true) const;
   // A display text matching exactly, else the leading number (0 when none), constrained.
   double ParseValueText(const char* text) const;
-  const char* FindDisplayText(double value) const; // "" when no entry has exactly this value
+  const char* FindDisplayText(double value) const;  // "" when no entry has exactly this value
   bool LookupDisplayText(const char* text, double& value) const;
   // "" when the current value (truncated) has a display text, else the label.
   const char* ShownLabel() const;
-  void AddDisplayText(double value, const char* text); // [main-thread]
+  void AddDisplayText(double value, const char* text);  // [main-thread]
   int CountDisplayTexts() const;
   // null when the index is outside 0..CountDisplayTexts() - 1.
   const char* DisplayTextAt(int index, double* value = nullptr) const;
@@ -229,11 +236,12 @@ public:
 
 private:
   static bool Finite(double a, double b, double c, double d);
-  void Initialise(const char* name, double defaultValue, double min, double max, double step, const char* label,
-                  int flags, const char* group, const Shape& shape, EUnitCode unit, DisplayFunc displayFunc);
+  void Initialise(const char* name, double defaultValue, double min, double max, double step,
+                  const char* label, int flags, const char* group, const Shape& shape,
+                  EUnitCode unit, DisplayFunc displayFunc);
   void SetKindIfUnset(EValueKind kind);
-  bool SetupStepped(EValueKind kind, const char* name, int defaultValue, int min, int max, const char* label,
-                    int flags, const char* group);
+  bool SetupStepped(EValueKind kind, const char* name, int defaultValue, int min, int max,
+                    const char* label, int flags, const char* group);
 
   EValueKind mKind = kKindUnset;
   EUnitCode mUnitCode = kUnitCustom;
@@ -252,4 +260,4 @@ private:
   WDL_TypedBuf<NamedValue> mValueTexts{4096};
 };
 
-} // namespace iplug
+}  // namespace iplug
