@@ -18,9 +18,8 @@ constexpr uint32_t kDefaultBlockFrames = 512;
 // removes that one record.
 auto SameListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* refCon)
 {
-  return [=](const IAUPropertyListener& l) {
-    return l.mPropertyID == id && l.mListener == proc && l.mRefCon == refCon;
-  };
+  return [=](const IAUPropertyListener& l)
+  { return l.mPropertyID == id && l.mListener == proc && l.mRefCon == refCon; };
 }
 auto SameNotifier(AURenderCallback proc, void* refCon)
 {
@@ -33,7 +32,7 @@ int ChannelCount(const WDL_PointerList<IAUBusRecord>& buses)
   const IAUBusRecord* last = buses.Get(buses.GetSize() - 1);
   return last ? last->mFirstChannel + last->mPlugChannels : 0;
 }
-} // namespace
+}  // namespace
 
 // ---- registration lists ---------------------------------------------------------------------------
 
@@ -106,8 +105,7 @@ thread_local bool IPlugAU::tInRender = false;
 // ---- construction -----------------------------------------------------------------------------------
 
 IPlugAU::IPlugAU(const InstanceInfo& info, const IPluginSetup& setup)
-  : IPlugAPIBase(setup, kApiKindAU)
-  , IPlugProcessor(setup)
+    : IPlugAPIBase(setup, kApiKindAU), IPlugProcessor(setup)
 {
   if (info.mViewClassName)
     mViewClassName.Set(info.mViewClassName);
@@ -227,7 +225,8 @@ void IPlugAU::IdentifyHostFromMainBundle()
     CFTypeRef value = CFBundleGetValueForInfoDictionaryKey(bundle, CFSTR("CFBundleVersion"));
     char text[64] = "";
     if (value && CFGetTypeID(value) == CFStringGetTypeID() &&
-        CFStringGetCString(static_cast<CFStringRef>(value), text, sizeof(text), kCFStringEncodingUTF8))
+        CFStringGetCString(static_cast<CFStringRef>(value), text, sizeof(text),
+                           kCFStringEncodingUTF8))
     {
       int parts[3] = {0, 0, 0};
       const char* p = text;
@@ -237,7 +236,7 @@ void IPlugAU::IdentifyHostFromMainBundle()
         while (*p >= '0' && *p <= '9')
           p++;
         if (*p)
-          p++; // any single separator
+          p++;  // any single separator
       }
       version = (parts[0] << 16) | ((parts[1] << 8) & 0xFFFF) | (parts[2] & 0xFF);
     }
@@ -250,7 +249,8 @@ OSStatus IPlugAU::DoInitialize()
   if (mHostKind == -1)
     IdentifyHostFromMainBundle();
 
-  auto connectedChannels = [](const WDL_PointerList<IAUBusRecord>& buses) {
+  auto connectedChannels = [](const WDL_PointerList<IAUBusRecord>& buses)
+  {
     int total = -1;
     for (int bus = 0; bus < buses.GetSize(); bus++)
       if (buses.Get(bus)->mHostChannels >= 0)
@@ -285,7 +285,8 @@ OSStatus IPlugAU::DoReset()
 
 // ---- registrations -----------------------------------------------------------------------------------
 
-OSStatus IPlugAU::DoAddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* refCon)
+OSStatus IPlugAU::DoAddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
+                                        void* refCon)
 {
   if (!proc)
     return kAUParamError;
@@ -294,7 +295,8 @@ OSStatus IPlugAU::DoAddPropertyListener(AudioUnitPropertyID id, AudioUnitPropert
   return mPropertyListeners.Add({id, proc, refCon}) ? noErr : kAUMemFullError;
 }
 
-OSStatus IPlugAU::DoRemovePropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc)
+OSStatus IPlugAU::DoRemovePropertyListener(AudioUnitPropertyID id,
+                                           AudioUnitPropertyListenerProc proc)
 {
   // This older call carries no refcon: it removes every registration of the function for the ID.
   for (int i = mPropertyListeners.Count() - 1; i >= 0; i--)
@@ -306,7 +308,8 @@ OSStatus IPlugAU::DoRemovePropertyListener(AudioUnitPropertyID id, AudioUnitProp
   return noErr;
 }
 
-OSStatus IPlugAU::DoRemovePropertyListenerWithUserData(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
+OSStatus IPlugAU::DoRemovePropertyListenerWithUserData(AudioUnitPropertyID id,
+                                                       AudioUnitPropertyListenerProc proc,
                                                        void* refCon)
 {
   mPropertyListeners.Remove(mPropertyListeners.Find(SameListener(id, proc, refCon)));
@@ -328,9 +331,6 @@ OSStatus IPlugAU::DoRemoveRenderNotify(AURenderCallback proc, void* refCon)
   return noErr;
 }
 
-void IPlugAU::GetHostContextName(WDL_StringBuf& name) const
-{
-  name.Set(mContextName.Get());
-}
+void IPlugAU::GetHostContextName(WDL_StringBuf& name) const { name.Set(mContextName.Get()); }
 
-} // namespace iplug
+}  // namespace iplug

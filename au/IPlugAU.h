@@ -15,46 +15,50 @@ namespace iplug
 {
 
 // Status codes the binding returns besides the AudioUnit ones.
-constexpr OSStatus kAUParamError = paramErr;               // a null pointer or an unusable argument
-constexpr OSStatus kAUMemFullError = -108;                 // memFullErr
-constexpr OSStatus kAUCFError = coreFoundationUnknownErr; // a CoreFoundation object could not be made
+constexpr OSStatus kAUParamError = paramErr;  // a null pointer or an unusable argument
+constexpr OSStatus kAUMemFullError = -108;    // memFullErr
+constexpr OSStatus kAUCFError =
+    coreFoundationUnknownErr;  // a CoreFoundation object could not be made
 constexpr OSStatus kAUBadSelector = badComponentSelector;
-constexpr OSStatus kAUInvalidParameterValue = -66743;    // kAudioUnitErr_InvalidParameterValue
+constexpr OSStatus kAUInvalidParameterValue = -66743;  // kAudioUnitErr_InvalidParameterValue
 
 // The render method an upstream unit hands out through its FastDispatch property.
-using AUFastRenderProc = OSStatus (*)(void* self, AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp,
-                                      UInt32 bus, UInt32 frames, AudioBufferList* buffers);
+using AUFastRenderProc = OSStatus (*)(void* self, AudioUnitRenderActionFlags* flags,
+                                      const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frames,
+                                      AudioBufferList* buffers);
 
 // What the entry point tells the plug-in about the instance it is constructing.
 struct InstanceInfo
 {
-  const char* mViewClassName = nullptr; // Cocoa view-factory class; null when there is none
+  const char* mViewClassName = nullptr;  // Cocoa view-factory class; null when there is none
 };
 
 // One bus of one direction, as the host sees it.
 struct IAUBusRecord
 {
-  bool mConnected = false;    // the bus takes part in rendering
-  int32_t mHostChannels = -1; // channel count the host chose through a stream format; -1 until then
+  bool mConnected = false;  // the bus takes part in rendering
+  int32_t mHostChannels =
+      -1;                     // channel count the host chose through a stream format; -1 until then
   int32_t mPlugChannels = 0;  // the largest channel count of this bus over all I/O configurations
-  int32_t mFirstChannel = 0;  // index of the bus's first channel among all channels of its direction
+  int32_t mFirstChannel =
+      0;  // index of the bus's first channel among all channels of its direction
 };
 
 enum EAUConnectionMode : int32_t
 {
   kAUNotConnected = 0,
-  kAUDirectFastProc = 1,   // upstream unit reached through its fast render function
-  kAUDirectNoFastProc = 2, // upstream unit reached through AudioUnitRender
-  kAURenderCallback = 3,   // the host's render callback
+  kAUDirectFastProc = 1,    // upstream unit reached through its fast render function
+  kAUDirectNoFastProc = 2,  // upstream unit reached through AudioUnitRender
+  kAURenderCallback = 3,    // the host's render callback
 };
 
 // Where one input bus takes its audio from.
 struct IAUInputConnection
 {
-  void* mFastDispatchObject = nullptr;    // the upstream unit's instance storage
+  void* mFastDispatchObject = nullptr;  // the upstream unit's instance storage
   AudioUnit mUpstreamUnit = nullptr;
   uint32_t mUpstreamBus = 0;
-  AudioComponentMethod mFastRender = nullptr; // the upstream unit's render method
+  AudioComponentMethod mFastRender = nullptr;  // the upstream unit's render method
   AURenderCallbackStruct mCallback = {};
   int32_t mMode = kAUNotConnected;
 };
@@ -83,7 +87,7 @@ public:
   int Count() const { return mItems.GetSize(); }
   T* Get(int i) const { return mItems.Get(i); }
   bool Add(const T& item);
-  void Remove(int i); // [same thread as the walks]; an index outside the list removes nothing
+  void Remove(int i);  // [same thread as the walks]; an index outside the list removes nothing
 
   // The index of the first live record for which match(record) holds; -1 when none does.
   template <class F>
@@ -99,7 +103,7 @@ public:
   template <class F>
   void Walk(F&& f)
   {
-    const int count = mItems.GetSize(); // records added during the walk wait for the next one
+    const int count = mItems.GetSize();  // records added during the walk wait for the next one
     mWalkDepth++;
     for (int i = 0; i < count; i++)
     {
@@ -129,65 +133,73 @@ public:
   static constexpr double kMaxSampleRate = 1536000.0;
   static constexpr int kMaxInputBusChannels = 128;
 
-  IPlugAU(const InstanceInfo& info, const IPluginSetup& setup); // [main-thread]
+  IPlugAU(const InstanceInfo& info, const IPluginSetup& setup);  // [main-thread]
   ~IPlugAU() override;                                           // [main-thread]
 
   // ---- life cycle (selectors 1, 2, 9) ----------------------------------------------------------
-  OSStatus DoInitialize();   // [main-thread]
-  OSStatus DoUninitialize(); // [main-thread]
-  OSStatus DoReset();        // [main-thread]
+  OSStatus DoInitialize();    // [main-thread]
+  OSStatus DoUninitialize();  // [main-thread]
+  OSStatus DoReset();         // [main-thread]
 
   // ---- registrations (selectors 10, 11, 15, 16, 18) --------------------------------------------
-  OSStatus DoAddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* refCon); // [main-thread]
-  OSStatus DoRemovePropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc);           // [main-thread]
-  OSStatus DoRemovePropertyListenerWithUserData(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* refCon); // [main-thread]
-  OSStatus DoAddRenderNotify(AURenderCallback proc, void* refCon);    // [main-thread, never during a render]
-  OSStatus DoRemoveRenderNotify(AURenderCallback proc, void* refCon); // [main-thread, or from a notifier]
+  OSStatus DoAddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
+                                 void* refCon);  // [main-thread]
+  OSStatus DoRemovePropertyListener(AudioUnitPropertyID id,
+                                    AudioUnitPropertyListenerProc proc);  // [main-thread]
+  OSStatus DoRemovePropertyListenerWithUserData(AudioUnitPropertyID id,
+                                                AudioUnitPropertyListenerProc proc,
+                                                void* refCon);  // [main-thread]
+  OSStatus DoAddRenderNotify(AURenderCallback proc,
+                             void* refCon);  // [main-thread, never during a render]
+  OSStatus DoRemoveRenderNotify(AURenderCallback proc,
+                                void* refCon);  // [main-thread, or from a notifier]
 
   // ---- properties (selectors 3, 4, 5) -----------------------------------------------------------
   OSStatus DoGetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                             UInt32* outSize, Boolean* outWritable); // [main-thread]
+                             UInt32* outSize, Boolean* outWritable);  // [main-thread]
   OSStatus DoGetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                         void* outData, UInt32* ioSize); // [main-thread]
+                         void* outData, UInt32* ioSize);  // [main-thread]
   OSStatus DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                         const void* data, UInt32 size); // [main-thread]
+                         const void* data, UInt32 size);  // [main-thread]
 
   // ---- render, parameters and MIDI (selectors 6, 7, 14, 17, 257, 258) ----------------------------
-  OSStatus DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp, UInt32 outputBus,
-                    UInt32 frames, AudioBufferList* buffers); // [audio-thread]
+  OSStatus DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp,
+                    UInt32 outputBus, UInt32 frames, AudioBufferList* buffers);  // [audio-thread]
   OSStatus DoGetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                          AudioUnitParameterValue* outValue); // [any-thread]
+                          AudioUnitParameterValue* outValue);  // [any-thread]
   OSStatus DoSetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                          AudioUnitParameterValue value, UInt32 bufferOffset); // [any-thread]
-  OSStatus DoScheduleParameters(const AudioUnitParameterEvent* events, UInt32 count); // [any-thread]
+                          AudioUnitParameterValue value, UInt32 bufferOffset);  // [any-thread]
+  OSStatus DoScheduleParameters(const AudioUnitParameterEvent* events,
+                                UInt32 count);  // [any-thread]
   // Outside a render the message waits for the next one: one host thread may deliver MIDI while
   // another renders.
-  OSStatus DoMIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 sampleOffset); // [any-thread: one at a time]
-  OSStatus DoSysEx(const UInt8* data, UInt32 length);                                   // [any-thread]
+  OSStatus DoMIDIEvent(UInt32 status, UInt32 data1, UInt32 data2,
+                       UInt32 sampleOffset);           // [any-thread: one at a time]
+  OSStatus DoSysEx(const UInt8* data, UInt32 length);  // [any-thread]
 
   // ---- host notifications ------------------------------------------------------------------------
-  void ReportParamListChanged() override;                     // [main-thread]
-  void OnPresetListChanged() override;                        // [main-thread]
-  void GetHostContextName(WDL_StringBuf& name) const override; // [main-thread]
-  void BeginParamGesture(int paramIdx) override;              // [main-thread]
-  void EndParamGesture(int paramIdx) override;                // [main-thread]
-  void NotifyHostParamValue(int paramIdx, double normalised) override; // [main-thread]
+  void ReportParamListChanged() override;                               // [main-thread]
+  void OnPresetListChanged() override;                                  // [main-thread]
+  void GetHostContextName(WDL_StringBuf& name) const override;          // [main-thread]
+  void BeginParamGesture(int paramIdx) override;                        // [main-thread]
+  void EndParamGesture(int paramIdx) override;                          // [main-thread]
+  void NotifyHostParamValue(int paramIdx, double normalised) override;  // [main-thread]
 
   // ---- MIDI output and latency ------------------------------------------------------------------
   // Short messages wait for the next render, which sends them stamped with its own time stamp:
   // a message's offset counts from the start of the block it belongs to.
-  bool EmitMidiMsg(const IMidiMsg& msg) override;                 // [any-thread: one producer]
-  bool EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs) override; // [audio-thread]
-  bool EmitSysexMsg(const IMidiSysex& sysex) override;            // [audio-thread]
-  void ChangeLatency(int samples) override;                       // [main-thread]
+  bool EmitMidiMsg(const IMidiMsg& msg) override;                  // [any-thread: one producer]
+  bool EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs) override;  // [audio-thread]
+  bool EmitSysexMsg(const IMidiSysex& sysex) override;             // [audio-thread]
+  void ChangeLatency(int samples) override;                        // [main-thread]
 
   // ---- state ------------------------------------------------------------------------------------
-  virtual OSStatus SaveClassInfo(CFPropertyListRef* outPlist);   // [main-thread]
-  virtual OSStatus RestoreClassInfo(CFPropertyListRef plist);    // [main-thread]
+  virtual OSStatus SaveClassInfo(CFPropertyListRef* outPlist);  // [main-thread]
+  virtual OSStatus RestoreClassInfo(CFPropertyListRef plist);   // [main-thread]
 
   // The preset slots as the host sees them: a new array of preset records, null when it cannot
   // be made.
-  CFArrayRef CreateFactoryPresets() const; // [main-thread]
+  CFArrayRef CreateFactoryPresets() const;  // [main-thread]
 
   bool AcceptsMidi() const { return mAcceptsMidi; }
 
@@ -196,17 +208,20 @@ public:
   AudioComponentInstance GetComponentInstance() const { return mComponentInstance; }
 
   // Close through the Component Manager route: every bus back to "not connected".
-  void ResetBusRecords(); // [main-thread]
+  void ResetBusRecords();  // [main-thread]
 
 protected:
   // The property handler shared by GetPropertyInfo and GetProperty; data is null for the former.
   OSStatus GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                            UInt32* outSize, Boolean* outWritable, void* outData);
-  OSStatus SetStreamFormat(AudioUnitScope scope, AudioUnitElement element, const AudioStreamBasicDescription& format);
+  OSStatus SetStreamFormat(AudioUnitScope scope, AudioUnitElement element,
+                           const AudioStreamBasicDescription& format);
   OSStatus MakeConnection(const AudioUnitConnection& connection);
-  OSStatus GetParameterInfo(AudioUnitElement paramIdx, UInt32* outSize, AudioUnitParameterInfo* info);
+  OSStatus GetParameterInfo(AudioUnitElement paramIdx, UInt32* outSize,
+                            AudioUnitParameterInfo* info);
 
-  void NotifyPropertyListeners(AudioUnitPropertyID id, AudioUnitScope scope = 0, AudioUnitElement element = 0);
+  void NotifyPropertyListeners(AudioUnitPropertyID id, AudioUnitScope scope = 0,
+                               AudioUnitElement element = 0);
   void PostParamEvent(int paramIdx, UInt32 eventType);
   void RefreshInputConnections();
   bool CheckChannelChange(AudioUnitScope scope, AudioUnitElement bus, int channels) const;
@@ -217,11 +232,12 @@ protected:
   OSStatus PullInputs(const AudioTimeStamp& timeStamp, UInt32 frames);
   OSStatus BindOutputs(UInt32 outputBus, UInt32 frames, AudioBufferList& buffers);
   // Checks and applies one value the host sets; the refusal codes of SetParameter.
-  OSStatus SetParameterFromHost(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitParameterValue value);
-  void SendQueuedMidiOutput(); // [audio-thread]
-  void DeliverHostMidi(const IMidiMsg& msg); // [audio-thread]
-  void ReleaseKeysHeldBack();                // [audio-thread]
-  bool SendMidiNow(const IMidiMsg& msg); // [audio-thread]
+  OSStatus SetParameterFromHost(AudioUnitParameterID id, AudioUnitScope scope,
+                                AudioUnitParameterValue value);
+  void SendQueuedMidiOutput();                // [audio-thread]
+  void DeliverHostMidi(const IMidiMsg& msg);  // [audio-thread]
+  void ReleaseKeysHeldBack();                 // [audio-thread]
+  bool SendMidiNow(const IMidiMsg& msg);      // [audio-thread]
 
   // Set on a thread while it runs Render: MIDI sent from inside a render goes out at once with
   // that render's time stamp; MIDI from other threads waits in mMidiOutQueue.
@@ -253,7 +269,8 @@ protected:
   bool mHasKeysReleasedWhileBypassed = false;
 
   static constexpr int kMidiOutCapacity = 256;
-  IRingQueue<IMidiMsg, kMidiOutCapacity> mMidiOutQueue; // from the host's MIDI thread to the next render
+  IRingQueue<IMidiMsg, kMidiOutCapacity>
+      mMidiOutQueue;  // from the host's MIDI thread to the next render
 };
 
-} // namespace iplug
+}  // namespace iplug

@@ -28,7 +28,7 @@ bool GetNumber(CFDictionaryRef dict, const char* key, SInt32& out)
   SInt64 wide = 0;
   if (!value || !CFNumberGetValue(value, kCFNumberSInt64Type, &wide))
     return false;
-  if (wide < INT32_MIN || wide > UINT32_MAX) // four-character codes may come back unsigned
+  if (wide < INT32_MIN || wide > UINT32_MAX)  // four-character codes may come back unsigned
     return false;
   out = static_cast<SInt32>(static_cast<UInt32>(wide));
   return true;
@@ -110,7 +110,8 @@ Boolean PresetEqual(const void* a, const void* b)
   return CFStringCompare(x->mPresetName, y->mPresetName, 0) == kCFCompareEqualTo;
 }
 
-const CFArrayCallBacks kPresetArrayCallBacks = {0, PresetRetain, PresetRelease, PresetDescription, PresetEqual};
+const CFArrayCallBacks kPresetArrayCallBacks = {0, PresetRetain, PresetRelease, PresetDescription,
+                                                PresetEqual};
 
 // A record holding one reference, which the caller owns.
 IAUPresetRecord* CreatePresetRecord(int number, CFStringRef name)
@@ -123,7 +124,7 @@ IAUPresetRecord* CreatePresetRecord(int number, CFStringRef name)
   record->mRetainCount = 1;
   return record;
 }
-} // namespace
+}  // namespace
 
 CFArrayRef IPlugAU::CreateFactoryPresets() const
 {
@@ -151,15 +152,16 @@ OSStatus IPlugAU::SaveClassInfo(CFPropertyListRef* outPlist)
 {
   if (!outPlist)
     return kAUParamError;
-  CFMutableDictionaryRef dict =
-    CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  CFMutableDictionaryRef dict = CFDictionaryCreateMutable(
+      nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   if (!dict)
     return kAUCFError;
   SetNumber(dict, "version", GetVersionNumber(false));
   SetNumber(dict, "type", static_cast<SInt32>(GetAUComponentType()));
   SetNumber(dict, "subtype", mUniqueCode);
   SetNumber(dict, "manufacturer", mMakerCode);
-  SetValue(dict, "name", CFStringCreateWithCString(nullptr, PresetNameAt(mActivePreset), kCFStringEncodingUTF8));
+  SetValue(dict, "name",
+           CFStringCreateWithCString(nullptr, PresetNameAt(mActivePreset), kCFStringEncodingUTF8));
   IDataChunk chunk;
   if (WriteState(chunk))
     SetValue(dict, "data", CFDataCreate(nullptr, chunk.Get(), chunk.ByteCount()));
@@ -175,10 +177,11 @@ OSStatus IPlugAU::RestoreClassInfo(CFPropertyListRef plist)
   const auto dict = static_cast<CFDictionaryRef>(plist);
 
   SInt32 version = 0, type = 0, subtype = 0, manufacturer = 0;
-  if (!GetNumber(dict, "version", version) || !GetNumber(dict, "type", type) || !GetNumber(dict, "subtype", subtype) ||
-      !GetNumber(dict, "manufacturer", manufacturer))
+  if (!GetNumber(dict, "version", version) || !GetNumber(dict, "type", type) ||
+      !GetNumber(dict, "subtype", subtype) || !GetNumber(dict, "manufacturer", manufacturer))
     return kRestoreRefused;
-  if (static_cast<UInt32>(type) != GetAUComponentType() || subtype != mUniqueCode || manufacturer != mMakerCode)
+  if (static_cast<UInt32>(type) != GetAUComponentType() || subtype != mUniqueCode ||
+      manufacturer != mMakerCode)
     return kRestoreRefused;
 
   const auto name = static_cast<CFStringRef>(GetValueOfType(dict, "name", CFStringGetTypeID()));
@@ -186,7 +189,8 @@ OSStatus IPlugAU::RestoreClassInfo(CFPropertyListRef plist)
     return kRestoreRefused;
   // A name longer than any slot can hold names no slot; the state itself is still good.
   char presetName[IPresetSlot::kNameCapacity] = "";
-  const bool nameFitsASlot = CFStringGetCString(name, presetName, sizeof(presetName), kCFStringEncodingUTF8);
+  const bool nameFitsASlot =
+      CFStringGetCString(name, presetName, sizeof(presetName), kCFStringEncodingUTF8);
 
   const auto data = static_cast<CFDataRef>(GetValueOfType(dict, "data", CFDataGetTypeID()));
   if (!data)
@@ -216,4 +220,4 @@ OSStatus IPlugAU::RestoreClassInfo(CFPropertyListRef plist)
   return noErr;
 }
 
-} // namespace iplug
+}  // namespace iplug

@@ -13,8 +13,8 @@ namespace
 {
 constexpr int kPluginKindInstrument = 1;
 constexpr AudioUnitPropertyID kPlugInObjectPropertyID = static_cast<AudioUnitPropertyID>(-101);
-constexpr UInt32 kLinearPCMFloatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked |
-                                        kAudioFormatFlagIsNonInterleaved;
+constexpr UInt32 kLinearPCMFloatFlags =
+    kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
 
 UInt32 AUUnitFor(const IParam& param, bool& customName)
 {
@@ -22,11 +22,15 @@ UInt32 AUUnitFor(const IParam& param, bool& customName)
   switch (param.Kind())
   {
     case IParam::kKindInt:
-    case IParam::kKindEnum: return kAudioUnitParameterUnit_Indexed;
-    case IParam::kKindBool: return kAudioUnitParameterUnit_Boolean;
-    default: break;
+    case IParam::kKindEnum:
+      return kAudioUnitParameterUnit_Indexed;
+    case IParam::kKindBool:
+      return kAudioUnitParameterUnit_Boolean;
+    default:
+      break;
   }
-  static constexpr UInt32 kUnits[] = {3, 4, 24, 5, 13, 14, 18, 6, 15, 19, 7, 25, 8, 21, 9, 20, 10, 11, 12, 22, 23};
+  static constexpr UInt32 kUnits[] = {3,  4, 24, 5, 13, 14, 18, 6,  15, 19, 7,
+                                      25, 8, 21, 9, 20, 10, 11, 12, 22, 23};
   const int code = param.UnitCode();
   if (code >= 0 && code < static_cast<int>(std::size(kUnits)))
     return kUnits[code];
@@ -40,7 +44,8 @@ UInt32 AUUnitFor(const IParam& param, bool& customName)
 
 UInt32 DisplayFlagsFor(int curveKind)
 {
-  static constexpr UInt32 kFlags[] = {0, 0x00400000, 0x00050000, 0x00020000, 0x00010000, 0x00030000, 0x00040000};
+  static constexpr UInt32 kFlags[] = {0,          0x00400000, 0x00050000, 0x00020000,
+                                      0x00010000, 0x00030000, 0x00040000};
   return curveKind >= 0 && curveKind < static_cast<int>(std::size(kFlags)) ? kFlags[curveKind] : 0;
 }
 
@@ -62,23 +67,54 @@ int ChannelLayoutTags(int c, UInt32* tags)
   auto tag = [](UInt32 code, int channels) { return (code << 16) | static_cast<UInt32>(channels); };
   switch (c)
   {
-    case 0: tags[0] = 0; return 1;
-    case 1: tags[0] = tag(100, 1); return 1;
-    case 2: tags[0] = tag(101, 2); return 1;
-    case 3: tags[0] = tag(113, 3); return 1;
-    case 4: tags[0] = tag(108, 4); tags[1] = tag(107, 4); tags[2] = tag(190, 4); return 3;
-    case 5: tags[0] = tag(118, 5); return 1;
-    case 6: tags[0] = tag(121, 6); tags[1] = tag(139, 6); return 2;
-    case 7: tags[0] = tag(125, 7); tags[1] = tag(140, 7); return 2;
-    case 8: tags[0] = tag(128, 8); tags[1] = tag(126, 8); return 2;
+    case 0:
+      tags[0] = 0;
+      return 1;
+    case 1:
+      tags[0] = tag(100, 1);
+      return 1;
+    case 2:
+      tags[0] = tag(101, 2);
+      return 1;
+    case 3:
+      tags[0] = tag(113, 3);
+      return 1;
+    case 4:
+      tags[0] = tag(108, 4);
+      tags[1] = tag(107, 4);
+      tags[2] = tag(190, 4);
+      return 3;
+    case 5:
+      tags[0] = tag(118, 5);
+      return 1;
+    case 6:
+      tags[0] = tag(121, 6);
+      tags[1] = tag(139, 6);
+      return 2;
+    case 7:
+      tags[0] = tag(125, 7);
+      tags[1] = tag(140, 7);
+      return 2;
+    case 8:
+      tags[0] = tag(128, 8);
+      tags[1] = tag(126, 8);
+      return 2;
     case 9:
-    case 16: tags[0] = tag(190, c); return 1;
-    case 10: tags[0] = tag(196, 10); return 1;
-    case 12: tags[0] = tag(192, 12); return 1;
-    default: tags[0] = tag(147, c); return 1;
+    case 16:
+      tags[0] = tag(190, c);
+      return 1;
+    case 10:
+      tags[0] = tag(196, 10);
+      return 1;
+    case 12:
+      tags[0] = tag(192, 12);
+      return 1;
+    default:
+      tags[0] = tag(147, c);
+      return 1;
   }
 }
-} // namespace
+}  // namespace
 
 IAUBusRecord* IPlugAU::BusFor(AudioUnitScope scope, AudioUnitElement element) const
 {
@@ -86,16 +122,19 @@ IAUBusRecord* IPlugAU::BusFor(AudioUnitScope scope, AudioUnitElement element) co
   switch (scope)
   {
     case kAudioUnitScope_Global:
-    case kAudioUnitScope_Output: return mOutputBuses.Get(bus);
-    case kAudioUnitScope_Input: return mInputBuses.Get(bus);
-    default: return nullptr;
+    case kAudioUnitScope_Output:
+      return mOutputBuses.Get(bus);
+    case kAudioUnitScope_Input:
+      return mInputBuses.Get(bus);
+    default:
+      return nullptr;
   }
 }
 
 // ---- reading ---------------------------------------------------------------------------------------------
 
-OSStatus IPlugAU::DoGetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                    UInt32* outSize, Boolean* outWritable)
+OSStatus IPlugAU::DoGetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
+                                    AudioUnitElement element, UInt32* outSize, Boolean* outWritable)
 {
   UInt32 size = 0;
   Boolean writable = false;
@@ -107,8 +146,8 @@ OSStatus IPlugAU::DoGetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope
   return status;
 }
 
-OSStatus IPlugAU::DoGetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                void* outData, UInt32* ioSize)
+OSStatus IPlugAU::DoGetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
+                                AudioUnitElement element, void* outData, UInt32* ioSize)
 {
   if (!outData || !ioSize)
     return kAUParamError;
@@ -126,7 +165,8 @@ OSStatus IPlugAU::DoGetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
   return status;
 }
 
-OSStatus IPlugAU::GetParameterInfo(AudioUnitElement paramIdx, UInt32* outSize, AudioUnitParameterInfo* info)
+OSStatus IPlugAU::GetParameterInfo(AudioUnitElement paramIdx, UInt32* outSize,
+                                   AudioUnitParameterInfo* info)
 {
   *outSize = sizeof(AudioUnitParameterInfo);
   if (paramIdx >= static_cast<AudioUnitElement>(NParams()))
@@ -138,8 +178,8 @@ OSStatus IPlugAU::GetParameterInfo(AudioUnitElement paramIdx, UInt32* outSize, A
 
   const int options = param.OptionBits();
   UInt32 flags = kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable |
-                 kAudioUnitParameterFlag_HasCFNameString | kAudioUnitParameterFlag_IsHighResolution |
-                 kAudioUnitParameterFlag_CFNameRelease;
+                 kAudioUnitParameterFlag_HasCFNameString |
+                 kAudioUnitParameterFlag_IsHighResolution | kAudioUnitParameterFlag_CFNameRelease;
   if (options & IParam::kFlagMeta)
     flags |= kAudioUnitParameterFlag_IsElementMeta;
   if (options & IParam::kFlagNotAutomatable)
@@ -147,7 +187,8 @@ OSStatus IPlugAU::GetParameterInfo(AudioUnitElement paramIdx, UInt32* outSize, A
   if (param.CountDisplayTexts() > 0)
     flags |= kAudioUnitParameterFlag_ValuesHaveStrings;
 
-  info->cfNameString = CFStringCreateWithCString(nullptr, param.NameString(), kCFStringEncodingUTF8);
+  info->cfNameString =
+      CFStringCreateWithCString(nullptr, param.NameString(), kCFStringEncodingUTF8);
   std::snprintf(info->name, sizeof(info->name), "%.31s", param.NameString());
 
   bool customName = false;
@@ -179,14 +220,17 @@ OSStatus IPlugAU::GetParameterInfo(AudioUnitElement paramIdx, UInt32* outSize, A
   return noErr;
 }
 
-OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                  UInt32* outSize, Boolean* outWritable, void* outData)
+OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope,
+                                  AudioUnitElement element, UInt32* outSize, Boolean* outWritable,
+                                  void* outData)
 {
-  auto reply = [&](UInt32 size, bool writable) {
+  auto reply = [&](UInt32 size, bool writable)
+  {
     *outSize = size;
     *outWritable = writable;
   };
-  auto put = [&](const auto& value) {
+  auto put = [&](const auto& value)
+  {
     if (outData)
       std::memcpy(outData, &value, sizeof(value));
     return noErr;
@@ -229,11 +273,13 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       if (!global)
         return kAudioUnitErr_InvalidProperty;
       UInt32 size = 0;
-      const OSStatus status = GetParameterInfo(element, &size, static_cast<AudioUnitParameterInfo*>(outData));
+      const OSStatus status =
+          GetParameterInfo(element, &size, static_cast<AudioUnitParameterInfo*>(outData));
       reply(size, false);
       return status;
     }
-    case kAudioUnitProperty_FastDispatch: return kAudioUnitErr_InvalidElement;
+    case kAudioUnitProperty_FastDispatch:
+      return kAudioUnitErr_InvalidElement;
     case kAudioUnitProperty_StreamFormat:
     {
       const IAUBusRecord* bus = BusFor(scope, element);
@@ -247,7 +293,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       format.mBytesPerPacket = 4;
       format.mFramesPerPacket = 1;
       format.mBytesPerFrame = 4;
-      format.mChannelsPerFrame = static_cast<UInt32>(bus->mHostChannels >= 0 ? bus->mHostChannels : bus->mPlugChannels);
+      format.mChannelsPerFrame =
+          static_cast<UInt32>(bus->mHostChannels >= 0 ? bus->mHostChannels : bus->mPlugChannels);
       format.mBitsPerChannel = 32;
       return put(format);
     }
@@ -277,7 +324,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       if (outData)
         for (int i = 0; i < layouts; i++)
         {
-          auto sum = [](const WDL_PointerList<IBusSpec>& buses) {
+          auto sum = [](const WDL_PointerList<IBusSpec>& buses)
+          {
             int total = 0;
             for (int b = 0; b < buses.GetSize(); b++)
             {
@@ -320,8 +368,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         return kAUMemFullError;
       for (int i = 0; i < count; i++)
       {
-        CFStringRef text = CFStringCreateWithCString(nullptr, param.FindDisplayText(static_cast<double>(i)),
-                                                     kCFStringEncodingUTF8);
+        CFStringRef text = CFStringCreateWithCString(
+            nullptr, param.FindDisplayText(static_cast<double>(i)), kCFStringEncodingUTF8);
         if (text)
         {
           CFArrayAppendValue(array, text);
@@ -330,7 +378,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       }
       return put(static_cast<CFArrayRef>(array));
     }
-    case kAudioUnitProperty_AudioChannelLayout: return kAudioUnitErr_InvalidPropertyValue;
+    case kAudioUnitProperty_AudioChannelLayout:
+      return kAudioUnitErr_InvalidPropertyValue;
     case kAudioUnitProperty_TailTime:
       if (!global)
         return kAudioUnitErr_InvalidProperty;
@@ -377,7 +426,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         return noErr;
       AUPreset preset = {};
       preset.presetNumber = mActivePreset;
-      preset.presetName = CFStringCreateWithCString(nullptr, PresetNameAt(mActivePreset), kCFStringEncodingUTF8);
+      preset.presetName =
+          CFStringCreateWithCString(nullptr, PresetNameAt(mActivePreset), kCFStringEncodingUTF8);
       return put(preset);
     }
     case kAudioUnitProperty_ElementName:
@@ -406,7 +456,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       reply(sizeof(AudioUnitCocoaViewInfo), false);
       if (!outData)
         return noErr;
-      CFStringRef ident = CFStringCreateWithCString(nullptr, mBundleIdent.Get(), kCFStringEncodingUTF8);
+      CFStringRef ident =
+          CFStringCreateWithCString(nullptr, mBundleIdent.Get(), kCFStringEncodingUTF8);
       CFBundleRef bundle = ident ? CFBundleGetBundleWithIdentifier(ident) : nullptr;
       if (ident)
         CFRelease(ident);
@@ -415,7 +466,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         return kAudioUnitErr_InvalidProperty;
       AudioUnitCocoaViewInfo info = {};
       info.mCocoaAUViewBundleLocation = url;
-      info.mCocoaAUViewClass[0] = CFStringCreateWithCString(nullptr, mViewClassName.Get(), kCFStringEncodingUTF8);
+      info.mCocoaAUViewClass[0] =
+          CFStringCreateWithCString(nullptr, mViewClassName.Get(), kCFStringEncodingUTF8);
       return put(info);
     }
     case kAudioUnitProperty_SupportedChannelLayoutTags:
@@ -427,10 +479,11 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         for (int i = 0; i < mIOLayouts.GetSize(); i++)
         {
           const IIOLayout* layout = mIOLayouts.Get(i);
-          const auto& buses = scope == kAudioUnitScope_Input ? layout->mInBusSpecs : layout->mOutBusSpecs;
+          const auto& buses =
+              scope == kAudioUnitScope_Input ? layout->mInBusSpecs : layout->mOutBusSpecs;
           const IBusSpec* bus = element < static_cast<AudioUnitElement>(buses.GetSize())
-                                  ? buses.Get(static_cast<int>(element))
-                                  : nullptr;
+                                    ? buses.Get(static_cast<int>(element))
+                                    : nullptr;
           if (!bus)
             continue;
           UInt32 busTags[3];
@@ -464,8 +517,10 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         return kAudioUnitErr_InvalidParameter;
       if (!request->inValue)
         return kAUParamError;
-      GetParam(static_cast<int>(request->inParamID))->WriteValueText(*request->inValue, false, mValueTextScratch);
-      request->outString = CFStringCreateWithCString(nullptr, mValueTextScratch.Get(), kCFStringEncodingUTF8);
+      GetParam(static_cast<int>(request->inParamID))
+          ->WriteValueText(*request->inValue, false, mValueTextScratch);
+      request->outString =
+          CFStringCreateWithCString(nullptr, mValueTextScratch.Get(), kCFStringEncodingUTF8);
       return noErr;
     }
     case kAudioUnitProperty_ParameterIDName:
@@ -477,7 +532,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
       if (request->inID >= static_cast<AudioUnitParameterID>(NParams()))
         return kAudioUnitErr_InvalidParameter;
       char name[32];
-      std::snprintf(name, sizeof(name), "%.31s", GetParam(static_cast<int>(request->inID))->NameString());
+      std::snprintf(name, sizeof(name), "%.31s",
+                    GetParam(static_cast<int>(request->inID))->NameString());
       if (request->inDesiredLength != kAudioUnitParameterName_Full)
       {
         if (request->inDesiredLength < 0)
@@ -498,8 +554,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         return kAudioUnitErr_PropertyNotInUse;
       if (clump > mGroupNameList.GetSize())
         return kAudioUnitErr_InvalidPropertyValue;
-      request->outName = CFStringCreateWithCString(nullptr, mGroupNameList.Get(static_cast<int>(clump - 1)),
-                                                   kCFStringEncodingUTF8);
+      request->outName = CFStringCreateWithCString(
+          nullptr, mGroupNameList.Get(static_cast<int>(clump - 1)), kCFStringEncodingUTF8);
       return noErr;
     }
     case kAudioUnitProperty_ParameterValueFromString:
@@ -512,10 +568,11 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
         return kAudioUnitErr_InvalidParameter;
       // A text too long for any value is refused rather than read as an empty one.
       char text[128] = "";
-      if (request->inString && !CFStringGetCString(request->inString, text, sizeof(text), kCFStringEncodingUTF8))
+      if (request->inString &&
+          !CFStringGetCString(request->inString, text, sizeof(text), kCFStringEncodingUTF8))
         return kAudioUnitErr_InvalidPropertyValue;
-      request->outValue =
-        static_cast<AudioUnitParameterValue>(GetParam(static_cast<int>(request->inParamID))->ParseValueText(text));
+      request->outValue = static_cast<AudioUnitParameterValue>(
+          GetParam(static_cast<int>(request->inParamID))->ParseValueText(text));
       return noErr;
     }
     case kAudioUnitProperty_MIDIOutputCallbackInfo:
@@ -535,7 +592,8 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
     }
     case kAudioUnitProperty_MIDIOutputCallback:
       reply(sizeof(AUMIDIOutputCallbackStruct), true);
-      return outData ? static_cast<OSStatus>(kAudioUnitErr_InvalidProperty) : static_cast<OSStatus>(noErr);
+      return outData ? static_cast<OSStatus>(kAudioUnitErr_InvalidProperty)
+                     : static_cast<OSStatus>(noErr);
     case kAudioUnitProperty_SupportsMPE:
       if (!outData)
       {
@@ -551,8 +609,9 @@ OSStatus IPlugAU::GetPropertyImpl(AudioUnitPropertyID id, AudioUnitScope scope, 
     case kPlugInObjectPropertyID:
       reply(sizeof(void*), false);
       return put(static_cast<void*>(this));
-    default: return kAudioUnitErr_InvalidProperty;
+    default:
+      return kAudioUnitErr_InvalidProperty;
   }
 }
 
-} // namespace iplug
+}  // namespace iplug

@@ -10,8 +10,8 @@ namespace iplug
 
 namespace
 {
-constexpr size_t kPacketListHeader = 4; // packet count
-constexpr size_t kPacketHeader = 10;    // time stamp and length
+constexpr size_t kPacketListHeader = 4;  // packet count
+constexpr size_t kPacketHeader = 10;     // time stamp and length
 constexpr int kSysexChunk = 256;
 
 // A packet's time stamp is the message's sample offset, sign-extended.
@@ -21,19 +21,23 @@ MIDITimeStamp StampOf(int frameOffset)
 }
 
 // Adds a short message as one packet of three bytes; null when the list is full.
-MIDIPacket* AddShortMessage(MIDIPacketList* list, size_t size, MIDIPacket* packet, const IMidiMsg& msg)
+MIDIPacket* AddShortMessage(MIDIPacketList* list, size_t size, MIDIPacket* packet,
+                            const IMidiMsg& msg)
 {
   const Byte bytes[3] = {msg.mStatusByte, msg.mFirstData, msg.mSecondData};
   return MIDIPacketListAdd(list, size, packet, StampOf(msg.mFrameOffset), 3, bytes);
 }
-} // namespace
+}  // namespace
 
-void IPlugAU::NotifyPropertyListeners(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element)
+void IPlugAU::NotifyPropertyListeners(AudioUnitPropertyID id, AudioUnitScope scope,
+                                      AudioUnitElement element)
 {
-  mPropertyListeners.Walk([&](IAUPropertyListener& l) {
-    if (l.mPropertyID == id)
-      l.mListener(l.mRefCon, mComponentInstance, id, scope, element);
-  });
+  mPropertyListeners.Walk(
+      [&](IAUPropertyListener& l)
+      {
+        if (l.mPropertyID == id)
+          l.mListener(l.mRefCon, mComponentInstance, id, scope, element);
+      });
 }
 
 void IPlugAU::PostParamEvent(int paramIdx, UInt32 eventType)
@@ -60,7 +64,7 @@ void IPlugAU::EndParamGesture(int paramIdx)
 
 void IPlugAU::NotifyHostParamValue(int paramIdx, double normalised)
 {
-  (void)normalised; // the host reads the value back with GetParameter
+  (void)normalised;  // the host reads the value back with GetParameter
   PostParamEvent(paramIdx, kAudioUnitEvent_ParameterValueChange);
 }
 
@@ -70,10 +74,7 @@ void IPlugAU::ReportParamListChanged()
   NotifyPropertyListeners(kAudioUnitProperty_ParameterInfo);
 }
 
-void IPlugAU::OnPresetListChanged()
-{
-  NotifyPropertyListeners(kAudioUnitProperty_PresentPreset);
-}
+void IPlugAU::OnPresetListChanged() { NotifyPropertyListeners(kAudioUnitProperty_PresentPreset); }
 
 void IPlugAU::ChangeLatency(int samples)
 {
@@ -95,7 +96,8 @@ bool IPlugAU::SendMidiNow(const IMidiMsg& msg)
   auto* list = reinterpret_cast<MIDIPacketList*>(storage);
   if (!AddShortMessage(list, sizeof(storage), MIDIPacketListInit(list), msg))
     return false;
-  return mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0, list) == noErr;
+  return mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0,
+                                             list) == noErr;
 }
 
 void IPlugAU::SendQueuedMidiOutput()
@@ -138,8 +140,8 @@ bool IPlugAU::EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs)
       }
     }
   }
-  const bool sent =
-    mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0, list) == noErr;
+  const bool sent = mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData,
+                                                        &mLastRenderTimeStamp, 0, list) == noErr;
   std::free(list);
   return sent && complete;
 }
@@ -169,9 +171,10 @@ bool IPlugAU::EmitSysexMsg(const IMidiSysex& sysex)
   }
   bool sent = false;
   if (complete)
-    sent = mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0, list) == noErr;
+    sent = mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0,
+                                               list) == noErr;
   std::free(list);
   return sent;
 }
 
-} // namespace iplug
+}  // namespace iplug

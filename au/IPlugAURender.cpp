@@ -19,7 +19,7 @@ bool BufferFits(const AudioBuffer& buffer, UInt32 frames)
     return false;
   return !buffer.mData || buffer.mDataByteSize >= frames * sizeof(float);
 }
-} // namespace
+}  // namespace
 
 // ---- Render ------------------------------------------------------------------------------------------
 
@@ -32,7 +32,8 @@ OSStatus IPlugAU::PullInputs(const AudioTimeStamp& timeStamp, UInt32 frames)
     if (!record->mConnected || connection->mMode == kAUNotConnected)
       continue;
 
-    const int channels = std::min(record->mHostChannels, std::min(record->mPlugChannels, kMaxInputBusChannels));
+    const int channels =
+        std::min(record->mHostChannels, std::min(record->mPlugChannels, kMaxInputBusChannels));
     // Room for the largest bus, on the stack: the render path does not allocate.
     struct
     {
@@ -50,19 +51,22 @@ OSStatus IPlugAU::PullInputs(const AudioTimeStamp& timeStamp, UInt32 frames)
     {
       case kAUDirectFastProc:
         status = reinterpret_cast<AUFastRenderProc>(connection->mFastRender)(
-          connection->mFastDispatchObject, &flags, &timeStamp, connection->mUpstreamBus, frames, bufferList);
+            connection->mFastDispatchObject, &flags, &timeStamp, connection->mUpstreamBus, frames,
+            bufferList);
         break;
       case kAUDirectNoFastProc:
-        status = AudioUnitRender(connection->mUpstreamUnit, &flags, &timeStamp, connection->mUpstreamBus, frames,
-                                 bufferList);
+        status = AudioUnitRender(connection->mUpstreamUnit, &flags, &timeStamp,
+                                 connection->mUpstreamBus, frames, bufferList);
         break;
       case kAURenderCallback:
         for (int k = 0; k < channels; k++)
           list.mBuffers[k].mData = mInputScratch.Get() + (record->mFirstChannel + k) * frames;
-        status = connection->mCallback.inputProc(connection->mCallback.inputProcRefCon, &flags, &timeStamp,
-                                                 static_cast<UInt32>(bus), frames, bufferList);
+        status = connection->mCallback.inputProc(connection->mCallback.inputProcRefCon, &flags,
+                                                 &timeStamp, static_cast<UInt32>(bus), frames,
+                                                 bufferList);
         break;
-      default: break;
+      default:
+        break;
     }
     if (status != noErr)
       return status;
@@ -119,32 +123,36 @@ OSStatus IPlugAU::BindOutputs(UInt32 outputBus, UInt32 frames, AudioBufferList& 
   return noErr;
 }
 
-OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp, UInt32 outputBus,
-                           UInt32 frames, AudioBufferList* buffers)
+OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp,
+                           UInt32 outputBus, UInt32 frames, AudioBufferList* buffers)
 {
   (void)flags;
   if (!timeStamp || !buffers)
     return kAUParamError;
   mLastRenderTimeStamp = *timeStamp;
-  if (!(timeStamp->mFlags & kAudioTimeStampSampleTimeValid) || frames > static_cast<UInt32>(mMaxBlockFrames))
+  if (!(timeStamp->mFlags & kAudioTimeStampSampleTimeValid) ||
+      frames > static_cast<UInt32>(mMaxBlockFrames))
     return kAudioUnitErr_InvalidPropertyValue;
-  if (mPluginKind != kPluginKindMidiEffect && outputBus >= static_cast<UInt32>(mOutputBuses.GetSize()))
+  if (mPluginKind != kPluginKindMidiEffect &&
+      outputBus >= static_cast<UInt32>(mOutputBuses.GetSize()))
     return kAudioUnitErr_InvalidElement;
   for (UInt32 k = 0; k < buffers->mNumberBuffers; k++)
     if (!BufferFits(buffers->mBuffers[k], frames))
       return kAudioUnitErr_InvalidPropertyValue;
 
-  struct InRender // renders nest when an upstream unit is pulled on this thread
+  struct InRender  // renders nest when an upstream unit is pulled on this thread
   {
     const bool mOuter = tInRender;
     InRender() { tInRender = true; }
     ~InRender() { tInRender = mOuter; }
   } inRender;
 
-  mRenderNotifiers.Walk([&](IAURenderNotifier& n) {
-    AudioUnitRenderActionFlags pre = kAudioUnitRenderAction_PreRender;
-    n.mFunction(n.mRefCon, &pre, timeStamp, outputBus, frames, buffers);
-  });
+  mRenderNotifiers.Walk(
+      [&](IAURenderNotifier& n)
+      {
+        AudioUnitRenderActionFlags pre = kAudioUnitRenderAction_PreRender;
+        n.mFunction(n.mRefCon, &pre, timeStamp, outputBus, frames, buffers);
+      });
 
   SendQueuedMidiOutput();
   if (!mIsBypassed)
@@ -185,10 +193,12 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
     }
   }
 
-  mRenderNotifiers.Walk([&](IAURenderNotifier& n) {
-    AudioUnitRenderActionFlags post = kAudioUnitRenderAction_PostRender;
-    n.mFunction(n.mRefCon, &post, timeStamp, outputBus, frames, buffers);
-  });
+  mRenderNotifiers.Walk(
+      [&](IAURenderNotifier& n)
+      {
+        AudioUnitRenderActionFlags post = kAudioUnitRenderAction_PostRender;
+        n.mFunction(n.mRefCon, &post, timeStamp, outputBus, frames, buffers);
+      });
 
   while (mSysexFromEditorQueue.TryPop(mSysexScratch))
   {
@@ -225,8 +235,8 @@ void IPlugAU::ReadHostTransport()
   {
     Boolean playing = false, changed = false, cycling = false;
     Float64 sample = 0.0, cycleStart = 0.0, cycleEnd = 0.0;
-    if (mHostCallbacks.transportStateProc(user, &playing, &changed, &sample, &cycling, &cycleStart, &cycleEnd) ==
-        noErr)
+    if (mHostCallbacks.transportStateProc(user, &playing, &changed, &sample, &cycling, &cycleStart,
+                                          &cycleEnd) == noErr)
     {
       // Position 0 is the start of the timeline, not "unknown".
       if (sample >= 0.0)
@@ -248,7 +258,8 @@ void IPlugAU::ReadHostTransport()
     UInt32 toNextBeat = 0, denominator = 0;
     Float32 numerator = 0.0f;
     Float64 downBeat = 0.0;
-    if (mHostCallbacks.musicalTimeLocationProc(user, &toNextBeat, &numerator, &denominator, &downBeat) == noErr)
+    if (mHostCallbacks.musicalTimeLocationProc(user, &toNextBeat, &numerator, &denominator,
+                                               &downBeat) == noErr)
     {
       if (numerator >= 1.0f && std::isfinite(numerator))
         t.mMeterNumerator = static_cast<int>(numerator);
@@ -262,8 +273,8 @@ void IPlugAU::ReadHostTransport()
 
 // ---- parameters --------------------------------------------------------------------------------------
 
-OSStatus IPlugAU::DoGetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                                 AudioUnitParameterValue* outValue)
+OSStatus IPlugAU::DoGetParameter(AudioUnitParameterID id, AudioUnitScope scope,
+                                 AudioUnitElement element, AudioUnitParameterValue* outValue)
 {
   (void)element;
   if (scope != kAudioUnitScope_Global)
@@ -277,7 +288,8 @@ OSStatus IPlugAU::DoGetParameter(AudioUnitParameterID id, AudioUnitScope scope, 
   return noErr;
 }
 
-OSStatus IPlugAU::SetParameterFromHost(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitParameterValue value)
+OSStatus IPlugAU::SetParameterFromHost(AudioUnitParameterID id, AudioUnitScope scope,
+                                       AudioUnitParameterValue value)
 {
   if (scope != kAudioUnitScope_Global)
     return kAudioUnitErr_InvalidProperty;
@@ -286,14 +298,15 @@ OSStatus IPlugAU::SetParameterFromHost(AudioUnitParameterID id, AudioUnitScope s
   if (!std::isfinite(value))
     return kAUInvalidParameterValue;
   const int paramIdx = static_cast<int>(id);
-  GetParam(paramIdx)->Set(value); // stepped, clamped and stored atomically
+  GetParam(paramIdx)->Set(value);  // stepped, clamped and stored atomically
   QueueParamValueForEditor(paramIdx, value, false);
   DispatchParamChange(paramIdx, kOriginHost, -1);
   return noErr;
 }
 
-OSStatus IPlugAU::DoSetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                                 AudioUnitParameterValue value, UInt32 bufferOffset)
+OSStatus IPlugAU::DoSetParameter(AudioUnitParameterID id, AudioUnitScope scope,
+                                 AudioUnitElement element, AudioUnitParameterValue value,
+                                 UInt32 bufferOffset)
 {
   (void)element;
   (void)bufferOffset;
@@ -309,7 +322,8 @@ OSStatus IPlugAU::DoScheduleParameters(const AudioUnitParameterEvent* events, UI
     const AudioUnitParameterEvent& e = events[i];
     if (e.eventType != kParameterEvent_Immediate)
       continue;
-    if (OSStatus status = SetParameterFromHost(e.parameter, e.scope, e.eventValues.immediate.value); status != noErr)
+    if (OSStatus status = SetParameterFromHost(e.parameter, e.scope, e.eventValues.immediate.value);
+        status != noErr)
       return status;
   }
   return noErr;
@@ -370,7 +384,8 @@ void IPlugAU::ReleaseKeysHeldBack()
       if (word & bit)
       {
         word &= ~bit;
-        ReceiveMidiMsg(IMidiMsg{0, static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(key), 0});
+        ReceiveMidiMsg(
+            IMidiMsg{0, static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(key), 0});
       }
     }
 }
@@ -386,4 +401,4 @@ OSStatus IPlugAU::DoSysEx(const UInt8* data, UInt32 length)
   return noErr;
 }
 
-} // namespace iplug
+}  // namespace iplug

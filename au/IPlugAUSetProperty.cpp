@@ -25,7 +25,7 @@ OSStatus ReadValue(const void* data, UInt32 size, T& out)
   std::memcpy(&out, data, sizeof(T));
   return noErr;
 }
-} // namespace
+}  // namespace
 
 bool IPlugAU::CheckChannelChange(AudioUnitScope scope, AudioUnitElement bus, int channels) const
 {
@@ -44,7 +44,8 @@ bool IPlugAU::CheckChannelChange(AudioUnitScope scope, AudioUnitElement bus, int
       if (other.Get(b)->mConnected && other.Get(b)->mHostChannels > 0)
         otherTotal += other.Get(b)->mHostChannels;
   }
-  return input ? IsChannelPairSupported(total, otherTotal) : IsChannelPairSupported(otherTotal, total);
+  return input ? IsChannelPairSupported(total, otherTotal)
+               : IsChannelPairSupported(otherTotal, total);
 }
 
 // ---- writing ---------------------------------------------------------------------------------------------
@@ -61,7 +62,8 @@ OSStatus IPlugAU::SetStreamFormat(AudioUnitScope scope, AudioUnitElement element
   const bool accepted = channels > 0 && CheckChannelChange(scope, element, channels) &&
                         format.mFormatID == kAudioFormatLinearPCM &&
                         (format.mFormatFlags & kAudioFormatFlagIsFloat) &&
-                        (format.mFormatFlags & kAudioFormatFlagIsNonInterleaved) && format.mBitsPerChannel == 32 &&
+                        (format.mFormatFlags & kAudioFormatFlagIsNonInterleaved) &&
+                        format.mBitsPerChannel == 32 &&
                         (format.mSampleRate == 0.0 || ValidSampleRate(format.mSampleRate));
   if (!accepted)
     return kAudioUnitErr_InvalidProperty;
@@ -69,7 +71,7 @@ OSStatus IPlugAU::SetStreamFormat(AudioUnitScope scope, AudioUnitElement element
   if (format.mSampleRate > 0.0 && format.mSampleRate != mSampleRateHz)
   {
     mSampleRateHz = format.mSampleRate;
-    OnAudioReset(); // the engine must hear of the new rate
+    OnAudioReset();  // the engine must hear of the new rate
   }
   RefreshInputConnections();
   return noErr;
@@ -89,8 +91,9 @@ OSStatus IPlugAU::MakeConnection(const AudioUnitConnection& connection)
 
   AudioStreamBasicDescription format = {};
   UInt32 size = sizeof(format);
-  OSStatus status = AudioUnitGetProperty(connection.sourceAudioUnit, kAudioUnitProperty_StreamFormat,
-                                         kAudioUnitScope_Output, connection.sourceOutputNumber, &format, &size);
+  OSStatus status =
+      AudioUnitGetProperty(connection.sourceAudioUnit, kAudioUnitProperty_StreamFormat,
+                           kAudioUnitScope_Output, connection.sourceOutputNumber, &format, &size);
   if (status == noErr)
     status = SetStreamFormat(kAudioUnitScope_Input, connection.destInputNumber, format);
   if (status != noErr)
@@ -98,14 +101,17 @@ OSStatus IPlugAU::MakeConnection(const AudioUnitConnection& connection)
     RefreshInputConnections();
     return kAudioUnitErr_InvalidProperty;
   }
-  NotifyPropertyListeners(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, connection.destInputNumber);
+  NotifyPropertyListeners(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input,
+                          connection.destInputNumber);
 
   record->mUpstreamUnit = connection.sourceAudioUnit;
   record->mUpstreamBus = connection.sourceOutputNumber;
   AudioComponentMethod render = nullptr;
   size = sizeof(render);
-  if (AudioUnitGetProperty(connection.sourceAudioUnit, kAudioUnitProperty_FastDispatch, kAudioUnitScope_Global,
-                           kAudioUnitRenderSelect, &render, &size) == noErr && render)
+  if (AudioUnitGetProperty(connection.sourceAudioUnit, kAudioUnitProperty_FastDispatch,
+                           kAudioUnitScope_Global, kAudioUnitRenderSelect, &render,
+                           &size) == noErr &&
+      render)
   {
     record->mFastRender = render;
     record->mFastDispatchObject = GetComponentInstanceStorage(connection.sourceAudioUnit);
@@ -114,8 +120,8 @@ OSStatus IPlugAU::MakeConnection(const AudioUnitConnection& connection)
   return noErr;
 }
 
-OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                const void* data, UInt32 size)
+OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
+                                AudioUnitElement element, const void* data, UInt32 size)
 {
   const bool global = scope == kAudioUnitScope_Global;
   OSStatus status = noErr;
@@ -228,7 +234,8 @@ OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
       AUPreset preset;
       if ((status = ReadValue(data, size, preset)) != noErr)
         return status;
-      if (preset.presetNumber < 0 || preset.presetNumber >= mPresetSlots.GetSize() || !SelectPreset(preset.presetNumber))
+      if (preset.presetNumber < 0 || preset.presetNumber >= mPresetSlots.GetSize() ||
+          !SelectPreset(preset.presetNumber))
         return kAudioUnitErr_InvalidPropertyValue;
       break;
     }
@@ -251,7 +258,8 @@ OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
         if (host.hostName)
           CFStringGetCString(host.hostName, name, sizeof(name), kCFStringEncodingUTF8);
         const NumVersion& v = host.hostVersion;
-        const int version = (v.majorRev << 16) | ((v.minorAndBugRev >> 4) << 8) | (v.minorAndBugRev & 0xF);
+        const int version =
+            (v.majorRev << 16) | ((v.minorAndBugRev >> 4) << 8) | (v.minorAndBugRev & 0xF);
         IdentifyHost(name, version);
       }
       break;
@@ -264,7 +272,8 @@ OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
       mMidiOutCallback = callback;
       break;
     }
-    default: return kAudioUnitErr_InvalidProperty;
+    default:
+      return kAudioUnitErr_InvalidProperty;
   }
   // Listeners read the new value back: tell them only of a change that happened.
   if (status == noErr)
@@ -272,4 +281,4 @@ OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
   return status;
 }
 
-} // namespace iplug
+}  // namespace iplug
