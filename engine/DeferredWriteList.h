@@ -5,8 +5,8 @@
 
 struct DeferredWrite
 {
-  int64_t mSampleTime; // sample at which the value applies
-  int32_t mTarget;     // lane 0..7, or kEndMarker
+  int64_t mSampleTime;  // sample at which the value applies
+  int32_t mTarget;      // lane 0..7, or kEndMarker
   float mValue;
 };
 
@@ -21,7 +21,7 @@ struct DeferredWriteList
   DeferredWrite mEntries[kCapacity];
   int mCount = 0;
 
-  void Clear() { mCount = 0; } // [audio-thread]
+  void Clear() { mCount = 0; }  // [audio-thread]
 
   // [audio-thread] A later write at the same sample and lane replaces the earlier one.
   void Add(int64_t sampleTime, int32_t target, float value)

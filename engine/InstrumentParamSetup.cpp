@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr double kContinuousStep = 0.0001;
 
 // The parameters set up before the groups' envelope and LFO settings, in order.
-constexpr int kLeadingSetupOrder[] = {26, 88, 27, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-                                      51, 39, 75, 76, 1, 0, 2, 14, 13};
+constexpr int kLeadingSetupOrder[] = {26, 88, 27, 3,  4,  5,  6, 7, 8, 9,  10,
+                                      11, 12, 51, 39, 75, 76, 1, 0, 2, 14, 13};
 
 // AMP's peak and idle level and its LFO (whose slot drives the vibrato) are not offered to the
 // host: AMP's peak is fixed and it has no LFO.
@@ -26,24 +27,24 @@ bool SetupFromDescriptor(iplug::IParam& param, int paramIdx)
   const char* group = GetParamGroupLongName(paramIdx);
   switch (d.mKind)
   {
-  case kParamContinuous:
-    return param.SetupDouble(name, d.mDefault, 0.0, 1.0, kContinuousStep, "", 0, group,
-                             iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom, nullptr);
-  case kParamTwoState:
-    return param.SetupBool(name, d.mDefault != 0.0, "", 0, group, GetParamValueText(paramIdx, 0),
-                           GetParamValueText(paramIdx, 1));
-  case kParamEnumerated:
-  {
-    std::vector<const char*> texts(GetParamValueTextCount(paramIdx));
-    for (int v = 0; v < int(texts.size()); ++v)
-      texts[v] = GetParamValueText(paramIdx, v);
-    return param.SetupEnum(name, int(d.mDefault), int(texts.size()), "", 0, group, texts);
-  }
+    case kParamContinuous:
+      return param.SetupDouble(name, d.mDefault, 0.0, 1.0, kContinuousStep, "", 0, group,
+                               iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom, nullptr);
+    case kParamTwoState:
+      return param.SetupBool(name, d.mDefault != 0.0, "", 0, group, GetParamValueText(paramIdx, 0),
+                             GetParamValueText(paramIdx, 1));
+    case kParamEnumerated:
+    {
+      std::vector<const char*> texts(GetParamValueTextCount(paramIdx));
+      for (int v = 0; v < int(texts.size()); ++v)
+        texts[v] = GetParamValueText(paramIdx, v);
+      return param.SetupEnum(name, int(d.mDefault), int(texts.size()), "", 0, group, texts);
+    }
   }
   return false;
 }
 
-} // namespace
+}  // namespace
 
 bool SetupInstrumentParams(std::span<iplug::IParam* const> params)
 {

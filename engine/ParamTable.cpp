@@ -3,7 +3,8 @@
 #include <array>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // ---- Group layout --------------------------------------------------------------------------
 
@@ -17,12 +18,8 @@ struct GroupLayout
 
 // By group number; the index ranges run AMP, SHAPING, SATURATION, SYMMETRY, FM, FILTER.
 constexpr GroupLayout kGroups[kNumParamGroups] = {
-  {15, 27, "AMP", "AMP"},
-  {40, 51, "SATURATION", "SAT"},
-  {52, 63, "SYMMETRY", "SYM"},
-  {28, 39, "SHAPING", "SHA"},
-  {64, 76, "FM", "FM"},
-  {77, 88, "FILTER", "FIL"},
+    {15, 27, "AMP", "AMP"},     {40, 51, "SATURATION", "SAT"}, {52, 63, "SYMMETRY", "SYM"},
+    {28, 39, "SHAPING", "SHA"}, {64, 76, "FM", "FM"},          {77, 88, "FILTER", "FIL"},
 };
 
 constexpr int kFirstReverbParam = 8;
@@ -50,54 +47,57 @@ constexpr bool IsReverbParam(int paramIdx)
 // Records of single parameters, by index. They take precedence over the shared group records,
 // which is how AMP and FILTER get their own defaults and the extras at positions 11 and 12 exist.
 constexpr ParamDescriptor kParamDescriptors[] = {
-  {0, kParamEnumerated, "Pitch semi", "", 24},
-  {1, kParamContinuous, "Pitch fine", "", 0.5},
-  {2, kParamEnumerated, "Pitch bend", "", 14},
-  {3, kParamContinuous, "Vibrato amount", "", 0.0},
-  {4, kParamContinuous, "Vibrato speed", "", 0.5},
-  {5, kParamContinuous, "Vibrato wheel", "", 0.5},
-  {6, kParamContinuous, "Velocity peak", "How much velocity affects envelope peak", 0.0},
-  {7, kParamContinuous, "Velocity amp", "How much velocity affects amplitude", 0.0},
-  {8, kParamContinuous, "Amount", "", 0.0},
-  {9, kParamContinuous, "Decay", "", 0.7},
-  {10, kParamContinuous, "Damping", "", 1.0},
-  {11, kParamContinuous, "Pre-delay", "", 0.5},
-  {12, kParamContinuous, "Decay diffusion", "", 0.5},
-  {13, kParamEnumerated, "Envelope length", "Master multiplier for envelope length", 0},
-  {14, kParamEnumerated, "Num Voices", "Maximum polyphony", 3},
-  // AMP: its peak is fixed and its idle level is 0, so 17 and 23 are set up for nothing and
-  // keep the value 0 the host reports for them.
-  {17, kParamContinuous, "Peak level", "", 0.0},
-  {20, kParamContinuous, "Sustain level", "", 1.0},
-  {21, kParamContinuous, "Release time", "", 0.25},
-  {22, kParamContinuous, "Release curve", "", 0.25},
-  {23, kParamContinuous, "Idle level", "", 0.0},
-  {26, kParamContinuous, "Master volume", "", 0.5},
-  {27, kParamContinuous, "Drive", "Distorts the filtered signal before amp envelope", 0.0},
-  {39, kParamTwoState, "Flip", "Reverse modifier on downward slope", 0},
-  {51, kParamTwoState, "Flip", "Reverse modifier on downward slope", 0},
-  {63, kParamTwoState, "Waveform", "Change basic wave tri / sin", 0},
-  {75, kParamEnumerated, "Multiplier", "Modulator oscillator frequency multiplier", 0},
-  {76, kParamEnumerated, "Divider", "Modulator oscillator frequency divider", 0},
-  {79, kParamContinuous, "Peak level", "", 1.0},
-  {82, kParamContinuous, "Sustain level", "", 1.0},
-  {85, kParamContinuous, "Idle level", "", 0.0},
-  {88, kParamContinuous, "Resonance", "", 0.0},
+    {0, kParamEnumerated, "Pitch semi", "", 24},
+    {1, kParamContinuous, "Pitch fine", "", 0.5},
+    {2, kParamEnumerated, "Pitch bend", "", 14},
+    {3, kParamContinuous, "Vibrato amount", "", 0.0},
+    {4, kParamContinuous, "Vibrato speed", "", 0.5},
+    {5, kParamContinuous, "Vibrato wheel", "", 0.5},
+    {6, kParamContinuous, "Velocity peak", "How much velocity affects envelope peak", 0.0},
+    {7, kParamContinuous, "Velocity amp", "How much velocity affects amplitude", 0.0},
+    {8, kParamContinuous, "Amount", "", 0.0},
+    {9, kParamContinuous, "Decay", "", 0.7},
+    {10, kParamContinuous, "Damping", "", 1.0},
+    {11, kParamContinuous, "Pre-delay", "", 0.5},
+    {12, kParamContinuous, "Decay diffusion", "", 0.5},
+    {13, kParamEnumerated, "Envelope length", "Master multiplier for envelope length", 0},
+    {14, kParamEnumerated, "Num Voices", "Maximum polyphony", 3},
+    // AMP: its peak is fixed and its idle level is 0, so 17 and 23 are set up for nothing and
+    // keep the value 0 the host reports for them.
+    {17, kParamContinuous, "Peak level", "", 0.0},
+    {20, kParamContinuous, "Sustain level", "", 1.0},
+    {21, kParamContinuous, "Release time", "", 0.25},
+    {22, kParamContinuous, "Release curve", "", 0.25},
+    {23, kParamContinuous, "Idle level", "", 0.0},
+    {26, kParamContinuous, "Master volume", "", 0.5},
+    {27, kParamContinuous, "Drive", "Distorts the filtered signal before amp envelope", 0.0},
+    {39, kParamTwoState, "Flip", "Reverse modifier on downward slope", 0},
+    {51, kParamTwoState, "Flip", "Reverse modifier on downward slope", 0},
+    {63, kParamTwoState, "Waveform", "Change basic wave tri / sin", 0},
+    {75, kParamEnumerated, "Multiplier", "Modulator oscillator frequency multiplier", 0},
+    {76, kParamEnumerated, "Divider", "Modulator oscillator frequency divider", 0},
+    {79, kParamContinuous, "Peak level", "", 1.0},
+    {82, kParamContinuous, "Sustain level", "", 1.0},
+    {85, kParamContinuous, "Idle level", "", 0.0},
+    {88, kParamContinuous, "Resonance", "", 0.0},
 };
 
 // Records shared by all six groups, by position within the group.
 constexpr ParamDescriptor kGroupDescriptors[kNumGroupEnvelopeParams] = {
-  {kPosAttackTime, kParamContinuous, "Attack time", "Time to reach peak level after key on", 0.0},
-  {kPosAttackCurve, kParamContinuous, "Attack curve", "Shape of attack", 0.5},
-  {kPosPeakLevel, kParamContinuous, "Peak level", "Level after attack phase", 0.5},
-  {kPosDecayTime, kParamContinuous, "Decay time", "Time to reach sustain level after peak", 0.5},
-  {kPosDecayCurve, kParamContinuous, "Decay curve", "Shape of decay", 0.35},
-  {kPosSustainLevel, kParamContinuous, "Sustain level", "Level after decay phase until key off", 0.5},
-  {kPosReleaseTime, kParamContinuous, "Release time", "Time to reach idle level after key off", 0.5},
-  {kPosReleaseCurve, kParamContinuous, "Release curve", "Shape of release", 0.5},
-  {kPosIdleLevel, kParamContinuous, "Idle level", "Level after release phase", 0.5},
-  {kPosLfoAmount, kParamContinuous, "LFO amount", "Counter-clockwise = mono, clockwise = stereo", 0.5},
-  {kPosLfoRate, kParamContinuous, "LFO rate", "Speed of low frequency oscillator", 0.5},
+    {kPosAttackTime, kParamContinuous, "Attack time", "Time to reach peak level after key on", 0.0},
+    {kPosAttackCurve, kParamContinuous, "Attack curve", "Shape of attack", 0.5},
+    {kPosPeakLevel, kParamContinuous, "Peak level", "Level after attack phase", 0.5},
+    {kPosDecayTime, kParamContinuous, "Decay time", "Time to reach sustain level after peak", 0.5},
+    {kPosDecayCurve, kParamContinuous, "Decay curve", "Shape of decay", 0.35},
+    {kPosSustainLevel, kParamContinuous, "Sustain level", "Level after decay phase until key off",
+     0.5},
+    {kPosReleaseTime, kParamContinuous, "Release time", "Time to reach idle level after key off",
+     0.5},
+    {kPosReleaseCurve, kParamContinuous, "Release curve", "Shape of release", 0.5},
+    {kPosIdleLevel, kParamContinuous, "Idle level", "Level after release phase", 0.5},
+    {kPosLfoAmount, kParamContinuous, "LFO amount", "Counter-clockwise = mono, clockwise = stereo",
+     0.5},
+    {kPosLfoRate, kParamContinuous, "LFO rate", "Speed of low frequency oscillator", 0.5},
 };
 
 // Every index resolved once, at compile time: its own record, else its group's shared record.
@@ -116,7 +116,7 @@ constexpr std::array<const ParamDescriptor*, kNumInstrumentParams> ResolveDescri
 }
 
 constexpr std::array<const ParamDescriptor*, kNumInstrumentParams> kResolvedDescriptors =
-  ResolveDescriptors();
+    ResolveDescriptors();
 
 constexpr bool EveryParamHasADescriptor()
 {
@@ -172,12 +172,12 @@ struct ValueTextList
 };
 
 constexpr ValueTextList kValueTextLists[] = {
-  {0, int(kPitchSemiTexts.size()), kPitchSemiTexts.data()},
-  {2, int(kPitchBendTexts.size()), kPitchBendTexts.data()},
-  {13, int(std::size(kEnvelopeLengthTexts)), kEnvelopeLengthTexts},
-  {14, int(std::size(kNumVoicesTexts)), kNumVoicesTexts},
-  {75, int(kRatioTexts.size()), kRatioTexts.data()},
-  {76, int(kRatioTexts.size()), kRatioTexts.data()},
+    {0, int(kPitchSemiTexts.size()), kPitchSemiTexts.data()},
+    {2, int(kPitchBendTexts.size()), kPitchBendTexts.data()},
+    {13, int(std::size(kEnvelopeLengthTexts)), kEnvelopeLengthTexts},
+    {14, int(std::size(kNumVoicesTexts)), kNumVoicesTexts},
+    {75, int(kRatioTexts.size()), kRatioTexts.data()},
+    {76, int(kRatioTexts.size()), kRatioTexts.data()},
 };
 
 constexpr bool EveryEnumeratedParamHasItsTexts()
@@ -227,14 +227,11 @@ const char* JoinName(char (&buffer)[kNameBufferSize], const char* format, const 
   return written < 0 ? name : buffer;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Lookups -------------------------------------------------------------------------------
 
-int GetParamGroup(int paramIdx)
-{
-  return GroupOf(paramIdx);
-}
+int GetParamGroup(int paramIdx) { return GroupOf(paramIdx); }
 
 int GetGroupFirstParam(int group)
 {

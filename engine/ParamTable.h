@@ -41,19 +41,19 @@ enum EGroupParamPosition : int32_t
 
 enum EParamDescriptorKind : int32_t
 {
-  kParamContinuous = 0, // a double over 0..1
-  kParamEnumerated = 1, // a whole number with one value text per value
-  kParamTwoState = 2    // off or on
+  kParamContinuous = 0,  // a double over 0..1
+  kParamEnumerated = 1,  // a whole number with one value text per value
+  kParamTwoState = 2     // off or on
 };
 
 // One record of the parameter table.
 struct ParamDescriptor
 {
-  int32_t mParamIndex; // parameter index, or position 0..10 for a record shared by all groups
-  int32_t mKind;       // EParamDescriptorKind
-  char mName[64];      // name without the group prefix
-  char mHelpText[1024]; // tooltip text, may be empty
-  double mDefault;     // default value (the default index for an enumerated parameter)
+  int32_t mParamIndex;   // parameter index, or position 0..10 for a record shared by all groups
+  int32_t mKind;         // EParamDescriptorKind
+  char mName[64];        // name without the group prefix
+  char mHelpText[1024];  // tooltip text, may be empty
+  double mDefault;       // default value (the default index for an enumerated parameter)
 };
 static_assert(sizeof(ParamDescriptor) == 1104);
 

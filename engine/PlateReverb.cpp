@@ -27,24 +27,18 @@ enum ELine : int
 struct LineShape
 {
   int mLength;
-  int mDelay; // fixed, or at creation for the pre-delay and the modulated allpasses
+  int mDelay;  // fixed, or at creation for the pre-delay and the modulated allpasses
 };
 
 // Indexed by ELine.
 constexpr LineShape kLineShapes[] = {
-  {8192, 480},  // pre-delay
-  {256, 142},   // input diffusers
-  {128, 107},
-  {512, 379},
-  {512, 277},
-  {1024, 672},  // tank half A: modulated allpass (672..688), delay, allpass, delay
-  {8192, 4453},
-  {2048, 1800},
-  {4096, 3720},
-  {1024, 908},  // tank half B: modulated allpass (908..924), delay, allpass, delay
-  {8192, 4217},
-  {4096, 2656},
-  {4096, 3163},
+    {8192, 480},  // pre-delay
+    {256, 142},   // input diffusers
+    {128, 107},   {512, 379},   {512, 277},
+    {1024, 672},  // tank half A: modulated allpass (672..688), delay, allpass, delay
+    {8192, 4453}, {2048, 1800}, {4096, 3720},
+    {1024, 908},  // tank half B: modulated allpass (908..924), delay, allpass, delay
+    {8192, 4217}, {4096, 2656}, {4096, 3163},
 };
 
 constexpr int LineStart(int line)
@@ -65,7 +59,10 @@ struct Line
   static constexpr int kDelay = kLineShapes[kLine].mDelay;
 
   // delay samples behind the write position n
-  static double Read(const double* storage, int n, int delay) { return storage[kStart + ((n - delay) & kMask)]; }
+  static double Read(const double* storage, int n, int delay)
+  {
+    return storage[kStart + ((n - delay) & kMask)];
+  }
   static double Read(const double* storage, int n) { return Read(storage, n, kDelay); }
   static void Write(double* storage, int n, double value) { storage[kStart + (n & kMask)] = value; }
   // Allpass with read-before-write.
@@ -87,10 +84,7 @@ constexpr double kAmountScale = 0.3;
 // away from overflow whatever reaches it.
 constexpr double kMaxInput = 1e6;
 
-bool IsCoefficient(double value)
-{
-  return value >= 0.0 && value <= 1.0;
-}
+bool IsCoefficient(double value) { return value >= 0.0 && value <= 1.0; }
 
 bool StoreCoefficient(std::atomic<double>& coefficient, double value)
 {
@@ -100,10 +94,7 @@ bool StoreCoefficient(std::atomic<double>& coefficient, double value)
   return true;
 }
 
-double DecayDiffusion2For(double decay)
-{
-  return std::clamp(decay + 0.15, 0.25, 0.5);
-}
+double DecayDiffusion2For(double decay) { return std::clamp(decay + 0.15, 0.25, 0.5); }
 
 double SanitiseInput(double sample)
 {
@@ -111,7 +102,7 @@ double SanitiseInput(double sample)
     return sample;
   return std::isfinite(sample) ? std::copysign(kMaxInput, sample) : 0.0;
 }
-} // namespace
+}  // namespace
 
 std::unique_ptr<PlateReverb> PlateReverb::Create()
 {
@@ -122,9 +113,18 @@ std::unique_ptr<PlateReverb> PlateReverb::Create()
 // ---- coefficients ------------------------------------------------------------------------------
 
 bool PlateReverb::SetBandwidth(double value) { return StoreCoefficient(mBandwidth, value); }
-bool PlateReverb::SetInputDiffusion1(double value) { return StoreCoefficient(mInputDiffusion1, value); }
-bool PlateReverb::SetInputDiffusion2(double value) { return StoreCoefficient(mInputDiffusion2, value); }
-bool PlateReverb::SetDecayDiffusion(double value) { return StoreCoefficient(mDecayDiffusion1, value); }
+bool PlateReverb::SetInputDiffusion1(double value)
+{
+  return StoreCoefficient(mInputDiffusion1, value);
+}
+bool PlateReverb::SetInputDiffusion2(double value)
+{
+  return StoreCoefficient(mInputDiffusion2, value);
+}
+bool PlateReverb::SetDecayDiffusion(double value)
+{
+  return StoreCoefficient(mDecayDiffusion1, value);
+}
 bool PlateReverb::SetDamping(double value) { return StoreCoefficient(mDamping, value); }
 // Decay diffusion 2 is derived from the decay where it is used, so the two never disagree.
 bool PlateReverb::SetDecay(double value) { return StoreCoefficient(mDecay, value); }
@@ -142,25 +142,16 @@ double PlateReverb::GetDecayDiffusion2() const
   return DecayDiffusion2For(mDecay.load(std::memory_order_relaxed));
 }
 
-int PlateReverb::GetPreDelaySamples() const
-{
-  return mPreDelay.load(std::memory_order_relaxed);
-}
+int PlateReverb::GetPreDelaySamples() const { return mPreDelay.load(std::memory_order_relaxed); }
 
-int PlateReverb::GetModulatedDelayA() const
-{
-  return mModulatedDelayA;
-}
+int PlateReverb::GetModulatedDelayA() const { return mModulatedDelayA; }
 
-int PlateReverb::GetModulatedDelayB() const
-{
-  return mModulatedDelayB;
-}
+int PlateReverb::GetModulatedDelayB() const { return mModulatedDelayB; }
 
 // ---- processing --------------------------------------------------------------------------------
 
-void PlateReverb::Process(double amount, float& inputLow1, float& inputLow2, double* left, double* right,
-                          int frames)
+void PlateReverb::Process(double amount, float& inputLow1, float& inputLow2, double* left,
+                          double* right, int frames)
 {
   if (!(amount > 0.0) || frames <= 0)
     return;
@@ -239,13 +230,14 @@ void PlateReverb::Process(double amount, float& inputLow1, float& inputLow2, dou
 
     // The output taps, read after all of the frame's writes.
     left[i] += Line<kTankDelayB1>::Read(lines, n, 265) + Line<kTankDelayB1>::Read(lines, n, 2973) -
-               Line<kTankAllpass2B>::Read(lines, n, 1912) + Line<kTankDelayB2>::Read(lines, n, 1995) -
-               Line<kTankDelayA1>::Read(lines, n, 1989) - Line<kTankAllpass2A>::Read(lines, n, 186) +
-               Line<kTankDelayA2>::Read(lines, n, 1065);
+               Line<kTankAllpass2B>::Read(lines, n, 1912) +
+               Line<kTankDelayB2>::Read(lines, n, 1995) - Line<kTankDelayA1>::Read(lines, n, 1989) -
+               Line<kTankAllpass2A>::Read(lines, n, 186) + Line<kTankDelayA2>::Read(lines, n, 1065);
     right[i] += Line<kTankDelayA1>::Read(lines, n, 352) + Line<kTankDelayA1>::Read(lines, n, 3626) -
-                Line<kTankAllpass2A>::Read(lines, n, 1227) + Line<kTankDelayA2>::Read(lines, n, 2672) -
-                Line<kTankDelayB1>::Read(lines, n, 2110) - Line<kTankAllpass2B>::Read(lines, n, 334) +
-                Line<kTankDelayB2>::Read(lines, n, 120);
+                Line<kTankAllpass2A>::Read(lines, n, 1227) +
+                Line<kTankDelayA2>::Read(lines, n, 2672) -
+                Line<kTankDelayB1>::Read(lines, n, 2110) -
+                Line<kTankAllpass2B>::Read(lines, n, 334) + Line<kTankDelayB2>::Read(lines, n, 120);
 
     ++mWriteCounter;
   }

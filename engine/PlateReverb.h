@@ -22,13 +22,13 @@ public:
   // ---- coefficients ----
   // Each setter takes its coefficient's value, 0..1; anything else (NaN included) is refused
   // with false and changes nothing. [any-thread]
-  bool SetBandwidth(double value);       // input low-pass; 1 passes everything
-  bool SetInputDiffusion1(double value); // diffusers 1 and 2
-  bool SetInputDiffusion2(double value); // diffusers 3 and 4
-  bool SetDecayDiffusion(double value);  // the tank's modulated allpasses
-  bool SetDamping(double value);         // 1 passes everything; smaller values darken the tail
-  bool SetDecay(double value);           // also moves the tank's second allpasses, see below
-  bool SetPreDelay(double value);        // value x 4800 samples, truncated
+  bool SetBandwidth(double value);        // input low-pass; 1 passes everything
+  bool SetInputDiffusion1(double value);  // diffusers 1 and 2
+  bool SetInputDiffusion2(double value);  // diffusers 3 and 4
+  bool SetDecayDiffusion(double value);   // the tank's modulated allpasses
+  bool SetDamping(double value);          // 1 passes everything; smaller values darken the tail
+  bool SetDecay(double value);            // also moves the tank's second allpasses, see below
+  bool SetPreDelay(double value);         // value x 4800 samples, truncated
 
   // Decay diffusion 2 (the tank's second allpasses) follows the decay: decay + 0.15 within
   // 0.25..0.5. [any-thread]
@@ -56,7 +56,7 @@ public:
 private:
   PlateReverb() = default;
 
-  static constexpr int kStorageLength = 42368; // the sum of the thirteen line lengths
+  static constexpr int kStorageLength = 42368;  // the sum of the thirteen line lengths
 
   std::atomic<double> mBandwidth{0.85};
   std::atomic<double> mInputDiffusion1{0.75};
@@ -72,7 +72,7 @@ private:
   double mBandwidthState = 0.0;
   double mDampingStateA = 0.0;
   double mDampingStateB = 0.0;
-  uint16_t mWriteCounter = 0; // wraps at 65536; the modulation follows its cycle
+  uint16_t mWriteCounter = 0;  // wraps at 65536; the modulation follows its cycle
 
   // All thirteen lines, one after another, each a power-of-two ring written at n & (length - 1).
   double mStorage[kStorageLength] = {};

@@ -46,10 +46,9 @@ IPluginSetup MakeSetup()
   setup.mBundleIdent = "com.fernwicket.audiounit.Quillotron";
   return setup;
 }
-} // namespace
+}  // namespace
 
-Quillotron::Quillotron(const InstanceInfo& info)
-  : IPlugAU(info, MakeSetup())
+Quillotron::Quillotron(const InstanceInfo& info) : IPlugAU(info, MakeSetup())
 {
   std::memset(&mScopeFrame, 0, sizeof(mScopeFrame));
   mScopeFrame.mControlTag = -1;
@@ -90,7 +89,7 @@ void Quillotron::RenderBlock(double** inputs, double** outputs, int frames)
 void Quillotron::SendMeterPackets()
 {
   for (int g = 0; g < kNumParamGroups; g++)
-    mMeterQueues[g].TryPush(MakeMeterPacket(mEngine.get(), g)); // a full queue drops the packet
+    mMeterQueues[g].TryPush(MakeMeterPacket(mEngine.get(), g));  // a full queue drops the packet
 }
 
 void Quillotron::FeedScope()
@@ -131,14 +130,12 @@ void Quillotron::SendScopeFrameIfAudible()
 
 void Quillotron::ReceiveMidiMsg(const IMidiMsg& msg)
 {
-  SynthEngine::QueueMidi(mEngine.get(), msg.mFrameOffset, msg.mStatusByte, msg.mFirstData, msg.mSecondData);
+  SynthEngine::QueueMidi(mEngine.get(), msg.mFrameOffset, msg.mStatusByte, msg.mFirstData,
+                         msg.mSecondData);
   EmitMidiMsg(msg);
 }
 
-void Quillotron::OnAudioReset()
-{
-  SynthEngine::ApplySampleRate(mEngine.get(), mSampleRateHz);
-}
+void Quillotron::OnAudioReset() { SynthEngine::ApplySampleRate(mEngine.get(), mSampleRateHz); }
 
 // ---- parameters and editor messages ---------------------------------------------------------------------
 

@@ -12,8 +12,8 @@ public:
   RelaxedAtomic(const RelaxedAtomic&) = delete;
   RelaxedAtomic& operator=(const RelaxedAtomic&) = delete;
 
-  T Load() const { return mValue.load(std::memory_order_relaxed); } // [any-thread]
-  void Store(T value) { mValue.store(value, std::memory_order_relaxed); } // [any-thread]
+  T Load() const { return mValue.load(std::memory_order_relaxed); }        // [any-thread]
+  void Store(T value) { mValue.store(value, std::memory_order_relaxed); }  // [any-thread]
 
 private:
   static_assert(std::atomic<T>::is_always_lock_free, "settings must not take a lock");

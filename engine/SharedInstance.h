@@ -47,6 +47,6 @@ public:
 
 private:
   std::mutex mMutex;
-  T* mObject = nullptr; // guarded by mMutex
-  int mUsers = 0;       // guarded by mMutex
+  T* mObject = nullptr;  // guarded by mMutex
+  int mUsers = 0;        // guarded by mMutex
 };

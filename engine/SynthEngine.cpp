@@ -17,8 +17,9 @@ namespace
 constexpr int32_t kInitialRowOffset = 1 << 21;
 
 // NextNoise steps the index without a bound check: its wrap must be the table's length.
-static_assert(std::numeric_limits<decltype(SynthEngine::mNoiseIndex)>::max() + 1 == kNoiseTableLength);
-} // namespace
+static_assert(std::numeric_limits<decltype(SynthEngine::mNoiseIndex)>::max() + 1 ==
+              kNoiseTableLength);
+}  // namespace
 
 SynthEngine::~SynthEngine()
 {
@@ -38,14 +39,18 @@ std::unique_ptr<SynthEngine> SynthEngine::Create()
   e->mNoise.reset(new (std::nothrow) SynthNoiseTable);
   e->mOscOutput.reset(new (std::nothrow) float[kRunFrames * 4 * kNumLanes]());
   e->mFilterOutput.reset(new (std::nothrow) float[kRunFrames * 2 * kNumLanes]());
-  if (!e->mReverb || !e->mSharedTables || !e->mSharedWaveRows || !e->mNoise || !e->mOscOutput || !e->mFilterOutput)
+  if (!e->mReverb || !e->mSharedTables || !e->mSharedWaveRows || !e->mNoise || !e->mOscOutput ||
+      !e->mFilterOutput)
     return nullptr;
 
   const SynthTables& t = *e->mSharedTables;
   FillNoiseTable(*e->mNoise);
   const SynthWaveRows& w = *e->mSharedWaveRows;
-  e->mTables = {&t.mEnvelopeCurves[0][0], t.mModulatorSine, {&w.mRows[0][0][0], &w.mRows[1][0][0]},
-                &t.mShapingBend[0][0], e->mNoise->mValues};
+  e->mTables = {&t.mEnvelopeCurves[0][0],
+                t.mModulatorSine,
+                {&w.mRows[0][0][0], &w.mRows[1][0][0]},
+                &t.mShapingBend[0][0],
+                e->mNoise->mValues};
   InitEnvelopeBank(e->mEnvelopes, e->mTables.mEnvelopeCurves);
   for (int l = 0; l < kNumLanes; ++l)
     e->mLanes.mSaturationRow[l] = e->mLanes.mShapingRow[l] = kInitialRowOffset;
@@ -62,9 +67,8 @@ bool SynthEngine::SetRenderPath(SynthEngine* e, ERenderPath path)
 {
   if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
     return false;
-  e->mPasses = path == ERenderPath::kAvx2
-                 ? RenderPasses{RunPassesAvx2, ComputePreviewShapeAvx2}
-                 : RenderPasses{RunPassesScalar, ComputePreviewShape};
+  e->mPasses = path == ERenderPath::kAvx2 ? RenderPasses{RunPassesAvx2, ComputePreviewShapeAvx2}
+                                          : RenderPasses{RunPassesScalar, ComputePreviewShape};
   return true;
 }
 
@@ -72,7 +76,8 @@ double SynthEngine::GetModulationLevel(SynthEngine* e, int group, int channel)
 {
   const int64_t now = e->mSampleCounter.Load();
   if (group == kGroupAmp)
-    return EvaluateEnvelope(e->mEnvelopes, GetEnvelope(e->mEnvelopes, e->mLastVoice, kGroupAmp), now);
+    return EvaluateEnvelope(e->mEnvelopes, GetEnvelope(e->mEnvelopes, e->mLastVoice, kGroupAmp),
+                            now);
   if (group < 0 || group >= kNumModGroups)
     return 0.;
   return EvaluateGroupLevel(e->mEnvelopes, e->mLastVoice, group, channel == 0 ? 0 : 1, now);

@@ -31,9 +31,9 @@ using LaneWriteList = DeferredWriteList<kNumLanes * kRunFrames + 1>;
 // the multiplier of one setting with the period of another.
 struct FmRatio
 {
-  int32_t mMultiplier; // 1..16
-  int32_t mDivider;    // 1..16
-  int32_t mPeriod;     // carrier cycles after which carrier and modulator are back in phase
+  int32_t mMultiplier;  // 1..16
+  int32_t mDivider;     // 1..16
+  int32_t mPeriod;      // carrier cycles after which carrier and modulator are back in phase
 };
 
 // Modulator table steps per carrier cycle. The render passes and the wave preview both take it
@@ -46,16 +46,16 @@ inline float ModulatorStep(const FmRatio& fm)
 // Per-lane oscillator state, one value per lane, processed eight at a time.
 struct alignas(32) LaneState
 {
-  float mPhase[kNumLanes];     // ping-pong phase; <= 0 or >= 1 marks a half-cycle boundary
-  float mSlope[kNumLanes];     // 1 / signed length of the current half cycle in carrier cycles
-  float mFmDepth[kNumLanes];   // -1..+1
-  float mOscState[kNumLanes];  // one-pole smoother on the wave value
-  float mCycles[kNumLanes];    // carrier cycles since the last reduction
-  float mIncrement[kNumLanes]; // carrier cycles per sub-step
-  float mModDelta[kNumLanes];  // change of the modulator value in the last sub-step
-  float mModPrev[kNumLanes];   // modulator value at the last sub-step
-  int32_t mSaturationRow[kNumLanes]; // row offset into the saturation (wave) rows
-  int32_t mShapingRow[kNumLanes];    // row offset into the shaping bend table
+  float mPhase[kNumLanes];      // ping-pong phase; <= 0 or >= 1 marks a half-cycle boundary
+  float mSlope[kNumLanes];      // 1 / signed length of the current half cycle in carrier cycles
+  float mFmDepth[kNumLanes];    // -1..+1
+  float mOscState[kNumLanes];   // one-pole smoother on the wave value
+  float mCycles[kNumLanes];     // carrier cycles since the last reduction
+  float mIncrement[kNumLanes];  // carrier cycles per sub-step
+  float mModDelta[kNumLanes];   // change of the modulator value in the last sub-step
+  float mModPrev[kNumLanes];    // modulator value at the last sub-step
+  int32_t mSaturationRow[kNumLanes];  // row offset into the saturation (wave) rows
+  int32_t mShapingRow[kNumLanes];     // row offset into the shaping bend table
 };
 
 // Per-lane filter and output state.
@@ -72,11 +72,11 @@ struct alignas(32) OutputLaneState
 // The lookup tables the render path reads (shared, immutable), and the engine's noise.
 struct SynthTableView
 {
-  const float* mEnvelopeCurves = nullptr; // kCurveRowCount x kEnvelopeCurveLength
-  const float* mModulatorSine = nullptr;  // 65536
-  const float* mWaveRows[2] = {};         // 1025 x 4097 wave values: triangle, sine
-  const int32_t* mShaping = nullptr;      // 1025 x 4097 phase positions 0..4096
-  const float* mNoise = nullptr;          // kNoiseTableLength values in [0, 1)
+  const float* mEnvelopeCurves = nullptr;  // kCurveRowCount x kEnvelopeCurveLength
+  const float* mModulatorSine = nullptr;   // 65536
+  const float* mWaveRows[2] = {};          // 1025 x 4097 wave values: triangle, sine
+  const int32_t* mShaping = nullptr;       // 1025 x 4097 phase positions 0..4096
+  const float* mNoise = nullptr;           // kNoiseTableLength values in [0, 1)
 };
 
 // Which build of the render passes runs: plain x86-64 or AVX2.
@@ -90,7 +90,7 @@ enum class ERenderPath
 struct SegmentSettings
 {
   FmRatio mFm;
-  float mModulatorStep; // ModulatorStep(mFm)
+  float mModulatorStep;  // ModulatorStep(mFm)
   bool mWaveformSine;
   float mResonance;
   double mDrive;
@@ -100,8 +100,10 @@ struct SegmentSettings
 // processor.
 struct RenderPasses
 {
-  void (*mRun)(SynthEngine& engine, const SegmentSettings& settings, int frames, double* left, double* right);
-  void (*mPreviewShape)(const SynthEngine& engine, const WavePreviewCache::Key& key, float* shape, int count, int points);
+  void (*mRun)(SynthEngine& engine, const SegmentSettings& settings, int frames, double* left,
+               double* right);
+  void (*mPreviewShape)(const SynthEngine& engine, const WavePreviewCache::Key& key, float* shape,
+                        int count, int points);
 };
 
 struct SynthEngine
@@ -131,36 +133,36 @@ struct SynthEngine
   RelaxedAtomic<double> mVibratoWheel{0.};
   RelaxedAtomic<int32_t> mVoiceCount{0};
   RelaxedAtomic<double> mReverbAmount{0.};
-  RelaxedAtomic<float> mSampleRate{0.f}; // 0 until the first reset
+  RelaxedAtomic<float> mSampleRate{0.f};  // 0 until the first reset
 
   // ---- Owned parts
   std::unique_ptr<PlateReverb> mReverb;
   SynthTableView mTables;
   std::unique_ptr<SynthNoiseTable> mNoise;
-  const SynthTables* mSharedTables = nullptr;     // released with the engine
-  const SynthWaveRows* mSharedWaveRows = nullptr; // released with the engine
+  const SynthTables* mSharedTables = nullptr;      // released with the engine
+  const SynthWaveRows* mSharedWaveRows = nullptr;  // released with the engine
   RenderPasses mPasses = {};
 
   // ---- Voices and events (render thread, except the queue's producer side)
-  RelaxedAtomic<int64_t> mSampleCounter{0}; // samples rendered since creation: the time base
+  RelaxedAtomic<int64_t> mSampleCounter{0};  // samples rendered since creation: the time base
   int32_t mVoiceKey[kNumVoiceSlots] = {};
   float mVoiceAmpFactor[kNumVoiceSlots] = {};
-  double mVoiceKeyFrequency[kNumVoiceSlots] = {}; // Hz, to re-derive increments at a new rate
+  double mVoiceKeyFrequency[kNumVoiceSlots] = {};  // Hz, to re-derive increments at a new rate
   int32_t mLastVoice = 0;
   float mSmoothedIncrement[kNumSoundingVoices] = {};
   float mVibratoOffset[kNumSoundingVoices] = {};
   float mGroupSmooth[2][kNumModGroups][kNumVoiceSlots] = {};
-  uint16_t mNoiseIndex = 0; // wraps at the noise table's end
-  float mRenderedSampleRate = 0.f; // the rate the voices' increments were derived at
+  uint16_t mNoiseIndex = 0;         // wraps at the noise table's end
+  float mRenderedSampleRate = 0.f;  // the rate the voices' increments were derived at
   SynthNoteQueue mNoteEvents;
-  SynthNoteEvent mBlockEvents[SynthNoteQueue::kCapacity + 1]; // this call's events + end marker
+  SynthNoteEvent mBlockEvents[SynthNoteQueue::kCapacity + 1];  // this call's events + end marker
   LaneWriteList mFilterWrites;
   LaneWriteList mAmpWrites;
   EnvelopeBank mEnvelopes;
   LaneState mLanes{};
   OutputLaneState mOut{};
-  std::unique_ptr<float[]> mOscOutput;    // kRunFrames x 4 x 8
-  std::unique_ptr<float[]> mFilterOutput; // kRunFrames x 2 x 8
+  std::unique_ptr<float[]> mOscOutput;     // kRunFrames x 4 x 8
+  std::unique_ptr<float[]> mFilterOutput;  // kRunFrames x 2 x 8
   WavePreviewCache mPreviewCache;
 
   SynthEngine() = default;
@@ -184,7 +186,8 @@ struct SynthEngine
   // [any-thread] Host MIDI on the host's thread, editor MIDI on the render thread: note on/off,
   // pitch bend and the modulation wheel; dropped before the first reset and when 1024 note events
   // are already waiting. Safe while Render runs.
-  static void QueueMidi(SynthEngine* engine, int offset, uint8_t status, uint8_t data1, uint8_t data2);
+  static void QueueMidi(SynthEngine* engine, int offset, uint8_t status, uint8_t data1,
+                        uint8_t data2);
 
   // [any-thread] The host's audio reset: the new sample rate; rate-dependent settings are
   // re-derived from the stored values, sounding voices re-tuned by the next render.
@@ -204,5 +207,5 @@ struct SynthEngine
   // [main-thread] Test and benchmark hook: false when the processor cannot run the path.
   static bool SetRenderPath(SynthEngine* engine, ERenderPath path);
 
-  FmRatio LoadFmRatio() const; // [any-thread]
+  FmRatio LoadFmRatio() const;  // [any-thread]
 };

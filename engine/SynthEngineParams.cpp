@@ -26,10 +26,7 @@ float StageRate(const SynthEngine& e, float v)
 }
 
 // Cycles per sample of an LFO from 0.03 to 20 Hz.
-double LfoRate(const SynthEngine& e, double v)
-{
-  return (v * v * v * 19.97 + 0.03) / RateBase(e);
-}
+double LfoRate(const SynthEngine& e, double v) { return (v * v * v * 19.97 + 0.03) / RateBase(e); }
 
 uint32_t PackFm(FmRatio r)
 {
@@ -76,52 +73,94 @@ void DeriveSetting(SynthEngine& e, int index, double value)
 {
   switch (index)
   {
-  case 0: e.mSemitones.Store(static_cast<int32_t>(value - 24.)); break;
-  case 1: e.mFineTune.Store((value - 0.5) * 2.); break;
-  case 2: e.mBendRange.Store(static_cast<int32_t>(value - 12.)); break;
-  case 3: e.mVibratoDepth.Store(value * value); break;
-  case 4:
-  {
-    const float f = static_cast<float>(value) * 0.5f + 0.25f;
-    e.mEnvelopes.mLfos[kGroupAmp].mRate.Store(LfoRate(e, f));
-    break;
-  }
-  case 5: e.mVibratoWheel.Store(value); break;
-  case 6: e.mVelocityPeak.Store(value); break;
-  case 7: e.mVelocityAmp.Store(value); break;
-  case 8: e.mReverbAmount.Store(value); break;
-  case 9: e.mReverb->SetDecay(value); break;
-  case 10:
-    e.mReverb->SetDamping(0.7 * value + 0.3);
-    e.mReverb->SetBandwidth(value * value * 0.8 + 0.2);
-    break;
-  case 11: e.mReverb->SetPreDelay(value); break;
-  case 12:
-    e.mReverb->SetDecayDiffusion(value);
-    e.mReverb->SetInputDiffusion1(value * value);
-    e.mReverb->SetInputDiffusion2(1. - value);
-    break;
-  case 13: e.mEnvelopes.mLengthMultiplier.Store(1 << static_cast<int>(value)); break;
-  case 14: e.mVoiceCount.Store(static_cast<int32_t>(value + 1.)); break;
-  case 24:
-  case 25: break; // the AMP group's LFO slot is the vibrato, set by 4
-  case 26: e.mMasterGain.Store(value * 0.25); break;
-  case 27: e.mDrive.Store(value); break;
-  case 39: e.mShapingFlip.Store(value > 0.); break;
-  case 51: e.mSaturationFlip.Store(value > 0.); break;
-  case 63: e.mWaveformSine.Store(value > 0.); break;
-  case 75: UpdateFm(e, static_cast<int32_t>(value + 1.), -1); break;
-  case 76: UpdateFm(e, -1, static_cast<int32_t>(value + 1.)); break;
-  case 88: e.mResonance.Store(value * 0.92); break;
-  default:
-  {
-    const int group = GetParamGroup(index);
-    if (group != kGroupNone)
-      SynthEngine::SetGroupParam(&e, group, index - GetGroupFirstParam(group), static_cast<float>(value));
-  }
+    case 0:
+      e.mSemitones.Store(static_cast<int32_t>(value - 24.));
+      break;
+    case 1:
+      e.mFineTune.Store((value - 0.5) * 2.);
+      break;
+    case 2:
+      e.mBendRange.Store(static_cast<int32_t>(value - 12.));
+      break;
+    case 3:
+      e.mVibratoDepth.Store(value * value);
+      break;
+    case 4:
+    {
+      const float f = static_cast<float>(value) * 0.5f + 0.25f;
+      e.mEnvelopes.mLfos[kGroupAmp].mRate.Store(LfoRate(e, f));
+      break;
+    }
+    case 5:
+      e.mVibratoWheel.Store(value);
+      break;
+    case 6:
+      e.mVelocityPeak.Store(value);
+      break;
+    case 7:
+      e.mVelocityAmp.Store(value);
+      break;
+    case 8:
+      e.mReverbAmount.Store(value);
+      break;
+    case 9:
+      e.mReverb->SetDecay(value);
+      break;
+    case 10:
+      e.mReverb->SetDamping(0.7 * value + 0.3);
+      e.mReverb->SetBandwidth(value * value * 0.8 + 0.2);
+      break;
+    case 11:
+      e.mReverb->SetPreDelay(value);
+      break;
+    case 12:
+      e.mReverb->SetDecayDiffusion(value);
+      e.mReverb->SetInputDiffusion1(value * value);
+      e.mReverb->SetInputDiffusion2(1. - value);
+      break;
+    case 13:
+      e.mEnvelopes.mLengthMultiplier.Store(1 << static_cast<int>(value));
+      break;
+    case 14:
+      e.mVoiceCount.Store(static_cast<int32_t>(value + 1.));
+      break;
+    case 24:
+    case 25:
+      break;  // the AMP group's LFO slot is the vibrato, set by 4
+    case 26:
+      e.mMasterGain.Store(value * 0.25);
+      break;
+    case 27:
+      e.mDrive.Store(value);
+      break;
+    case 39:
+      e.mShapingFlip.Store(value > 0.);
+      break;
+    case 51:
+      e.mSaturationFlip.Store(value > 0.);
+      break;
+    case 63:
+      e.mWaveformSine.Store(value > 0.);
+      break;
+    case 75:
+      UpdateFm(e, static_cast<int32_t>(value + 1.), -1);
+      break;
+    case 76:
+      UpdateFm(e, -1, static_cast<int32_t>(value + 1.));
+      break;
+    case 88:
+      e.mResonance.Store(value * 0.92);
+      break;
+    default:
+    {
+      const int group = GetParamGroup(index);
+      if (group != kGroupNone)
+        SynthEngine::SetGroupParam(&e, group, index - GetGroupFirstParam(group),
+                                   static_cast<float>(value));
+    }
   }
 }
-} // namespace
+}  // namespace
 
 FmRatio SynthEngine::LoadFmRatio() const
 {
@@ -150,24 +189,45 @@ void SynthEngine::SetGroupParam(SynthEngine* e, int group, int position, float v
   const auto curveRow = [](float x) { return static_cast<int32_t>(x * 1024.f); };
   switch (position)
   {
-  case kPosAttackTime: s.mAttackRate.Store(StageRate(*e, v)); break;
-  case kPosAttackCurve: s.mAttackCurve.Store(curveRow(v)); break;
-  case kPosPeakLevel: s.mPeak.Store(v); break;
-  case kPosDecayTime: s.mDecayRate.Store(StageRate(*e, v)); break;
-  case kPosDecayCurve: s.mDecayCurve.Store(curveRow(1.f - v)); break;
-  case kPosSustainLevel: s.mSustain.Store(v); break;
-  case kPosReleaseTime: s.mReleaseRate.Store(StageRate(*e, v)); break;
-  case kPosReleaseCurve: s.mReleaseCurve.Store(curveRow(1.f - v)); break;
-  case kPosIdleLevel: s.mIdle.Store(v); break;
-  case kPosLfoAmount:
-  {
-    // Below the middle both channels move together, above it they move in opposite directions.
-    const double a = v < 0.5f ? (0.5 - v) * 2. : (v - 0.5) * 2.;
-    e->mEnvelopes.mLfos[group].mAmount.Store(v < 0.5f ? a * a * 0.5 : -(a * a * 0.5));
-    break;
-  }
-  case kPosLfoRate: e->mEnvelopes.mLfos[group].mRate.Store(LfoRate(*e, v)); break;
-  default: break;
+    case kPosAttackTime:
+      s.mAttackRate.Store(StageRate(*e, v));
+      break;
+    case kPosAttackCurve:
+      s.mAttackCurve.Store(curveRow(v));
+      break;
+    case kPosPeakLevel:
+      s.mPeak.Store(v);
+      break;
+    case kPosDecayTime:
+      s.mDecayRate.Store(StageRate(*e, v));
+      break;
+    case kPosDecayCurve:
+      s.mDecayCurve.Store(curveRow(1.f - v));
+      break;
+    case kPosSustainLevel:
+      s.mSustain.Store(v);
+      break;
+    case kPosReleaseTime:
+      s.mReleaseRate.Store(StageRate(*e, v));
+      break;
+    case kPosReleaseCurve:
+      s.mReleaseCurve.Store(curveRow(1.f - v));
+      break;
+    case kPosIdleLevel:
+      s.mIdle.Store(v);
+      break;
+    case kPosLfoAmount:
+    {
+      // Below the middle both channels move together, above it they move in opposite directions.
+      const double a = v < 0.5f ? (0.5 - v) * 2. : (v - 0.5) * 2.;
+      e->mEnvelopes.mLfos[group].mAmount.Store(v < 0.5f ? a * a * 0.5 : -(a * a * 0.5));
+      break;
+    }
+    case kPosLfoRate:
+      e->mEnvelopes.mLfos[group].mRate.Store(LfoRate(*e, v));
+      break;
+    default:
+      break;
   }
 }
 
@@ -181,7 +241,8 @@ void SynthEngine::ApplySampleRate(SynthEngine* e, double sampleRate)
   if (!(sampleRate > 0.) || !std::isfinite(sampleRate))
     return;
   e->mSampleRate.Store(static_cast<float>(sampleRate));
-  static constexpr int kRatePositions[] = {kPosAttackTime, kPosDecayTime, kPosReleaseTime, kPosLfoRate};
+  static constexpr int kRatePositions[] = {kPosAttackTime, kPosDecayTime, kPosReleaseTime,
+                                           kPosLfoRate};
   for (int group = 0; group < kNumModGroups; ++group)
   {
     for (int position : kRatePositions)

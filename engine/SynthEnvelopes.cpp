@@ -6,8 +6,8 @@ namespace
 {
 struct LevelSpans
 {
-  float peakSpan;  // rise of the attack above the idle level
-  float decaySpan; // fall of the decay down to the sustain level
+  float peakSpan;   // rise of the attack above the idle level
+  float decaySpan;  // fall of the decay down to the sustain level
   float sustain;
   float idle;
 };
@@ -32,7 +32,7 @@ float CurveAt(const float* table, int32_t row, double position)
     row = kCurveRowCount / 2;
   return table[static_cast<int64_t>(row) * kEnvelopeCurveLength + index];
 }
-} // namespace
+}  // namespace
 
 void InitEnvelopeBank(EnvelopeBank& bank, const float* curveTable)
 {
@@ -95,29 +95,31 @@ float EvaluateEnvelope(const EnvelopeBank& bank, EnvelopeState& state, int64_t n
   float value;
   switch (state.mStage & ~kStageReleaseFlag)
   {
-  case kStageAttack:
-    state.mPosition += s.mAttackRate.Load() / multiplier * elapsed;
-    if (state.mPosition >= 1.)
-    {
-      state.mStage = kStageDecay | releaseFlag;
-      state.mPosition = 1.;
-    }
-    value = CurveAt(bank.mCurveTable, s.mAttackCurve.Load(), state.mPosition) * spans.peakSpan + spans.idle;
-    break;
-  case kStageDecay:
-    state.mPosition -= s.mDecayRate.Load() / multiplier * elapsed;
-    if (state.mPosition < 0.)
-    {
-      state.mStage = kStageSustain | releaseFlag;
-      state.mPosition = 0.;
-    }
-    value = CurveAt(bank.mCurveTable, s.mDecayCurve.Load(), state.mPosition) * spans.decaySpan + spans.sustain;
-    break;
-  case kStageSustain:
-    value = spans.sustain;
-    break;
-  default:
-    return 0.f;
+    case kStageAttack:
+      state.mPosition += s.mAttackRate.Load() / multiplier * elapsed;
+      if (state.mPosition >= 1.)
+      {
+        state.mStage = kStageDecay | releaseFlag;
+        state.mPosition = 1.;
+      }
+      value = CurveAt(bank.mCurveTable, s.mAttackCurve.Load(), state.mPosition) * spans.peakSpan +
+              spans.idle;
+      break;
+    case kStageDecay:
+      state.mPosition -= s.mDecayRate.Load() / multiplier * elapsed;
+      if (state.mPosition < 0.)
+      {
+        state.mStage = kStageSustain | releaseFlag;
+        state.mPosition = 0.;
+      }
+      value = CurveAt(bank.mCurveTable, s.mDecayCurve.Load(), state.mPosition) * spans.decaySpan +
+              spans.sustain;
+      break;
+    case kStageSustain:
+      value = spans.sustain;
+      break;
+    default:
+      return 0.f;
   }
   if (!releaseFlag)
     return value;
@@ -128,14 +130,16 @@ float EvaluateEnvelope(const EnvelopeBank& bank, EnvelopeState& state, int64_t n
     state.mStage = kStageIdle;
     state.mReleasePosition = 0.;
   }
-  return spans.idle + (value - spans.idle) * CurveAt(bank.mCurveTable, s.mReleaseCurve.Load(), state.mReleasePosition);
+  return spans.idle + (value - spans.idle) *
+                          CurveAt(bank.mCurveTable, s.mReleaseCurve.Load(), state.mReleasePosition);
 }
 
 void AdvanceLfo(GroupLfo& lfo, int64_t now)
 {
   if (now <= lfo.mLastTime)
     return;
-  const double phase = std::fmod(static_cast<double>(now - lfo.mLastTime) * lfo.mRate.Load() + lfo.mPhase, 1.);
+  const double phase =
+      std::fmod(static_cast<double>(now - lfo.mLastTime) * lfo.mRate.Load() + lfo.mPhase, 1.);
   lfo.mPhase = std::isfinite(phase) && phase >= 0. ? phase : 0.;
   lfo.mLastTime = now;
 }

@@ -29,10 +29,10 @@ struct EnvelopeSettings
   RelaxedAtomic<float> mAttackRate{1.f};  // progress per sample; 1 skips the stage
   RelaxedAtomic<float> mDecayRate{1.f};
   RelaxedAtomic<float> mReleaseRate{1.f};
-  RelaxedAtomic<int32_t> mAttackCurve{512}; // rows of the envelope curve table
+  RelaxedAtomic<int32_t> mAttackCurve{512};  // rows of the envelope curve table
   RelaxedAtomic<int32_t> mDecayCurve{512};
   RelaxedAtomic<int32_t> mReleaseCurve{512};
-  bool mFixedPeak = false; // AMP: the attack always rises by 1 and decays by 1 - sustain
+  bool mFixedPeak = false;  // AMP: the attack always rises by 1 and decays by 1 - sustain
 };
 
 // One envelope of one voice slot. Render thread only. The level spans are derived from the group's
@@ -41,18 +41,18 @@ struct EnvelopeSettings
 struct EnvelopeState
 {
   int32_t mStage = kStageIdle;
-  double mPosition = 0.;        // attack 0 -> 1, decay 1 -> 0 (double: long stages must end)
-  double mReleasePosition = 0.; // 1 -> 0 while releasing
-  float mPeakFactor = 1.f;      // velocity factor of the peak, set at note-on
-  int64_t mStartTime = 0;       // sample time of the last note-on
-  int64_t mLastTime = 0;        // sample time of the last evaluation
+  double mPosition = 0.;         // attack 0 -> 1, decay 1 -> 0 (double: long stages must end)
+  double mReleasePosition = 0.;  // 1 -> 0 while releasing
+  float mPeakFactor = 1.f;       // velocity factor of the peak, set at note-on
+  int64_t mStartTime = 0;        // sample time of the last note-on
+  int64_t mLastTime = 0;         // sample time of the last evaluation
   const EnvelopeSettings* mSettings = nullptr;
 };
 
 struct GroupLfo
 {
-  double mPhase = 0.;                // 0..1, render thread only
-  RelaxedAtomic<double> mRate{0.};   // cycles per sample
+  double mPhase = 0.;               // 0..1, render thread only
+  RelaxedAtomic<double> mRate{0.};  // cycles per sample
   // Left amount; the right amount is its magnitude (mono: both equal, stereo: opposite signs).
   // One field, so a render pass never sees the two channels from different settings.
   RelaxedAtomic<double> mAmount{0.};
@@ -61,12 +61,12 @@ struct GroupLfo
 
 struct EnvelopeBank
 {
-  EnvelopeState mStates[kNumVoiceSlots * kNumModGroups]; // voice-major
+  EnvelopeState mStates[kNumVoiceSlots * kNumModGroups];  // voice-major
   EnvelopeSettings mSettings[kNumModGroups];
-  GroupLfo mLfos[kNumModGroups]; // the AMP slot drives the vibrato
+  GroupLfo mLfos[kNumModGroups];  // the AMP slot drives the vibrato
   RelaxedAtomic<int32_t> mLengthMultiplier{1};
-  float mBaseIncrements[kNumVoiceSlots]; // carrier cycles per sub-step at each voice's key
-  const float* mCurveTable = nullptr;    // kCurveRowCount x kEnvelopeCurveLength
+  float mBaseIncrements[kNumVoiceSlots];  // carrier cycles per sub-step at each voice's key
+  const float* mCurveTable = nullptr;     // kCurveRowCount x kEnvelopeCurveLength
 };
 
 // [main-thread] Links every state to its group's settings; AMP gets its fixed peak.

@@ -8,7 +8,8 @@
 namespace
 {
 // Applies every write up to sample time `t` to `target`; the end marker has no lane.
-const DeferredWrite* ApplyWrites(const DeferredWrite* w, const DeferredWrite* end, int64_t t, float* target)
+const DeferredWrite* ApplyWrites(const DeferredWrite* w, const DeferredWrite* end, int64_t t,
+                                 float* target)
 {
   for (; w < end && w->mSampleTime <= t; ++w)
   {
@@ -18,14 +19,14 @@ const DeferredWrite* ApplyWrites(const DeferredWrite* w, const DeferredWrite* en
   return w;
 }
 
-float Abs(float x) { return std::fabs(x); } // clears the sign bit, as the vector build does
+float Abs(float x) { return std::fabs(x); }  // clears the sign bit, as the vector build does
 
 void Copy(const float* from, float* to)
 {
   for (int l = 0; l < kNumLanes; ++l)
     to[l] = from[l];
 }
-} // namespace
+}  // namespace
 
 float ClipperKnee(double d)
 {
@@ -75,7 +76,8 @@ void RunFilterPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int 
   Copy(k, o.mFilterCoef);
 }
 
-void RunOutputPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames, double* left, double* right)
+void RunOutputPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames,
+                   double* left, double* right)
 {
   OutputLaneState& o = e.mOut;
   alignas(32) float follower[kNumLanes], target[kNumLanes], amp[kNumLanes], out[kNumLanes];
@@ -115,7 +117,8 @@ void RunOutputPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int 
   Copy(out, o.mOutState);
 }
 
-void RunPassesScalar(SynthEngine& e, const SegmentSettings& s, int frames, double* left, double* right)
+void RunPassesScalar(SynthEngine& e, const SegmentSettings& s, int frames, double* left,
+                     double* right)
 {
   const int64_t start = e.mSampleCounter.Load();
   RunOscillatorPassScalar(e, s, frames);

@@ -14,4 +14,5 @@ float ClipperKnee(double drive);
 void RunFilterPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames);
 
 // Adds the segment's lane outputs into left and right, applying the amplitude deferred writes.
-void RunOutputPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames, double* left, double* right);
+void RunOutputPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int frames,
+                   double* left, double* right);

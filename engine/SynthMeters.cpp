@@ -29,15 +29,17 @@ float ShapePoint(const SynthEngine& e, const WavePreviewCache::Key& k, int i, in
   const int32_t bent = t.mShaping[shapingRow * kCurveRowLength + position];
   return WaveRows(e, k.mSine)[saturationRow * kCurveRowLength + bent];
 }
-} // namespace
+}  // namespace
 
-void ComputePreviewShapeRange(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape, int first, int count, int points)
+void ComputePreviewShapeRange(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape,
+                              int first, int count, int points)
 {
   for (int i = first; i < count; ++i)
     shape[i] = ShapePoint(e, key, i, points);
 }
 
-void ComputePreviewShape(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape, int count, int points)
+void ComputePreviewShape(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape,
+                         int count, int points)
 {
   ComputePreviewShapeRange(e, key, shape, 0, count, points);
 }

@@ -9,10 +9,10 @@ struct SynthEngine;
 // One modulation meter: the group's level on both channels of the last started voice.
 struct IMeterPacket
 {
-  int32_t mControlTag;   // 3 + group number
-  int32_t mChannelCount; // 5
-  int32_t mFirstChannel; // 0
-  float mValues[5];      // left level, right level, AMP envelope, 0, 0
+  int32_t mControlTag;    // 3 + group number
+  int32_t mChannelCount;  // 5
+  int32_t mFirstChannel;  // 0
+  float mValues[5];       // left level, right level, AMP envelope, 0, 0
 };
 static_assert(sizeof(IMeterPacket) == 32);
 static_assert(offsetof(IMeterPacket, mValues) == 12);
@@ -22,9 +22,9 @@ inline constexpr int kScopePoints = 512;
 // The waveform preview of both channels.
 struct IScopePacket
 {
-  int32_t mControlTag;   // 1
-  int32_t mChannelCount; // 2
-  int32_t mFirstChannel; // 0
+  int32_t mControlTag;    // 1
+  int32_t mChannelCount;  // 2
+  int32_t mFirstChannel;  // 0
   float mSamples[2][kScopePoints];
 };
 static_assert(sizeof(IScopePacket) == 4108);
@@ -57,7 +57,10 @@ struct WavePreviewCache
 
 // [audio-thread] Points 0..count-1 of the `points` of one channel's preview shape (one FM period,
 // before the AMP level scales it). The AVX2 build gives the same bits.
-void ComputePreviewShape(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape, int count, int points);
+void ComputePreviewShape(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape,
+                         int count, int points);
 // [audio-thread] The same for points first..count-1 only.
-void ComputePreviewShapeRange(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape, int first, int count, int points);
-void ComputePreviewShapeAvx2(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape, int count, int points);
+void ComputePreviewShapeRange(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape,
+                              int first, int count, int points);
+void ComputePreviewShapeAvx2(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape,
+                             int count, int points);

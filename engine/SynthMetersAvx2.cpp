@@ -23,8 +23,8 @@ __m256 CyclePositions(int first, double period, double points)
   return _mm256_set_m128(b, a);
 }
 
-void ComputeShapeAvx2(const float* modSine, const int32_t* shaping, const float* wave, const WavePreviewCache::Key& k,
-                      float* shape, int count, int points)
+void ComputeShapeAvx2(const float* modSine, const int32_t* shaping, const float* wave,
+                      const WavePreviewCache::Key& k, float* shape, int count, int points)
 {
   const __m256 step = _mm256_set1_ps(k.mModulatorStep);
   const __m256 rise = _mm256_set1_ps(k.mRise);
@@ -43,9 +43,11 @@ void ComputeShapeAvx2(const float* modSine, const int32_t* shaping, const float*
   for (int i = 0; i + 8 <= count; i += 8)
   {
     const __m256 cycle = CyclePositions(i, k.mPeriod, points);
-    const __m256i modIndex = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_mul_ps(cycle, step)), _mm256_set1_epi32(0xffff));
+    const __m256i modIndex = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_mul_ps(cycle, step)),
+                                              _mm256_set1_epi32(0xffff));
     const __m256 mod = _mm256_i32gather_ps(modSine, modIndex, 4);
-    const __m256 x = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(cycle, two), halfRise), _mm256_mul_ps(depth, mod));
+    const __m256 x = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(cycle, two), halfRise),
+                                   _mm256_mul_ps(depth, mod));
     const __m256 pos = _mm256_sub_ps(x, _mm256_floor_ps(x));
     const __m256 rising = _mm256_cmp_ps(rise, pos, _CMP_GT_OQ);
     const __m256 up = _mm256_div_ps(pos, rise);
@@ -60,13 +62,15 @@ void ComputeShapeAvx2(const float* modSine, const int32_t* shaping, const float*
     _mm256_storeu_ps(shape + i, _mm256_i32gather_ps(wave, _mm256_add_epi32(satRow, bent), 4));
   }
 }
-} // namespace
+}  // namespace
 
 #pragma GCC pop_options
 
-void ComputePreviewShapeAvx2(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape, int count, int points)
+void ComputePreviewShapeAvx2(const SynthEngine& e, const WavePreviewCache::Key& key, float* shape,
+                             int count, int points)
 {
   const int vectorCount = count / 8 * 8;
-  ComputeShapeAvx2(e.mTables.mModulatorSine, e.mTables.mShaping, WaveRows(e, key.mSine), key, shape, vectorCount, points);
-  ComputePreviewShapeRange(e, key, shape, vectorCount, count, points); // the last few points
+  ComputeShapeAvx2(e.mTables.mModulatorSine, e.mTables.mShaping, WaveRows(e, key.mSine), key, shape,
+                   vectorCount, points);
+  ComputePreviewShapeRange(e, key, shape, vectorCount, count, points);  // the last few points
 }

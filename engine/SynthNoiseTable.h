@@ -7,7 +7,7 @@ constexpr int kNoiseTableLength = 1 << 16;
 
 struct SynthNoiseTable
 {
-  float mValues[kNoiseTableLength]; // each in [0, 1)
+  float mValues[kNoiseTableLength];  // each in [0, 1)
 };
 
 // One rand() draw as a noise value: draw / 2^31 in single precision, kept below 1 (the draws

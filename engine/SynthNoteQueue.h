@@ -10,10 +10,10 @@
 
 struct SynthNoteEvent
 {
-  int64_t mSampleTime = 0; // engine sample time at which the event applies
-  int32_t mType = 0;       // kNoteOn or kNoteOff
-  int32_t mKey = 0;        // MIDI key number
-  float mVelocity = 0.f;   // 0..1 for a note on, 0 for a note off
+  int64_t mSampleTime = 0;  // engine sample time at which the event applies
+  int32_t mType = 0;        // kNoteOn or kNoteOff
+  int32_t mKey = 0;         // MIDI key number
+  float mVelocity = 0.f;    // 0..1 for a note on, 0 for a note off
 
   static constexpr int32_t kNoteOn = 1;
   static constexpr int32_t kNoteOff = 2;
@@ -54,7 +54,7 @@ public:
       }
       else if (lag < 0)
       {
-        return false; // the consumer has not freed this slot yet: full
+        return false;  // the consumer has not freed this slot yet: full
       }
       else
       {
@@ -82,8 +82,8 @@ private:
     T mItem;
   };
   std::array<Slot, Slots> mSlots;
-  alignas(64) std::atomic<size_t> mHead{0}; // next position a producer claims
-  alignas(64) size_t mTail = 0;             // next position the consumer reads
+  alignas(64) std::atomic<size_t> mHead{0};  // next position a producer claims
+  alignas(64) size_t mTail = 0;              // next position the consumer reads
 };
 
 // At most 1024 events wait between two render calls.

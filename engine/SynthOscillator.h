@@ -18,4 +18,7 @@ float ReduceCycles(float cycles, float period);
 bool CpuSupportsAvx2();
 
 // The wave values through the saturation rows: triangle or sine.
-inline const float* WaveRows(const SynthEngine& e, bool sine) { return e.mTables.mWaveRows[sine ? 1 : 0]; }
+inline const float* WaveRows(const SynthEngine& e, bool sine)
+{
+  return e.mTables.mWaveRows[sine ? 1 : 0];
+}

@@ -45,7 +45,7 @@ void SubStep(SynthEngine& e, const SegmentSettings& s, const float* wave, int64_
     L.mModPrev[l] += L.mModDelta[l];
   }
 }
-} // namespace
+}  // namespace
 
 float ReduceCycles(float cycles, float period) { return std::fmod(cycles, period); }
 

@@ -7,7 +7,9 @@
 #include "SynthEngine.h"
 
 // The three passes one after the other (for any x86-64 processor).
-void RunPassesScalar(SynthEngine& e, const SegmentSettings& s, int frames, double* left, double* right);
+void RunPassesScalar(SynthEngine& e, const SegmentSettings& s, int frames, double* left,
+                     double* right);
 
 // The three passes fused into one loop, built for AVX2: the same bits.
-void RunPassesAvx2(SynthEngine& e, const SegmentSettings& s, int frames, double* left, double* right);
+void RunPassesAvx2(SynthEngine& e, const SegmentSettings& s, int frames, double* left,
+                   double* right);

@@ -26,9 +26,14 @@ struct Lanes
 
 Lanes Load(const LaneState& L)
 {
-  return {_mm256_load_ps(L.mPhase), _mm256_load_ps(L.mSlope), _mm256_load_ps(L.mFmDepth),
-          _mm256_load_ps(L.mOscState), _mm256_load_ps(L.mCycles), _mm256_load_ps(L.mIncrement),
-          _mm256_load_ps(L.mModPrev), _mm256_load_si256(reinterpret_cast<const __m256i*>(L.mSaturationRow)),
+  return {_mm256_load_ps(L.mPhase),
+          _mm256_load_ps(L.mSlope),
+          _mm256_load_ps(L.mFmDepth),
+          _mm256_load_ps(L.mOscState),
+          _mm256_load_ps(L.mCycles),
+          _mm256_load_ps(L.mIncrement),
+          _mm256_load_ps(L.mModPrev),
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(L.mSaturationRow)),
           _mm256_load_si256(reinterpret_cast<const __m256i*>(L.mShapingRow))};
 }
 
@@ -58,8 +63,8 @@ struct OutputStages
 // A sample whose oscillator values are done, waiting for its filter and output stages.
 struct PendingSample
 {
-  __m256 x[4];        // the four oscillator values
-  __m256 filtered[2]; // the filter outputs after steps 1 and 3
+  __m256 x[4];         // the four oscillator values
+  __m256 filtered[2];  // the filter outputs after steps 1 and 3
   int64_t time;
 };
 
@@ -81,7 +86,10 @@ __m256 ApplyWrites(__m256 v, const LaneWriteList& list, int& next, int64_t t)
 
 void FilterStep(FilterStages& f, __m256 x, __m256 res)
 {
-  f.s1 = _mm256_add_ps(f.s1, _mm256_mul_ps(f.k, _mm256_sub_ps(_mm256_sub_ps(x, _mm256_mul_ps(res, _mm256_sub_ps(f.s4, f.s1))), f.s1)));
+  f.s1 = _mm256_add_ps(
+      f.s1, _mm256_mul_ps(
+                f.k, _mm256_sub_ps(_mm256_sub_ps(x, _mm256_mul_ps(res, _mm256_sub_ps(f.s4, f.s1))),
+                                   f.s1)));
   f.s2 = _mm256_add_ps(f.s2, _mm256_mul_ps(f.k, _mm256_sub_ps(f.s1, f.s2)));
   f.s3 = _mm256_add_ps(f.s3, _mm256_mul_ps(f.k, _mm256_sub_ps(f.s2, f.s3)));
   f.s4 = _mm256_add_ps(f.s4, _mm256_mul_ps(f.k, _mm256_sub_ps(f.s3, f.s4)));
@@ -91,17 +99,21 @@ __m256 Abs(__m256 x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.f), x); }
 
 void OutputHalf(OutputStages& o, __m256 osc, __m256 filtered, __m256 knee, __m256 ceiling)
 {
-  o.follower = _mm256_add_ps(o.follower, _mm256_mul_ps(_mm256_set1_ps(0.001f), _mm256_sub_ps(Abs(osc), o.follower)));
+  o.follower = _mm256_add_ps(
+      o.follower, _mm256_mul_ps(_mm256_set1_ps(0.001f), _mm256_sub_ps(Abs(osc), o.follower)));
   const __m256 headroom = _mm256_sub_ps(_mm256_set1_ps(1.f), o.follower);
   const __m256 gain = _mm256_add_ps(_mm256_mul_ps(headroom, headroom), _mm256_set1_ps(0.875f));
   const __m256 u = _mm256_mul_ps(gain, filtered);
   const __m256 clipped = _mm256_div_ps(_mm256_mul_ps(u, ceiling), _mm256_add_ps(knee, Abs(u)));
-  o.amp = _mm256_add_ps(o.amp, _mm256_mul_ps(_mm256_set1_ps(0.02f), _mm256_sub_ps(o.target, o.amp)));
-  o.out = _mm256_add_ps(o.out, _mm256_mul_ps(_mm256_set1_ps(0.55f), _mm256_sub_ps(_mm256_mul_ps(o.amp, clipped), o.out)));
+  o.amp =
+      _mm256_add_ps(o.amp, _mm256_mul_ps(_mm256_set1_ps(0.02f), _mm256_sub_ps(o.target, o.amp)));
+  o.out = _mm256_add_ps(o.out, _mm256_mul_ps(_mm256_set1_ps(0.55f),
+                                             _mm256_sub_ps(_mm256_mul_ps(o.amp, clipped), o.out)));
 }
-} // namespace
+}  // namespace
 
-void RunPassesAvx2(SynthEngine& e, const SegmentSettings& s, int frames, double* left, double* right)
+void RunPassesAvx2(SynthEngine& e, const SegmentSettings& s, int frames, double* left,
+                   double* right)
 {
   const float* wave = WaveRows(e, s.mWaveformSine);
   const float* modSine = e.mTables.mModulatorSine;
@@ -125,23 +137,26 @@ void RunPassesAvx2(SynthEngine& e, const SegmentSettings& s, int frames, double*
   OutputLaneState& stages = e.mOut;
   Lanes v = Load(L);
   __m256 modDelta = _mm256_load_ps(L.mModDelta);
-  FilterStages f = {_mm256_load_ps(stages.mStage1), _mm256_load_ps(stages.mStage2), _mm256_load_ps(stages.mStage3),
-                    _mm256_load_ps(stages.mStage4), _mm256_load_ps(stages.mFilterCoef)};
-  OutputStages o = {_mm256_load_ps(stages.mFollower), _mm256_load_ps(stages.mAmpTarget), _mm256_load_ps(stages.mAmp),
-                    _mm256_load_ps(stages.mOutState)};
+  FilterStages f = {_mm256_load_ps(stages.mStage1), _mm256_load_ps(stages.mStage2),
+                    _mm256_load_ps(stages.mStage3), _mm256_load_ps(stages.mStage4),
+                    _mm256_load_ps(stages.mFilterCoef)};
+  OutputStages o = {_mm256_load_ps(stages.mFollower), _mm256_load_ps(stages.mAmpTarget),
+                    _mm256_load_ps(stages.mAmp), _mm256_load_ps(stages.mOutState)};
   int nextFilterWrite = 0;
   int nextAmpWrite = 0;
 
   PendingSample pending{};
   bool hasPending = false;
-  const auto filterStep = [&](int step) {
+  const auto filterStep = [&](int step)
+  {
     if (step == 0)
       f.k = ApplyWrites(f.k, e.mFilterWrites, nextFilterWrite, pending.time);
     FilterStep(f, pending.x[step], res);
     if (step % 2)
       pending.filtered[step / 2] = f.s4;
   };
-  const auto finishPending = [&](double* l, double* r) {
+  const auto finishPending = [&](double* l, double* r)
+  {
     o.target = ApplyWrites(o.target, e.mAmpWrites, nextAmpWrite, pending.time);
     OutputHalf(o, pending.x[0], pending.filtered[0], knee, ceiling);
     OutputHalf(o, pending.x[2], pending.filtered[1], knee, ceiling);
@@ -160,11 +175,14 @@ void RunPassesAvx2(SynthEngine& e, const SegmentSettings& s, int frames, double*
       for (int step = 0; step < kSubSteps / 4; ++step)
       {
         const __m256 x = _mm256_mul_ps(modStep, v.cycles);
-        const __m256 reduced = _mm256_sub_ps(x, _mm256_mul_ps(period, _mm256_floor_ps(_mm256_mul_ps(x, invPeriod))));
-        const __m256i modIndex = _mm256_and_si256(_mm256_cvtps_epi32(_mm256_max_ps(reduced, zero)), modMask);
+        const __m256 reduced =
+            _mm256_sub_ps(x, _mm256_mul_ps(period, _mm256_floor_ps(_mm256_mul_ps(x, invPeriod))));
+        const __m256i modIndex =
+            _mm256_and_si256(_mm256_cvtps_epi32(_mm256_max_ps(reduced, zero)), modMask);
         modDelta = _mm256_sub_ps(_mm256_i32gather_ps(modSine, modIndex, 4), v.modPrev);
 
-        const __m256 inside = _mm256_and_ps(_mm256_cmp_ps(v.phase, zero, _CMP_GT_OQ), _mm256_cmp_ps(v.phase, one, _CMP_LT_OQ));
+        const __m256 inside = _mm256_and_ps(_mm256_cmp_ps(v.phase, zero, _CMP_GT_OQ),
+                                            _mm256_cmp_ps(v.phase, one, _CMP_LT_OQ));
         if (_mm256_movemask_ps(inside) != 0xff)
         {
           const int boundary = ~_mm256_movemask_ps(inside) & 0xff;
@@ -180,7 +198,8 @@ void RunPassesAvx2(SynthEngine& e, const SegmentSettings& s, int frames, double*
         }
 
         const __m256 clamped = _mm256_min_ps(_mm256_max_ps(v.phase, zero), one);
-        const __m256i position = _mm256_add_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(clamped, positions)), v.shapingRow);
+        const __m256i position =
+            _mm256_add_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(clamped, positions)), v.shapingRow);
         const __m256i bent = _mm256_i32gather_epi32(shaping, position, 4);
         const __m256 value = _mm256_i32gather_ps(wave, _mm256_add_epi32(bent, v.saturationRow), 4);
         v.osc = _mm256_add_ps(v.osc, _mm256_mul_ps(smoothing, _mm256_sub_ps(value, v.osc)));
@@ -191,7 +210,7 @@ void RunPassesAvx2(SynthEngine& e, const SegmentSettings& s, int frames, double*
       }
       x[quarter] = v.osc;
       if (hasPending)
-        filterStep(quarter); // the previous sample's, in the shadow of this one's lookups
+        filterStep(quarter);  // the previous sample's, in the shadow of this one's lookups
     }
     const int due = _mm256_movemask_ps(_mm256_cmp_ps(v.cycles, periodVector, _CMP_GE_OQ));
     if (due)

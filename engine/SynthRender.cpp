@@ -15,7 +15,10 @@ namespace
 class ScopedFlushToZero
 {
 public:
-  ScopedFlushToZero() : mSaved(_mm_getcsr()) { _mm_setcsr(mSaved | kFlushToZero | kDenormalsAreZero); }
+  ScopedFlushToZero() : mSaved(_mm_getcsr())
+  {
+    _mm_setcsr(mSaved | kFlushToZero | kDenormalsAreZero);
+  }
   ~ScopedFlushToZero() { _mm_setcsr(mSaved); }
   ScopedFlushToZero(const ScopedFlushToZero&) = delete;
   ScopedFlushToZero& operator=(const ScopedFlushToZero&) = delete;
@@ -99,7 +102,7 @@ void RenderSegments(SynthEngine& e, double* left, double* right, int eventCount,
       cycles = std::fmod(cycles, period);
   }
 }
-} // namespace
+}  // namespace
 
 bool SynthEngine::Render(SynthEngine* e, double* left, double* right, int frames)
 {
@@ -123,6 +126,7 @@ bool SynthEngine::Render(SynthEngine* e, double* left, double* right, int frames
   // Idle and nothing to start: only the reverb tail sounds, and time stands still.
   if (eventCount > 0 || !AllVoicesIdle(*e))
     RenderSegments(*e, left, right, eventCount, end);
-  e->mReverb->Process(e->mReverbAmount.Load(), e->mReverbInLow1, e->mReverbInLow2, left, right, frames);
+  e->mReverb->Process(e->mReverbAmount.Load(), e->mReverbInLow1, e->mReverbInLow2, left, right,
+                      frames);
   return true;
 }

@@ -23,7 +23,7 @@ namespace
 constexpr int kSearchSteps = 32;
 constexpr int kSaturationPointCount = kCurvePointCount / 2;
 constexpr int kCurveRowCentre = kCurvePointCount / 2;
-constexpr double kWideIndexScale = 1048576.0; // 2^20
+constexpr double kWideIndexScale = 1048576.0;  // 2^20
 constexpr int kMaxBuildThreads = 8;
 
 // ---- envelope curves -------------------------------------------------------------------------
@@ -53,7 +53,7 @@ double FindEnvelopeExponent(int row)
 struct PointLogs
 {
   double mEnvelope[kCurvePointCount];
-  double mSaturation[kSaturationPointCount]; // m = 1..2048 at m - 1
+  double mSaturation[kSaturationPointCount];  // m = 1..2048 at m - 1
 };
 
 void ComputePointLogs(PointLogs& logs)
@@ -64,7 +64,8 @@ void ComputePointLogs(PointLogs& logs)
     logs.mSaturation[m - 1] = std::log(m / 2048.0);
 }
 
-void BuildEnvelopeRow(SynthTables& tables, const SynthTableKernels& kernels, const PointLogs& logs, int row)
+void BuildEnvelopeRow(SynthTables& tables, const SynthTableKernels& kernels, const PointLogs& logs,
+                      int row)
 {
   const double p = FindEnvelopeExponent(row);
   const double inverse = 1.0 / p;
@@ -84,12 +85,10 @@ void BuildEnvelopeRow(SynthTables& tables, const SynthTableKernels& kernels, con
 
 // ---- saturation index rows -------------------------------------------------------------------
 
-int32_t SaturationOffset(double y)
-{
-  return static_cast<int32_t>(y * kWideIndexScale / 6.0);
-}
+int32_t SaturationOffset(double y) { return static_cast<int32_t>(y * kWideIndexScale / 6.0); }
 
-void BuildSaturationRow(SynthTables& tables, const SynthTableKernels& kernels, const PointLogs& logs, int row)
+void BuildSaturationRow(SynthTables& tables, const SynthTableKernels& kernels,
+                        const PointLogs& logs, int row)
 {
   const double r = row / 1024.0;
   const double q = 0.06 + 3.7 * (r * r);
@@ -122,10 +121,10 @@ void BuildSaturationRow(SynthTables& tables, const SynthTableKernels& kernels, c
 // The Bezier curve of one row as two cubics: f gives its x, g its y at curve parameter s.
 struct ShapingCurve
 {
-  double mF; // 1.5 (1 - L)
-  double mA; // 1 + 0.625 L
-  double mB; // 1.5 + 1.125 L
-  double mC; // 1.5 + 0.5 L
+  double mF;  // 1.5 (1 - L)
+  double mA;  // 1 + 0.625 L
+  double mB;  // 1.5 + 1.125 L
+  double mC;  // 1.5 + 0.5 L
 
   explicit ShapingCurve(int row)
   {
@@ -167,7 +166,7 @@ void BuildShapingRow(SynthTables& tables, const SynthTableKernels& kernels, int 
   SearchShared(curve, 0.0, 0.5, 0, 0, kCurveRowLength, positions);
   kernels.mFinishShapingSearches(curve.mF, positions);
   int32_t* out = tables.mShapingBend[row];
-  for (int l = 0; l < kCurvePointCount; ++l) // a whole number of vectors, then the end point
+  for (int l = 0; l < kCurvePointCount; ++l)  // a whole number of vectors, then the end point
     out[l] = static_cast<int32_t>(4096.0 * curve.Y(positions[l]));
   out[kCurvePointCount] = static_cast<int32_t>(4096.0 * curve.Y(positions[kCurvePointCount]));
 }
@@ -200,7 +199,7 @@ void BuildWideSineChunk(SynthTables& tables, int chunk)
   for (int i = first; i < first + kWideSineChunk; ++i)
   {
     const float value = WideSine(i);
-    tables.mWideSine[2 * kWideTableCentre - i] = -value; // before the centre's own +0
+    tables.mWideSine[2 * kWideTableCentre - i] = -value;  // before the centre's own +0
     tables.mWideSine[i] = value;
   }
   if (chunk == 0)
@@ -249,13 +248,14 @@ void RunTask(SynthTables& tables, const SynthTableKernels& kernels, const PointL
     BuildWideTriangle(tables);
 }
 
-void RunTasks(SynthTables& tables, const SynthTableKernels& kernels, const PointLogs& logs, std::atomic<int>& nextTask)
+void RunTasks(SynthTables& tables, const SynthTableKernels& kernels, const PointLogs& logs,
+              std::atomic<int>& nextTask)
 {
   for (int task = nextTask.fetch_add(1, std::memory_order_relaxed); task < kTaskCount;
        task = nextTask.fetch_add(1, std::memory_order_relaxed))
     RunTask(tables, kernels, logs, task);
 }
-} // namespace
+}  // namespace
 
 std::unique_ptr<SynthTables> BuildSynthTables(int threadCount)
 {
@@ -275,11 +275,12 @@ std::unique_ptr<SynthTables> BuildSynthTables(int threadCount, const SynthTableK
   {
     try
     {
-      helpers.emplace_back(RunTasks, std::ref(*tables), std::cref(kernels), std::cref(logs), std::ref(nextTask));
+      helpers.emplace_back(RunTasks, std::ref(*tables), std::cref(kernels), std::cref(logs),
+                           std::ref(nextTask));
     }
     catch (const std::exception&)
     {
-      break; // the threads already running and this one take over the work
+      break;  // the threads already running and this one take over the work
     }
   }
   RunTasks(*tables, kernels, logs, nextTask);
@@ -303,7 +304,7 @@ unsigned UsableCoreCount()
 #endif
   return std::thread::hardware_concurrency();
 }
-} // namespace
+}  // namespace
 
 int GetSynthTablesBuildThreadCount()
 {

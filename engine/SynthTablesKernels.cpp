@@ -23,15 +23,15 @@ namespace
 template <int kBytes>
 struct LaneTypes;
 
-#define QUILLOTRON_LANE_TYPES(bytes)                                                                 \
-  template <>                                                                                     \
-  struct LaneTypes<bytes>                                                                         \
-  {                                                                                               \
-    using Real = double __attribute__((vector_size(bytes)));                                      \
-    using Bits = uint64_t __attribute__((vector_size(bytes)));                                    \
-    using Narrow = float __attribute__((vector_size(bytes / 2)));                                 \
-    using NarrowInt = int32_t __attribute__((vector_size(bytes / 2)));                            \
-    static constexpr int kCount = bytes / static_cast<int>(sizeof(double));                       \
+#define QUILLOTRON_LANE_TYPES(bytes)                                                               \
+  template <>                                                                                      \
+  struct LaneTypes<bytes>                                                                          \
+  {                                                                                                \
+    using Real = double __attribute__((vector_size(bytes)));                                       \
+    using Bits = uint64_t __attribute__((vector_size(bytes)));                                     \
+    using Narrow = float __attribute__((vector_size(bytes / 2)));                                  \
+    using NarrowInt = int32_t __attribute__((vector_size(bytes / 2)));                             \
+    static constexpr int kCount = bytes / static_cast<int>(sizeof(double));                        \
   };
 
 QUILLOTRON_LANE_TYPES(16)
@@ -89,7 +89,8 @@ QUILLOTRON_KERNEL void FinishShapingSearches(double factor, double* positions)
     {
       for (int group = 0; group < kGroups; ++group)
       {
-        const Real x = s[group] * s[group] * s[group] - factor * s[group] * s[group] + factor * s[group];
+        const Real x =
+            s[group] * s[group] * s[group] - factor * s[group] * s[group] + factor * s[group];
         s[group] = x < target[group] ? s[group] + step : s[group] - step;
       }
       step *= 0.5;
@@ -105,7 +106,7 @@ QUILLOTRON_KERNEL void FinishShapingSearches(double factor, double* positions)
 constexpr double kLn2High = 6.93147180369123816490e-01;
 constexpr double kLn2Low = 1.90821492927058770002e-10;
 constexpr double kInverseLn2 = 1.44269504088896338700;
-constexpr double kRoundingShift = 0x1.8p52; // adding it rounds to an integer in the low bits
+constexpr double kRoundingShift = 0x1.8p52;  // adding it rounds to an integer in the low bits
 constexpr double kSqrt2 = 1.41421356237309504880;
 // Below this the exponential leaves the normal range; such points take the exact path.
 constexpr double kLowestExponent = -700.0;
@@ -118,11 +119,11 @@ template <typename L>
 QUILLOTRON_KERNEL typename L::Real Exp(typename L::Real z)
 {
   using Lanes = typename L::Real;
-  z = z >= kLowestExponent ? z : Splat<Lanes>(kLowestExponent); // also replaces NaN
+  z = z >= kLowestExponent ? z : Splat<Lanes>(kLowestExponent);  // also replaces NaN
   z = z <= 0.0 ? z : Lanes{};
   const Lanes shifted = z * kInverseLn2 + kRoundingShift;
   const Lanes k = shifted - kRoundingShift;
-  const Lanes r = (z - k * kLn2High) - k * kLn2Low; // |r| <= ln2 / 2
+  const Lanes r = (z - k * kLn2High) - k * kLn2Low;  // |r| <= ln2 / 2
   // Taylor series to r^13 / 13!, far below the last place at |r| <= 0.35.
   Lanes sum = Splat<Lanes>(1.0 / 6227020800.0);
   sum = sum * r + 1.0 / 479001600.0;
@@ -138,7 +139,8 @@ QUILLOTRON_KERNEL typename L::Real Exp(typename L::Real z)
   sum = sum * r + 0.5;
   sum = sum * r + 1.0;
   sum = sum * r + 1.0;
-  const auto power = (std::bit_cast<typename L::Bits>(shifted) - std::bit_cast<uint64_t>(kRoundingShift)) + 1023;
+  const auto power =
+      (std::bit_cast<typename L::Bits>(shifted) - std::bit_cast<uint64_t>(kRoundingShift)) + 1023;
   return sum * std::bit_cast<Lanes>(power << 52);
 }
 
@@ -150,7 +152,7 @@ QUILLOTRON_KERNEL typename L::Real Log(typename L::Real v)
   const auto bits = std::bit_cast<typename L::Bits>(v);
   const auto mantissaBits = (bits & 0x000FFFFFFFFFFFFF) | 0x3FF0000000000000;
   const auto exponentBits = ((bits >> 52) & 0x7FF) | 0x4330000000000000;
-  Lanes mantissa = std::bit_cast<Lanes>(mantissaBits); // 1 <= m < 2
+  Lanes mantissa = std::bit_cast<Lanes>(mantissaBits);  // 1 <= m < 2
   Lanes exponent = std::bit_cast<Lanes>(exponentBits) - (0x1p52 + 1023.0);
   const auto large = mantissa > kSqrt2;
   mantissa = large ? mantissa * 0.5 : mantissa;
@@ -174,8 +176,8 @@ QUILLOTRON_KERNEL typename L::Real Log(typename L::Real v)
 // Three passes over the points, each with a short loop body, so that the processor overlaps the
 // long dependency chains of neighbouring iterations.
 template <typename L>
-QUILLOTRON_KERNEL void CurvePoints(double exponent, double inverse, const double* logOfX, int count, double* values,
-                                   double* bounds)
+QUILLOTRON_KERNEL void CurvePoints(double exponent, double inverse, const double* logOfX, int count,
+                                   double* values, double* bounds)
 {
   using Lanes = typename L::Real;
   constexpr int kLaneCount = L::kCount;
@@ -199,7 +201,8 @@ QUILLOTRON_KERNEL void CurvePoints(double exponent, double inverse, const double
     // Relative errors of u and w (from the logarithms, their scaling and the exponentials), the
     // loss of 1 - u where u is close to 1, and the final subtraction.
     const Lanes errorU = kAllowance * (2.0 + Abs<Lanes>(logU));
-    const Lanes errorW = kAllowance * (2.0 + Abs<Lanes>(logW)) + exponent * (u * errorU / v + kAllowance);
+    const Lanes errorW =
+        kAllowance * (2.0 + Abs<Lanes>(logW)) + exponent * (u * errorU / v + kAllowance);
     const Lanes bound = w * errorW + kAllowance * y;
     const auto trusted = (logX >= kLowestExponent) & (logU >= kLowestExponent) & (v > 0.0) &
                          (logW >= kLowestExponent) & (bound == bound);
@@ -213,7 +216,8 @@ QUILLOTRON_KERNEL void CurvePoints(double exponent, double inverse, const double
 // A bound of 1 or more (infinite ones included) marks an estimate that may be anything: it is
 // zeroed before any conversion and its entry left unsettled.
 template <typename L>
-QUILLOTRON_KERNEL void SettleFloats(const double* values, const double* bounds, int count, float* out)
+QUILLOTRON_KERNEL void SettleFloats(const double* values, const double* bounds, int count,
+                                    float* out)
 {
   using Lanes = typename L::Real;
   for (int first = 0; first < count; first += L::kCount)
@@ -225,13 +229,15 @@ QUILLOTRON_KERNEL void SettleFloats(const double* values, const double* bounds, 
     const auto low = __builtin_convertvector(value - bound, typename L::Narrow);
     const auto high = __builtin_convertvector(value + bound, typename L::Narrow);
     const auto settled = (low == high) & __builtin_convertvector(bounded, typename L::NarrowInt);
-    const auto result = settled ? low : typename L::Narrow{} + std::numeric_limits<float>::quiet_NaN();
+    const auto result =
+        settled ? low : typename L::Narrow{} + std::numeric_limits<float>::quiet_NaN();
     std::memcpy(out + first, &result, sizeof result);
   }
 }
 
 template <typename L>
-QUILLOTRON_KERNEL void SettleOffsets(const double* values, const double* bounds, int count, int32_t* out)
+QUILLOTRON_KERNEL void SettleOffsets(const double* values, const double* bounds, int count,
+                                     int32_t* out)
 {
   using Lanes = typename L::Real;
   using Offsets = typename L::NarrowInt;
@@ -253,27 +259,29 @@ QUILLOTRON_KERNEL void SettleOffsets(const double* values, const double* bounds,
 // ---- one build per instruction set -----------------------------------------------------------
 
 // An explicit choice rather than an ifunc, which the thread sanitizer cannot start with.
-#define QUILLOTRON_KERNEL_SET(suffix, target, bytes)                                                 \
-  target void FinishShapingSearches##suffix(double factor, double* positions)                         \
-  {                                                                                                 \
-    FinishShapingSearches<LaneTypes<bytes>>(factor, positions);                                     \
-  }                                                                                                 \
-  target void CurvePoints##suffix(double exponent, double inverse, const double* logOfX, int count,   \
-                                  double* values, double* bounds)                                   \
-  {                                                                                                 \
-    CurvePoints<LaneTypes<bytes>>(exponent, inverse, logOfX, count, values, bounds);                \
-  }                                                                                                 \
-  target void SettleFloats##suffix(const double* values, const double* bounds, int count, float* out) \
-  {                                                                                                 \
-    SettleFloats<LaneTypes<bytes>>(values, bounds, count, out);                                     \
-  }                                                                                                 \
-  target void SettleOffsets##suffix(const double* values, const double* bounds, int count,            \
-                                    int32_t* out)                                                   \
-  {                                                                                                 \
-    SettleOffsets<LaneTypes<bytes>>(values, bounds, count, out);                                    \
-  }                                                                                                 \
-  constexpr SynthTableKernels kKernels##suffix = {FinishShapingSearches##suffix, CurvePoints##suffix, \
-                                                  SettleFloats##suffix, SettleOffsets##suffix};
+#define QUILLOTRON_KERNEL_SET(suffix, target, bytes)                                               \
+  target void FinishShapingSearches##suffix(double factor, double* positions)                      \
+  {                                                                                                \
+    FinishShapingSearches<LaneTypes<bytes>>(factor, positions);                                    \
+  }                                                                                                \
+  target void CurvePoints##suffix(double exponent, double inverse, const double* logOfX,           \
+                                  int count, double* values, double* bounds)                       \
+  {                                                                                                \
+    CurvePoints<LaneTypes<bytes>>(exponent, inverse, logOfX, count, values, bounds);               \
+  }                                                                                                \
+  target void SettleFloats##suffix(const double* values, const double* bounds, int count,          \
+                                   float* out)                                                     \
+  {                                                                                                \
+    SettleFloats<LaneTypes<bytes>>(values, bounds, count, out);                                    \
+  }                                                                                                \
+  target void SettleOffsets##suffix(const double* values, const double* bounds, int count,         \
+                                    int32_t* out)                                                  \
+  {                                                                                                \
+    SettleOffsets<LaneTypes<bytes>>(values, bounds, count, out);                                   \
+  }                                                                                                \
+  constexpr SynthTableKernels kKernels##suffix = {FinishShapingSearches##suffix,                   \
+                                                  CurvePoints##suffix, SettleFloats##suffix,       \
+                                                  SettleOffsets##suffix};
 
 QUILLOTRON_KERNEL_SET(Plain, , 16)
 #if defined(__x86_64__)
@@ -293,7 +301,7 @@ std::vector<const SynthTableKernels*> SupportedKernels()
   sets.push_back(&kKernelsPlain);
   return sets;
 }
-} // namespace
+}  // namespace
 
 const SynthTableKernels& GetSynthTableKernels()
 {
@@ -301,7 +309,4 @@ const SynthTableKernels& GetSynthTableKernels()
   return chosen;
 }
 
-std::vector<const SynthTableKernels*> GetSupportedSynthTableKernels()
-{
-  return SupportedKernels();
-}
+std::vector<const SynthTableKernels*> GetSupportedSynthTableKernels() { return SupportedKernels(); }

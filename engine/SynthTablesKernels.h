@@ -28,8 +28,8 @@ struct SynthTableKernels
   // true value and the value that the same formula gives with the C library's pow: the result
   // computed with pow lies within values[i] +/- bounds[i]. A bound is infinite where the
   // estimate cannot be trusted (x = 0, points too close to 1). [any-thread]
-  void (*mCurvePoints)(double exponent, double inverse, const double* logOfX, int count, double* values,
-                       double* bounds);
+  void (*mCurvePoints)(double exponent, double inverse, const double* logOfX, int count,
+                       double* values, double* bounds);
 
   // The float entries that count estimates settle: out[i] = float(values[i]) where every value
   // within the bound rounds to the same float, NaN where the entry is left to pow. [any-thread]

@@ -6,11 +6,12 @@
 namespace
 {
 constinit SharedInstance<SynthTables> sSharedTables;
-} // namespace
+}  // namespace
 
 const SynthTables* AcquireSynthTables()
 {
-  return sSharedTables.Acquire([] { return BuildSynthTables(GetSynthTablesBuildThreadCount()).release(); });
+  return sSharedTables.Acquire(
+      [] { return BuildSynthTables(GetSynthTablesBuildThreadCount()).release(); });
 }
 
 void ReleaseSynthTables(const SynthTables* tables) { sSharedTables.Release(tables); }

@@ -9,7 +9,8 @@ constexpr float kJitterOther = 0.003f;
 constexpr float kGroupSmoothing = 0.2f;
 constexpr float kIncrementSmoothing = 0.15f;
 // The groups a lane steers itself with, in the order a note-on takes their noise values.
-constexpr int kNoteOnGroupOrder[] = {kGroupFm, kGroupFilter, kGroupSymmetry, kGroupSaturation, kGroupShaping};
+constexpr int kNoteOnGroupOrder[] = {kGroupFm, kGroupFilter, kGroupSymmetry, kGroupSaturation,
+                                     kGroupShaping};
 
 float BaseIncrement(double keyFrequency, float sampleRate)
 {
@@ -25,13 +26,15 @@ float VoiceIncrement(SynthEngine& e, const SegmentSettings& s, int voice, float 
   const double depth = e.mVibratoWheel.Load() * e.mModWheel.Load() + e.mVibratoDepth.Load();
   const float base = e.mEnvelopes.mBaseIncrements[voice];
   const float vibrated = static_cast<float>(LfoTriangle(x) * depth * base * 0.1 + base);
-  const float inc = static_cast<float>(vibrated * e.mBendFactor.Load()) * static_cast<float>(s.mFm.mPeriod);
+  const float inc =
+      static_cast<float>(vibrated * e.mBendFactor.Load()) * static_cast<float>(s.mFm.mPeriod);
   return static_cast<float>(inc + (detune - 0.5) * inc * 0.01);
 }
 
 float AmplitudeTarget(SynthEngine& e, int voice, int64_t now)
 {
-  const float env = EvaluateEnvelope(e.mEnvelopes, GetEnvelope(e.mEnvelopes, voice, kGroupAmp), now);
+  const float env =
+      EvaluateEnvelope(e.mEnvelopes, GetEnvelope(e.mEnvelopes, voice, kGroupAmp), now);
   return static_cast<float>(env * e.mVoiceAmpFactor[voice] * e.mMasterGain.Load());
 }
 
@@ -100,7 +103,7 @@ bool TurnHalfCycle(LaneState& L, int m, float rise)
       slope = bottomSlope;
     }
   }
-  else // at or below 0, or not a number: restart from the bottom
+  else  // at or below 0, or not a number: restart from the bottom
   {
     phase = 0.f;
     slope = bottomSlope;
@@ -110,18 +113,19 @@ bool TurnHalfCycle(LaneState& L, int m, float rise)
       slope = topSlope;
     }
   }
-  if (slope == 0.f) // both halves empty: cannot happen with rise + fall = 1, never divide by 0
+  if (slope == 0.f)  // both halves empty: cannot happen with rise + fall = 1, never divide by 0
     slope = 1.f;
   L.mPhase[m] = phase;
   L.mSlope[m] = 1.f / slope;
   return (slope > 0.f) != (v < 0.f);
 }
-} // namespace
+}  // namespace
 
 int ChooseVoice(SynthEngine& e)
 {
   const int count = std::min<int>(e.mVoiceCount.Load(), kNumSoundingVoices);
-  const auto isIdle = [&](int v) { return GetEnvelope(e.mEnvelopes, v, kGroupAmp).mStage == kStageIdle; };
+  const auto isIdle = [&](int v)
+  { return GetEnvelope(e.mEnvelopes, v, kGroupAmp).mStage == kStageIdle; };
   if (count <= 1 || isIdle(0))
     return 0;
   int oldest = 0;
@@ -129,7 +133,8 @@ int ChooseVoice(SynthEngine& e)
   {
     if (isIdle(v))
       return v;
-    if (GetEnvelope(e.mEnvelopes, v, kGroupAmp).mStartTime < GetEnvelope(e.mEnvelopes, oldest, kGroupAmp).mStartTime)
+    if (GetEnvelope(e.mEnvelopes, v, kGroupAmp).mStartTime <
+        GetEnvelope(e.mEnvelopes, oldest, kGroupAmp).mStartTime)
       oldest = v;
   }
   return oldest;
@@ -211,11 +216,13 @@ void RefreshLaneAtBoundary(SynthEngine& e, const SegmentSettings& s, int m, int6
   e.mFilterWrites.Add(now, m, FilterCoefOf(SmoothGroup(e, w, kGroupFilter, c, kJitterOther, now)));
 
   const float y = (SmoothGroup(e, w, kGroupSymmetry, c, kJitterSymmetry, now) - 0.5f) * 1.8f;
-  const float curved = y >= 0.f ? 1.f - (1.f - y) * (1.f - y) * (1.f - y) : -1.f + (1.f + y) * (1.f + y) * (1.f + y);
+  const float curved =
+      y >= 0.f ? 1.f - (1.f - y) * (1.f - y) * (1.f - y) : -1.f + (1.f + y) * (1.f + y) * (1.f + y);
   const bool rising = TurnHalfCycle(L, m, (curved + 1.f) * 0.5f);
 
   const float saturation = SmoothGroup(e, w, kGroupSaturation, c, kJitterOther, now);
-  L.mSaturationRow[m] = RowOffset(rising && e.mSaturationFlip.Load() ? 1.f - saturation : saturation);
+  L.mSaturationRow[m] =
+      RowOffset(rising && e.mSaturationFlip.Load() ? 1.f - saturation : saturation);
   const float shaping = SmoothGroup(e, w, kGroupShaping, c, kJitterOther, now);
   L.mShapingRow[m] = RowOffset(rising && e.mShapingFlip.Load() ? 1.f - shaping : shaping);
 }

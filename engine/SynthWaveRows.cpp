@@ -23,16 +23,18 @@ void Compose(const SynthTables& tables, SynthWaveRows& waves)
     }
   }
 }
-} // namespace
+}  // namespace
 
 const SynthWaveRows* AcquireSynthWaveRows(const SynthTables& tables)
 {
-  return sWaveRows.Acquire([&tables] {
-    SynthWaveRows* rows = new (std::nothrow) SynthWaveRows;
-    if (rows)
-      Compose(tables, *rows);
-    return rows;
-  });
+  return sWaveRows.Acquire(
+      [&tables]
+      {
+        SynthWaveRows* rows = new (std::nothrow) SynthWaveRows;
+        if (rows)
+          Compose(tables, *rows);
+        return rows;
+      });
 }
 
 void ReleaseSynthWaveRows(const SynthWaveRows* rows) { sWaveRows.Release(rows); }

@@ -7,7 +7,7 @@
 
 struct SynthWaveRows
 {
-  float mRows[2][kCurveRowCount][kCurveRowLength]; // [0] triangle, [1] sine
+  float mRows[2][kCurveRowCount][kCurveRowLength];  // [0] triangle, [1] sine
 };
 
 // The shared rows, built from `tables` on first use; null when the memory cannot be had. Each
