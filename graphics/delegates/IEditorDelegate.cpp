@@ -11,7 +11,7 @@ IEditorDelegate::IEditorDelegate(int nParams)
   {
     IParam* param = new IParam();
     mParamList.Add(param);
-    if (mParamList.Get(i) != param) // the list could not grow
+    if (mParamList.Get(i) != param)  // the list could not grow
     {
       delete param;
       break;
@@ -19,10 +19,7 @@ IEditorDelegate::IEditorDelegate(int nParams)
   }
 }
 
-IEditorDelegate::~IEditorDelegate()
-{
-  mParamList.DeleteAllItems(true);
-}
+IEditorDelegate::~IEditorDelegate() { mParamList.DeleteAllItems(true); }
 
 // ---- Editor view ------------------------------------------------------------------------------
 
@@ -32,20 +29,11 @@ void* IEditorDelegate::OpenEditorView(void*)
   return nullptr;
 }
 
-void IEditorDelegate::CloseEditorView()
-{
-  OnEditorClosed();
-}
+void IEditorDelegate::CloseEditorView() { OnEditorClosed(); }
 
-void IEditorDelegate::OnEditorOpened()
-{
-  SendAllValuesToEditor();
-}
+void IEditorDelegate::OnEditorOpened() { SendAllValuesToEditor(); }
 
-void IEditorDelegate::OnStateRestored()
-{
-  SendAllValuesToEditor();
-}
+void IEditorDelegate::OnStateRestored() { SendAllValuesToEditor(); }
 
 void IEditorDelegate::SendAllValuesToEditor()
 {
@@ -85,22 +73,13 @@ void IEditorDelegate::OnEditorMidiMsg(const IMidiMsg&) {}
 
 void IEditorDelegate::OnEditorSysexMsg(const IMidiSysex&) {}
 
-bool IEditorDelegate::OnCustomMessage(int, int, int, const void*)
-{
-  return false;
-}
+bool IEditorDelegate::OnCustomMessage(int, int, int, const void*) { return false; }
 
 // ---- Plug-in side to the editor ---------------------------------------------------------------
 
-bool IEditorDelegate::ForwardKeyDown(const IKeyPress&)
-{
-  return false;
-}
+bool IEditorDelegate::ForwardKeyDown(const IKeyPress&) { return false; }
 
-bool IEditorDelegate::ForwardKeyUp(const IKeyPress&)
-{
-  return false;
-}
+bool IEditorDelegate::ForwardKeyUp(const IKeyPress&) { return false; }
 
 void IEditorDelegate::SetControlValueByTag(int, double) {}
 
@@ -114,15 +93,9 @@ void IEditorDelegate::SendCustomMessage(int msgTag, int dataSize, const void* da
   OnCustomMessage(msgTag, -1, dataSize, data);
 }
 
-void IEditorDelegate::DeliverMidiToEditor(const IMidiMsg& msg)
-{
-  OnEditorMidiMsg(msg);
-}
+void IEditorDelegate::DeliverMidiToEditor(const IMidiMsg& msg) { OnEditorMidiMsg(msg); }
 
-void IEditorDelegate::DeliverSysexToEditor(const IMidiSysex& msg)
-{
-  OnEditorSysexMsg(msg);
-}
+void IEditorDelegate::DeliverSysexToEditor(const IMidiSysex& msg) { OnEditorSysexMsg(msg); }
 
 void IEditorDelegate::DeliverParamValueToEditor(int paramIdx, double, bool)
 {
@@ -143,10 +116,7 @@ void IEditorDelegate::SetParamFromEditor(int paramIdx, double normalised)
   OnEditorParamChange(paramIdx, kOriginEditor);
 }
 
-bool IEditorDelegate::ResizeRequestFromEditor(int, int, bool)
-{
-  return false;
-}
+bool IEditorDelegate::ResizeRequestFromEditor(int, int, bool) { return false; }
 
 void IEditorDelegate::SendMidiFromEditor(const IMidiMsg&) {}
 
@@ -160,16 +130,10 @@ void IEditorDelegate::QueueSysexFromEditor(const IMidiSysex&) {}
 
 // ---- Editor state piece -----------------------------------------------------------------------
 
-bool IEditorDelegate::WriteEditorState(IDataChunk&)
-{
-  return true;
-}
+bool IEditorDelegate::WriteEditorState(IDataChunk&) { return true; }
 
-int IEditorDelegate::ReadEditorState(const IDataChunk&, int startPos)
-{
-  return startPos;
-}
+int IEditorDelegate::ReadEditorState(const IDataChunk&, int startPos) { return startPos; }
 
 void IEditorDelegate::ApplyScreenScale(float) {}
 
-} // namespace iplug
+}  // namespace iplug

@@ -19,7 +19,7 @@ enum EParamOrigin
 {
   kOriginReset = 0,  // initialisation or reset
   kOriginHost = 1,
-  kOriginRecall = 2, // preset or state recall
+  kOriginRecall = 2,  // preset or state recall
   kOriginEditor = 3,
   kOriginDelegate = 4
 };
@@ -33,8 +33,11 @@ public:
   IEditorDelegate& operator=(const IEditorDelegate&) = delete;
 
   // ---- Parameters --------------------------------------------------------------------------
-  int NParams() const { return mParamList.GetSize(); }              // [any-thread]
-  IParam* GetParam(int paramIdx) const { return mParamList.Get(paramIdx); } // [any-thread] null when out of range
+  int NParams() const { return mParamList.GetSize(); }  // [any-thread]
+  IParam* GetParam(int paramIdx) const
+  {
+    return mParamList.Get(paramIdx);
+  }  // [any-thread] null when out of range
 
   // ---- Editor view [main-thread] -------------------------------------------------------------
   virtual void* OpenEditorView(void* parent);
@@ -53,9 +56,10 @@ public:
   // [any-thread] Every parameter in index order: dispatch first, then the editor notice. Runs on
   // the thread that changed the values (a state read: the host's calling thread).
   virtual void NotifyAllParamsChanged(int origin);
-  virtual void OnEditorMidiMsg(const IMidiMsg& msg);   // [main-thread]
-  virtual void OnEditorSysexMsg(const IMidiSysex& msg); // [main-thread]
-  virtual bool OnCustomMessage(int msgTag, int ctrlTag, int dataSize, const void* data); // [main-thread]
+  virtual void OnEditorMidiMsg(const IMidiMsg& msg);     // [main-thread]
+  virtual void OnEditorSysexMsg(const IMidiSysex& msg);  // [main-thread]
+  virtual bool OnCustomMessage(int msgTag, int ctrlTag, int dataSize,
+                               const void* data);  // [main-thread]
   // [main-thread] (a host state restore calls it on the host's calling thread) Sends every value
   // to the controls after a state or preset was loaded.
   virtual void OnStateRestored();
@@ -92,7 +96,7 @@ public:
   // clamped. A parameter index out of range gives 0.
   double ValueToPosition(int paramIdx, double value) const;
 
-  WDL_PointerList<IParam> mParamList; // owned, index order
+  WDL_PointerList<IParam> mParamList;  // owned, index order
   int mViewWidth = 0;
   int mViewHeight = 0;
   int mViewMinWidth = 10;
@@ -105,4 +109,4 @@ protected:
   void SendAllValuesToEditor();
 };
 
-} // namespace iplug
+}  // namespace iplug

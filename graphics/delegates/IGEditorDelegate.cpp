@@ -7,15 +7,9 @@
 namespace iplug::igraphics
 {
 
-IGEditorDelegate::IGEditorDelegate(int nParams)
-  : IEditorDelegate(nParams)
-{
-}
+IGEditorDelegate::IGEditorDelegate(int nParams) : IEditorDelegate(nParams) {}
 
-IGEditorDelegate::~IGEditorDelegate()
-{
-  ReplaceGraphics(nullptr);
-}
+IGEditorDelegate::~IGEditorDelegate() { ReplaceGraphics(nullptr); }
 
 void IGEditorDelegate::ReplaceGraphics(IGraphics* graphics)
 {
@@ -201,4 +195,4 @@ void IGEditorDelegate::ApplyScreenScale(float scale)
     link::ApplyScreenScale(*mEditorGraphics, scale);
 }
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

@@ -38,15 +38,15 @@ public:
   void ApplyScreenScale(float scale) override;
 
   // ---- Graphics object [main-thread] -----------------------------------------------------------
-  virtual IGraphics* BuildGraphics();              // null without a factory
-  virtual void BuildEditorLayout(IGraphics* graphics); // runs the layout function when set
+  virtual IGraphics* BuildGraphics();                   // null without a factory
+  virtual void BuildEditorLayout(IGraphics* graphics);  // runs the layout function when set
 
-  IGraphics* GetUI() const { return mEditorGraphics; } // null while the editor is closed
+  IGraphics* GetUI() const { return mEditorGraphics; }  // null while the editor is closed
 
   std::function<IGraphics*()> mGraphicsFactory;
   std::function<void(IGraphics*)> mLayoutBuilder;
-  IGraphics* mEditorGraphics = nullptr; // owned
-  int mSavedWidth = 0;                  // remembered at the last close; 0 = none
+  IGraphics* mEditorGraphics = nullptr;  // owned
+  int mSavedWidth = 0;                   // remembered at the last close; 0 = none
   int mSavedHeight = 0;
   float mSavedScale = 0.f;
   bool mCloseInProgress = false;
@@ -55,4 +55,4 @@ private:
   void ReplaceGraphics(IGraphics* graphics);
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics
