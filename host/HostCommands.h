@@ -8,10 +8,10 @@
 namespace host
 {
 
-int RunRender(const HostOptions& options);   // render
-int RunInfo(const HostOptions& options);     // info
-int RunStateSave(const HostOptions& options); // state save
-int RunValidate(const HostOptions& options);  // validate
+int RunRender(const HostOptions& options);     // render
+int RunInfo(const HostOptions& options);       // info
+int RunStateSave(const HostOptions& options);  // state save
+int RunValidate(const HostOptions& options);   // validate
 
 // Opens the unit the options name; null after saying why on standard error.
 std::unique_ptr<HostedUnit> OpenUnitOrSay(const HostOptions& options);
@@ -20,4 +20,4 @@ int ApplySettings(HostedUnit& unit, const HostOptions& options);
 // Restores a state file written by "state save"; 1 with a message when it is damaged or foreign.
 int RestoreStateFile(HostedUnit& unit, const std::string& path);
 
-} // namespace host
+}  // namespace host

@@ -30,21 +30,26 @@ void PrintParameter(HostedUnit& unit, AudioUnitParameterID id)
     std::printf("{\"id\":%u, \"error\":\"no parameter info\"}\n", id);
     return;
   }
-  const std::string name = info.cfNameString ? TakeString(info.cfNameString) : std::string(info.name);
+  const std::string name =
+      info.cfNameString ? TakeString(info.cfNameString) : std::string(info.name);
   const std::string unitName = info.unitName ? TakeString(info.unitName) : "";
-  const std::string group =
-    (info.flags & kAudioUnitParameterFlag_HasClump) ? ClumpName(unit, info.clumpID) : std::string();
+  const std::string group = (info.flags & kAudioUnitParameterFlag_HasClump)
+                                ? ClumpName(unit, info.clumpID)
+                                : std::string();
 
   std::string line = "{\"id\":" + std::to_string(id) + ", \"name\":" + JsonString(name) +
                      ", \"group\":" + JsonString(group) + ", \"unit\":" + std::to_string(info.unit);
   if (!unitName.empty())
     line += ", \"unitName\":" + JsonString(unitName);
   line += ", \"min\":" + JsonNumber(info.minValue) + ", \"max\":" + JsonNumber(info.maxValue) +
-          ", \"default\":" + JsonNumber(info.defaultValue) + ", \"flags\":" + std::to_string(info.flags);
+          ", \"default\":" + JsonNumber(info.defaultValue) +
+          ", \"flags\":" + std::to_string(info.flags);
 
   CFArrayRef values = nullptr;
   if ((info.flags & kAudioUnitParameterFlag_ValuesHaveStrings) &&
-      unit.Get(kAudioUnitProperty_ParameterValueStrings, kAudioUnitScope_Global, id, values) == noErr && values)
+      unit.Get(kAudioUnitProperty_ParameterValueStrings, kAudioUnitScope_Global, id, values) ==
+          noErr &&
+      values)
   {
     line += ", \"values\":[";
     for (CFIndex i = 0; i < CFArrayGetCount(values); i++)
@@ -57,7 +62,7 @@ void PrintParameter(HostedUnit& unit, AudioUnitParameterID id)
   }
   std::printf("%s}\n", line.c_str());
 }
-} // namespace
+}  // namespace
 
 int RunInfo(const HostOptions& options)
 {
@@ -72,9 +77,11 @@ int RunInfo(const HostOptions& options)
     return 1;
   }
   const SInt32 version = DictionaryNumber(state, "version");
-  auto code = [&](const char* key) { return FourCCText(static_cast<UInt32>(DictionaryNumber(state, key))); };
-  std::printf("plugin: %s (%s %s %s), version %d.%d.%d\n", ModuleNameOf(options.mPluginPath).c_str(),
-              code("type").c_str(), code("subtype").c_str(), code("manufacturer").c_str(), (version >> 16) & 0xFFFF,
+  auto code = [&](const char* key)
+  { return FourCCText(static_cast<UInt32>(DictionaryNumber(state, key))); };
+  std::printf("plugin: %s (%s %s %s), version %d.%d.%d\n",
+              ModuleNameOf(options.mPluginPath).c_str(), code("type").c_str(),
+              code("subtype").c_str(), code("manufacturer").c_str(), (version >> 16) & 0xFFFF,
               (version >> 8) & 0xFF, version & 0xFF);
   CFRelease(state);
 
@@ -83,12 +90,12 @@ int RunInfo(const HostOptions& options)
   unit->Get(kAudioUnitProperty_ElementCount, kAudioUnitScope_Input, 0, inputs);
   unit->Get(kAudioUnitProperty_ElementCount, kAudioUnitScope_Output, 0, outputs);
   std::string io;
-  if (unit->GetPropertyInfo(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0, &size, &writable) ==
-      noErr)
+  if (unit->GetPropertyInfo(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0,
+                            &size, &writable) == noErr)
   {
     std::vector<AUChannelInfo> channels(size / sizeof(AUChannelInfo));
-    if (unit->GetProperty(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0, channels.data(), &size) ==
-        noErr)
+    if (unit->GetProperty(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0,
+                          channels.data(), &size) == noErr)
       for (const AUChannelInfo& c : channels)
       {
         if (!io.empty())
@@ -99,17 +106,18 @@ int RunInfo(const HostOptions& options)
   Float64 latency = 0, tail = 0;
   unit->Get(kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, latency);
   unit->Get(kAudioUnitProperty_TailTime, kAudioUnitScope_Global, 0, tail);
-  std::printf("io: %s, input buses %u, output buses %u, latency %.6f s, tail %.6f s\n", io.c_str(), inputs, outputs,
-              latency, tail);
+  std::printf("io: %s, input buses %u, output buses %u, latency %.6f s, tail %.6f s\n", io.c_str(),
+              inputs, outputs, latency, tail);
 
-  if (unit->GetPropertyInfo(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, &size, &writable) != noErr)
+  if (unit->GetPropertyInfo(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, &size,
+                            &writable) != noErr)
   {
     std::fprintf(stderr, "quillotron-host: the plug-in lists no parameters\n");
     return 1;
   }
   std::vector<AudioUnitParameterID> ids(size / sizeof(AudioUnitParameterID));
-  if (!ids.empty() &&
-      unit->GetProperty(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, ids.data(), &size) != noErr)
+  if (!ids.empty() && unit->GetProperty(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0,
+                                        ids.data(), &size) != noErr)
   {
     std::fprintf(stderr, "quillotron-host: the plug-in's parameter list could not be read\n");
     return 1;
@@ -120,4 +128,4 @@ int RunInfo(const HostOptions& options)
   return 0;
 }
 
-} // namespace host
+}  // namespace host

@@ -6,8 +6,8 @@
 namespace host
 {
 
-bool ReadMidiFileEvents(const std::string& path, std::vector<MidiFileEvent>& events, double& lengthSeconds,
-                        std::string& error)
+bool ReadMidiFileEvents(const std::string& path, std::vector<MidiFileEvent>& events,
+                        double& lengthSeconds, std::string& error)
 {
   files::MidiFileContents contents;
   if (!files::ReadMidiFile(path, contents, error))
@@ -20,9 +20,11 @@ bool ReadMidiFileEvents(const std::string& path, std::vector<MidiFileEvent>& eve
   return true;
 }
 
-bool WriteStereoWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate, std::string& error)
+bool WriteStereoWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate,
+                    std::string& error)
 {
-  return files::WriteWavFile(path, interleaved.data(), static_cast<long>(interleaved.size() / 2), 2, sampleRate, error);
+  return files::WriteWavFile(path, interleaved.data(), static_cast<long>(interleaved.size() / 2), 2,
+                             sampleRate, error);
 }
 
-} // namespace host
+}  // namespace host

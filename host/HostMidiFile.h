@@ -12,12 +12,12 @@ namespace host
 struct MidiFileEvent
 {
   double mSeconds = 0.0;
-  std::vector<uint8_t> mBytes; // one channel message, or a whole system-exclusive message
+  std::vector<uint8_t> mBytes;  // one channel message, or a whole system-exclusive message
 };
 
-bool ReadMidiFileEvents(const std::string& path, std::vector<MidiFileEvent>& events, double& lengthSeconds,
-                        std::string& error);
+bool ReadMidiFileEvents(const std::string& path, std::vector<MidiFileEvent>& events,
+                        double& lengthSeconds, std::string& error);
 bool WriteStereoWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate,
                     std::string& error);
 
-} // namespace host
+}  // namespace host

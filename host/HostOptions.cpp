@@ -34,13 +34,15 @@ bool ParseInt(const char* text, long lo, long hi, long& out)
   out = v;
   return true;
 }
-} // namespace
+}  // namespace
 
 const char* HostUsage()
 {
   return "usage:\n"
-         "  quillotron-host render --midi IN.mid --out OUT.wav [--rate HZ] [--block FRAMES] [--tail SECONDS]\n"
-         "                         [--set INDEX=VALUE]... [--seed N] [--state FILE] [--plugin PATH]\n"
+         "  quillotron-host render --midi IN.mid --out OUT.wav [--rate HZ] [--block FRAMES] "
+         "[--tail SECONDS]\n"
+         "                         [--set INDEX=VALUE]... [--seed N] [--state FILE] [--plugin "
+         "PATH]\n"
          "                         [--entry factory|component]\n"
          "  quillotron-host info [--plugin PATH] [--entry factory|component]\n"
          "  quillotron-host state save FILE [--set INDEX=VALUE]... [--plugin PATH]\n"
@@ -52,7 +54,8 @@ std::string DefaultPluginPath(const char* argv0)
 {
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-  std::string path = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv0 ? argv0 : "");
+  std::string path =
+      n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv0 ? argv0 : "");
   // The host lives in <build>/host/, the module's bundle folder in <build>/.
   for (int up = 0; up < 2; up++)
   {
@@ -82,7 +85,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     options.mPositional = argv[3];
     i = 4;
   }
-  else if (options.mCommand != "render" && options.mCommand != "info" && options.mCommand != "validate")
+  else if (options.mCommand != "render" && options.mCommand != "info" &&
+           options.mCommand != "validate")
   {
     error = "unknown command '" + options.mCommand + "'";
     return false;
@@ -120,7 +124,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     }
     else if (flag == "--rate")
     {
-      if (!ParseDouble(value, options.mSampleRate) || options.mSampleRate < 8000.0 || options.mSampleRate > 384000.0)
+      if (!ParseDouble(value, options.mSampleRate) || options.mSampleRate < 8000.0 ||
+          options.mSampleRate > 384000.0)
       {
         error = "--rate takes a sample rate from 8000 to 384000";
         return false;
@@ -137,7 +142,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     }
     else if (flag == "--tail")
     {
-      if (!ParseDouble(value, options.mTailSeconds) || options.mTailSeconds < 0.0 || options.mTailSeconds > 600.0)
+      if (!ParseDouble(value, options.mTailSeconds) || options.mTailSeconds < 0.0 ||
+          options.mTailSeconds > 600.0)
       {
         error = "--tail takes seconds from 0 to 600";
         return false;
@@ -157,7 +163,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     {
       const char* eq = std::strchr(value, '=');
       double v = 0.0;
-      if (!eq || !ParseInt(std::string(value, eq).c_str(), 0, INT_MAX, number) || !ParseDouble(eq + 1, v))
+      if (!eq || !ParseInt(std::string(value, eq).c_str(), 0, INT_MAX, number) ||
+          !ParseDouble(eq + 1, v))
       {
         error = std::string("--set takes INDEX=VALUE, not '") + value + "'";
         return false;
@@ -181,4 +188,4 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
   return true;
 }
 
-} // namespace host
+}  // namespace host

@@ -12,20 +12,20 @@ namespace host
 
 struct HostOptions
 {
-  std::string mCommand;        // render, info, state, validate
-  std::string mSubCommand;     // "save" for state
-  std::string mPositional;     // the file of "state save FILE"
-  std::string mMidiPath;       // --midi
-  std::string mOutPath;        // --out
-  std::string mStatePath;      // --state
-  std::string mPluginPath;     // --plugin; the module next to the host when empty
-  EntryRoute mRoute = EntryRoute::kFactory; // --entry factory|component
-  double mSampleRate = 48000.0; // --rate
-  int mBlockFrames = 512;       // --block
-  double mTailSeconds = 2.0;    // --tail
+  std::string mCommand;                      // render, info, state, validate
+  std::string mSubCommand;                   // "save" for state
+  std::string mPositional;                   // the file of "state save FILE"
+  std::string mMidiPath;                     // --midi
+  std::string mOutPath;                      // --out
+  std::string mStatePath;                    // --state
+  std::string mPluginPath;                   // --plugin; the module next to the host when empty
+  EntryRoute mRoute = EntryRoute::kFactory;  // --entry factory|component
+  double mSampleRate = 48000.0;              // --rate
+  int mBlockFrames = 512;                    // --block
+  double mTailSeconds = 2.0;                 // --tail
   bool mHasSeed = false;
-  unsigned mSeed = 0;           // --seed
-  std::vector<std::pair<int, double>> mSettings; // --set INDEX=VALUE, in order
+  unsigned mSeed = 0;                             // --seed
+  std::vector<std::pair<int, double>> mSettings;  // --set INDEX=VALUE, in order
 };
 
 // Parses argv; false with a message in error for anything it cannot use.
@@ -37,4 +37,4 @@ std::string DefaultPluginPath(const char* argv0);
 // One line of usage text per command.
 const char* HostUsage();
 
-} // namespace host
+}  // namespace host

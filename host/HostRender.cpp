@@ -35,7 +35,7 @@ void ShowProgress(double done, double total)
   std::fprintf(stderr, "\rrendering %5.1f / %.1f s", done, total);
   std::fflush(stderr);
 }
-} // namespace
+}  // namespace
 
 int RunRender(const HostOptions& options)
 {
@@ -56,7 +56,8 @@ int RunRender(const HostOptions& options)
   const UInt32 block = static_cast<UInt32>(options.mBlockFrames);
   if (OSStatus status = unit->Configure(options.mSampleRate, block, kChannels))
   {
-    std::fprintf(stderr, "quillotron-host: the plug-in refused the format (%g Hz, %u frames, status %d)\n",
+    std::fprintf(stderr,
+                 "quillotron-host: the plug-in refused the format (%g Hz, %u frames, status %d)\n",
                  options.mSampleRate, block, static_cast<int>(status));
     return 1;
   }
@@ -66,7 +67,8 @@ int RunRender(const HostOptions& options)
     return 1;
   if (OSStatus status = unit->Initialize())
   {
-    std::fprintf(stderr, "quillotron-host: the plug-in failed to initialize (status %d)\n", static_cast<int>(status));
+    std::fprintf(stderr, "quillotron-host: the plug-in failed to initialize (status %d)\n",
+                 static_cast<int>(status));
     return 1;
   }
 
@@ -78,7 +80,7 @@ int RunRender(const HostOptions& options)
   const auto started = std::chrono::steady_clock::now();
 
   size_t next = 0;
-  int refusedEvents = 0; // a unit without MIDI, or one whose queue for the next block is full
+  int refusedEvents = 0;  // a unit without MIDI, or one whose queue for the next block is full
   AudioTimeStamp timeStamp = {};
   timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
   float peak = 0.0f;
@@ -88,17 +90,18 @@ int RunRender(const HostOptions& options)
     // Every event is delivered in the block that holds its sample, at its offset in that block.
     for (; next < events.size(); next++)
     {
-      const int64_t at = static_cast<int64_t>(std::llround(events[next].mSeconds * options.mSampleRate));
+      const int64_t at =
+          static_cast<int64_t>(std::llround(events[next].mSeconds * options.mSampleRate));
       if (at >= pos + frames)
         break;
       const UInt32 offset = static_cast<UInt32>(std::max<int64_t>(0, at - pos));
       const std::vector<uint8_t>& bytes = events[next].mBytes;
       if (bytes.empty())
         continue;
-      const OSStatus status =
-        bytes[0] == 0xF0
-          ? unit->SysEx(bytes.data(), static_cast<UInt32>(bytes.size()))
-          : unit->MIDIEvent(bytes[0], bytes.size() > 1 ? bytes[1] : 0, bytes.size() > 2 ? bytes[2] : 0, offset);
+      const OSStatus status = bytes[0] == 0xF0
+                                  ? unit->SysEx(bytes.data(), static_cast<UInt32>(bytes.size()))
+                                  : unit->MIDIEvent(bytes[0], bytes.size() > 1 ? bytes[1] : 0,
+                                                    bytes.size() > 2 ? bytes[2] : 0, offset);
       if (status != noErr)
         refusedEvents++;
     }
@@ -108,10 +111,11 @@ int RunRender(const HostOptions& options)
     list.mBuffers[1] = {1, frames * static_cast<UInt32>(sizeof(float)), right.data()};
     AudioUnitRenderActionFlags flags = 0;
     timeStamp.mSampleTime = static_cast<Float64>(pos);
-    if (OSStatus status = unit->Render(&flags, &timeStamp, 0, frames, reinterpret_cast<AudioBufferList*>(&list)))
+    if (OSStatus status =
+            unit->Render(&flags, &timeStamp, 0, frames, reinterpret_cast<AudioBufferList*>(&list)))
     {
-      std::fprintf(stderr, "quillotron-host: render failed at frame %lld (status %d)\n", static_cast<long long>(pos),
-                   static_cast<int>(status));
+      std::fprintf(stderr, "quillotron-host: render failed at frame %lld (status %d)\n",
+                   static_cast<long long>(pos), static_cast<int>(status));
       return 1;
     }
     const auto* l = static_cast<const float*>(list.mBuffers[0].mData);
@@ -127,7 +131,8 @@ int RunRender(const HostOptions& options)
     if (showProgress && (pos / block) % 256 == 0)
       ShowProgress(static_cast<double>(pos) / options.mSampleRate, totalSeconds);
   }
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (showProgress)
     std::fprintf(stderr, "\r%*s\r", 40, "");
   unit.reset();
@@ -138,11 +143,12 @@ int RunRender(const HostOptions& options)
     return 1;
   }
   if (refusedEvents > 0)
-    std::fprintf(stderr, "quillotron-host: the plug-in refused %d of the file's MIDI events\n", refusedEvents);
+    std::fprintf(stderr, "quillotron-host: the plug-in refused %d of the file's MIDI events\n",
+                 refusedEvents);
   const double peakDb = peak > 0.0f ? 20.0 * std::log10(peak) : -INFINITY;
-  std::printf("%s: %.2f s, peak %.1f dBFS, %.1fx real time\n", options.mOutPath.c_str(), totalSeconds, peakDb,
-              elapsed > 0.0 ? totalSeconds / elapsed : 0.0);
+  std::printf("%s: %.2f s, peak %.1f dBFS, %.1fx real time\n", options.mOutPath.c_str(),
+              totalSeconds, peakDb, elapsed > 0.0 ? totalSeconds / elapsed : 0.0);
   return 0;
 }
 
-} // namespace host
+}  // namespace host

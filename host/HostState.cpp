@@ -36,16 +36,19 @@ bool WriteStateText(CFDictionaryRef dict, std::string& text, std::string& error)
   {
     const void* v = DictionaryValue(dict, key);
     SInt32 n = 0;
-    if (!v || CFGetTypeID(v) != CFNumberGetTypeID() || !CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &n))
+    if (!v || CFGetTypeID(v) != CFNumberGetTypeID() ||
+        !CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &n))
     {
       error = std::string("the plug-in's state has no number \"") + key + "\"";
       return false;
     }
-    out << key << " " << (key == kNumberKeys[0] ? std::to_string(n) : FourCCText(static_cast<UInt32>(n))) << "\n";
+    out << key << " "
+        << (key == kNumberKeys[0] ? std::to_string(n) : FourCCText(static_cast<UInt32>(n))) << "\n";
   }
   const void* name = DictionaryValue(dict, "name");
   const void* data = DictionaryValue(dict, "data");
-  if (!name || CFGetTypeID(name) != CFStringGetTypeID() || !data || CFGetTypeID(data) != CFDataGetTypeID())
+  if (!name || CFGetTypeID(name) != CFStringGetTypeID() || !data ||
+      CFGetTypeID(data) != CFDataGetTypeID())
   {
     error = "the plug-in's state lacks its name or data";
     return false;
@@ -94,9 +97,10 @@ CFMutableDictionaryRef ReadStateText(const std::string& path, std::string& error
       return nullptr;
     }
 
-  CFMutableDictionaryRef dict =
-    CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
-  auto set = [&](const char* key, CFTypeRef value) {
+  CFMutableDictionaryRef dict = CFDictionaryCreateMutable(
+      nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  auto set = [&](const char* key, CFTypeRef value)
+  {
     CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
     CFDictionarySetValue(dict, k, value);
     CFRelease(k);
@@ -141,7 +145,7 @@ CFMutableDictionaryRef ReadStateText(const std::string& path, std::string& error
   set("data", CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size())));
   return dict;
 }
-} // namespace
+}  // namespace
 
 int RestoreStateFile(HostedUnit& unit, const std::string& path)
 {
@@ -157,7 +161,9 @@ int RestoreStateFile(HostedUnit& unit, const std::string& path)
   CFRelease(dict);
   if (status != noErr)
   {
-    std::fprintf(stderr, "quillotron-host: the plug-in refused the state in %s (status %d): damaged, or another plug-in's\n",
+    std::fprintf(stderr,
+                 "quillotron-host: the plug-in refused the state in %s (status %d): damaged, or "
+                 "another plug-in's\n",
                  path.c_str(), static_cast<int>(status));
     return 1;
   }
@@ -173,9 +179,11 @@ int RunStateSave(const HostOptions& options)
     return 1;
   CFPropertyListRef state = nullptr;
   std::string error;
-  if (OSStatus status = unit->Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state); status || !state)
+  if (OSStatus status = unit->Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
+      status || !state)
   {
-    std::fprintf(stderr, "quillotron-host: the plug-in gave no state (status %d)\n", static_cast<int>(status));
+    std::fprintf(stderr, "quillotron-host: the plug-in gave no state (status %d)\n",
+                 static_cast<int>(status));
     return 1;
   }
   std::string text;
@@ -198,4 +206,4 @@ int RunStateSave(const HostOptions& options)
   return 0;
 }
 
-} // namespace host
+}  // namespace host

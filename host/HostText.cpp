@@ -16,9 +16,11 @@ std::string StringOf(CFStringRef text)
 {
   if (!text)
     return "";
-  const CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(text), kCFStringEncodingUTF8) + 1;
+  const CFIndex size =
+      CFStringGetMaximumSizeForEncoding(CFStringGetLength(text), kCFStringEncodingUTF8) + 1;
   std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 1));
-  if (!CFStringGetCString(text, buffer.data(), static_cast<CFIndex>(buffer.size()), kCFStringEncodingUTF8))
+  if (!CFStringGetCString(text, buffer.data(), static_cast<CFIndex>(buffer.size()),
+                          kCFStringEncodingUTF8))
     return "";
   return buffer.data();
 }
@@ -97,7 +99,8 @@ std::string Base64Encode(const std::vector<uint8_t>& bytes)
   std::string out;
   for (size_t i = 0; i < bytes.size(); i += 3)
   {
-    const uint32_t n = (uint32_t(bytes[i]) << 16) | (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+    const uint32_t n = (uint32_t(bytes[i]) << 16) |
+                       (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
                        (i + 2 < bytes.size() ? uint32_t(bytes[i + 2]) : 0);
     out += kAlphabet[(n >> 18) & 63];
     out += kAlphabet[(n >> 12) & 63];
@@ -147,4 +150,4 @@ bool Base64Decode(const std::string& text, std::vector<uint8_t>& bytes)
   return true;
 }
 
-} // namespace host
+}  // namespace host

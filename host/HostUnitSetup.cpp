@@ -24,12 +24,12 @@ int ApplySettings(HostedUnit& unit, const HostOptions& options)
                                               static_cast<AudioUnitParameterValue>(value));
     if (status != noErr)
     {
-      std::fprintf(stderr, "quillotron-host: the plug-in refused --set %d=%g (status %d)\n", index, value,
-                   static_cast<int>(status));
+      std::fprintf(stderr, "quillotron-host: the plug-in refused --set %d=%g (status %d)\n", index,
+                   value, static_cast<int>(status));
       return 1;
     }
   }
   return 0;
 }
 
-} // namespace host
+}  // namespace host

@@ -53,7 +53,8 @@ std::vector<uint8_t> DataIn(CFDictionaryRef dict)
   if (!v || CFGetTypeID(v) != CFDataGetTypeID())
     return {};
   auto data = static_cast<CFDataRef>(v);
-  return std::vector<uint8_t>(CFDataGetBytePtr(data), CFDataGetBytePtr(data) + CFDataGetLength(data));
+  return std::vector<uint8_t>(CFDataGetBytePtr(data),
+                              CFDataGetBytePtr(data) + CFDataGetLength(data));
 }
 
 CFPropertyListRef SaveState(HostedUnit& unit)
@@ -72,15 +73,20 @@ std::string Fingerprint(HostedUnit& unit)
   if (CFPropertyListRef state = SaveState(unit))
   {
     const void* name = CFDictionaryGetValue(state, CFSTR("name"));
-    text += "data " + Base64Encode(DataIn(state)) + ", name " +
-            (name && CFGetTypeID(name) == CFStringGetTypeID() ? StringOf(static_cast<CFStringRef>(name)) : "-");
+    text +=
+        "data " + Base64Encode(DataIn(state)) + ", name " +
+        (name && CFGetTypeID(name) == CFStringGetTypeID() ? StringOf(static_cast<CFStringRef>(name))
+                                                          : "-");
     CFRelease(state);
   }
   CFArrayRef presets = nullptr;
-  if (unit.Get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, presets) == noErr && presets)
+  if (unit.Get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, presets) == noErr &&
+      presets)
   {
     for (CFIndex i = 0; i < CFArrayGetCount(presets); i++)
-      text += ", preset " + StringOf(static_cast<const AUPreset*>(CFArrayGetValueAtIndex(presets, i))->presetName);
+      text +=
+          ", preset " +
+          StringOf(static_cast<const AUPreset*>(CFArrayGetValueAtIndex(presets, i))->presetName);
     CFRelease(presets);
   }
   AUPreset current = {-1, nullptr};
@@ -92,8 +98,9 @@ std::string Fingerprint(HostedUnit& unit)
   unit.Get(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, rate);
   unit.Get(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, frames);
   unit.Get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format);
-  return text + ", current " + std::to_string(current.presetNumber) + ", rate " + JsonNumber(rate) + ", frames " +
-         std::to_string(frames) + ", channels " + std::to_string(format.mChannelsPerFrame);
+  return text + ", current " + std::to_string(current.presetNumber) + ", rate " + JsonNumber(rate) +
+         ", frames " + std::to_string(frames) + ", channels " +
+         std::to_string(format.mChannelsPerFrame);
 }
 
 bool Finite(const std::vector<float>& samples, std::string& why)
@@ -141,8 +148,8 @@ OSStatus RenderFrames(HostedUnit& unit, UInt32 frames, double& sampleTime, std::
 }
 
 // Input for effects: a quiet sine on every channel.
-OSStatus SineInput(void*, AudioUnitRenderActionFlags*, const AudioTimeStamp* ts, UInt32, UInt32 frames,
-                   AudioBufferList* list)
+OSStatus SineInput(void*, AudioUnitRenderActionFlags*, const AudioTimeStamp* ts, UInt32,
+                   UInt32 frames, AudioBufferList* list)
 {
   for (UInt32 c = 0; c < list->mNumberBuffers; c++)
   {
@@ -156,8 +163,8 @@ OSStatus SineInput(void*, AudioUnitRenderActionFlags*, const AudioTimeStamp* ts,
 }
 
 // Opens a unit, gives it its formats and an input, and initializes it.
-std::unique_ptr<HostedUnit> PreparedUnit(const HostOptions& options, const UnitFacts& facts, double rate,
-                                         UInt32 maxFrames, std::string& error)
+std::unique_ptr<HostedUnit> PreparedUnit(const HostOptions& options, const UnitFacts& facts,
+                                         double rate, UInt32 maxFrames, std::string& error)
 {
   auto unit = HostedUnit::Open(options.mPluginPath, options.mRoute, error);
   if (!unit)
@@ -182,7 +189,8 @@ std::unique_ptr<HostedUnit> PreparedUnit(const HostOptions& options, const UnitF
 
 // Cold: the first unit of the process. Warm: a second one while the first is open, as a
 // workstation opens a plug-in it already has in use.
-bool CheckOpenTimes(const HostOptions& options, Report& report, std::unique_ptr<HostedUnit>& keepOpen)
+bool CheckOpenTimes(const HostOptions& options, Report& report,
+                    std::unique_ptr<HostedUnit>& keepOpen)
 {
   std::string error;
   double ms[2] = {0, 0};
@@ -191,7 +199,8 @@ bool CheckOpenTimes(const HostOptions& options, Report& report, std::unique_ptr<
   {
     const auto start = std::chrono::steady_clock::now();
     units[i] = HostedUnit::Open(options.mPluginPath, options.mRoute, error);
-    ms[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ms[i] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!units[i])
     {
       report.Check(false, "open-times", error);
@@ -219,30 +228,37 @@ void LearnFacts(HostedUnit& unit, UnitFacts& facts, Report& report)
   unit.Get(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, facts.maxFrames);
 
   AudioStreamBasicDescription out = {}, in = {};
-  const OSStatus outStatus = unit.Get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, out);
+  const OSStatus outStatus =
+      unit.Get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, out);
   const OSStatus inStatus =
-    facts.inputBuses ? unit.Get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, in) : noErr;
+      facts.inputBuses ? unit.Get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, in)
+                       : noErr;
   facts.outputChannels = out.mChannelsPerFrame;
   facts.inputChannels = in.mChannelsPerFrame;
   const UInt32 floatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsNonInterleaved;
   const bool outOk = outStatus == noErr && out.mFormatID == kAudioFormatLinearPCM &&
                      (out.mFormatFlags & floatFlags) == floatFlags && out.mBitsPerChannel == 32 &&
                      out.mChannelsPerFrame > 0 && out.mSampleRate > 0;
-  const bool inOk = !facts.inputBuses || (inStatus == noErr && in.mFormatID == kAudioFormatLinearPCM &&
-                                          (in.mFormatFlags & floatFlags) == floatFlags && in.mBitsPerChannel == 32);
+  const bool inOk = !facts.inputBuses ||
+                    (inStatus == noErr && in.mFormatID == kAudioFormatLinearPCM &&
+                     (in.mFormatFlags & floatFlags) == floatFlags && in.mBitsPerChannel == 32);
   char detail[160];
-  std::snprintf(detail, sizeof(detail), "output %u ch at %.0f Hz%s, input buses %u, output buses %u, max frames %u",
-                out.mChannelsPerFrame, out.mSampleRate, inOk && facts.inputBuses ? ", input float" : "",
-                facts.inputBuses, facts.outputBuses, facts.maxFrames);
+  std::snprintf(detail, sizeof(detail),
+                "output %u ch at %.0f Hz%s, input buses %u, output buses %u, max frames %u",
+                out.mChannelsPerFrame, out.mSampleRate,
+                inOk && facts.inputBuses ? ", input float" : "", facts.inputBuses,
+                facts.outputBuses, facts.maxFrames);
   report.Check(outOk && inOk && facts.maxFrames > 0, "default-formats", detail);
 
   UInt32 size = 0;
   Boolean writable = false;
-  if (unit.GetPropertyInfo(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, &size, &writable) == noErr)
+  if (unit.GetPropertyInfo(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, &size,
+                           &writable) == noErr)
   {
     facts.params.resize(size / sizeof(AudioUnitParameterID));
     if (!facts.params.empty())
-      unit.GetProperty(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, facts.params.data(), &size);
+      unit.GetProperty(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0,
+                       facts.params.data(), &size);
   }
 }
 
@@ -256,8 +272,10 @@ bool GivesObject(AudioUnitPropertyID id)
     case kAudioUnitProperty_ParameterValueStrings:
     case kAudioUnitProperty_FactoryPresets:
     case kAudioUnitProperty_ElementName:
-    case kAudioUnitProperty_MIDIOutputCallbackInfo: return true;
-    default: return false;
+    case kAudioUnitProperty_MIDIOutputCallbackInfo:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -272,8 +290,10 @@ bool NeedsRequest(AudioUnitPropertyID id)
     case kAudioUnitProperty_CurrentPreset:
     case kAudioUnitProperty_PresentPreset:
     case kAudioUnitProperty_CocoaUI:
-    case kPlugInObjectProperty: return true;
-    default: return false;
+    case kPlugInObjectProperty:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -286,12 +306,14 @@ void CheckPropertySweep(HostedUnit& unit, Report& report)
     ids.push_back(id);
   ids.push_back(kMusicDeviceProperty_InstrumentCount);
   ids.push_back(kPlugInObjectProperty);
-  auto problem = [&](const std::string& what) {
+  auto problem = [&](const std::string& what)
+  {
     if (inconsistent++ == 0)
       first = what;
   };
   constexpr AudioUnitScope kNoSuchScope = 99;
-  const AudioUnitScope scopes[] = {kAudioUnitScope_Global, kAudioUnitScope_Input, kAudioUnitScope_Output, kNoSuchScope};
+  const AudioUnitScope scopes[] = {kAudioUnitScope_Global, kAudioUnitScope_Input,
+                                   kAudioUnitScope_Output, kNoSuchScope};
   for (AudioUnitPropertyID id : ids)
     for (AudioUnitScope scope : scopes)
       for (AudioUnitElement element : {0u, 1u, 999u})
@@ -299,8 +321,9 @@ void CheckPropertySweep(HostedUnit& unit, Report& report)
         UInt32 size = 0;
         Boolean writable = false;
         const OSStatus info = unit.GetPropertyInfo(id, scope, element, &size, &writable);
-        const std::string where = "property " + std::to_string(static_cast<SInt32>(id)) + " scope " +
-                                  std::to_string(scope) + " element " + std::to_string(element);
+        const std::string where = "property " + std::to_string(static_cast<SInt32>(id)) +
+                                  " scope " + std::to_string(scope) + " element " +
+                                  std::to_string(element);
         if (info != noErr)
         {
           // What GetPropertyInfo refuses, GetProperty refuses too (ElementName is served by
@@ -309,7 +332,8 @@ void CheckPropertySweep(HostedUnit& unit, Report& report)
           UInt32 got = static_cast<UInt32>(data.size() * sizeof(uint64_t));
           if (id != kAudioUnitProperty_ElementName && !NeedsRequest(id) &&
               unit.GetProperty(id, scope, element, data.data(), &got) == noErr)
-            problem(where + " refused by GetPropertyInfo (" + Status(info) + ") but served by GetProperty");
+            problem(where + " refused by GetPropertyInfo (" + Status(info) +
+                    ") but served by GetProperty");
           continue;
         }
         answered++;
@@ -355,9 +379,11 @@ void CheckPropertySweep(HostedUnit& unit, Report& report)
             problem(where + " accepted a short buffer");
         }
       }
-  report.Check(inconsistent == 0, "property-sweep",
-               std::to_string(answered) + " property, scope and element combinations answered, writable ones written back" +
-                 (first.empty() ? "" : ", first problem: " + first));
+  report.Check(
+      inconsistent == 0, "property-sweep",
+      std::to_string(answered) +
+          " property, scope and element combinations answered, writable ones written back" +
+          (first.empty() ? "" : ", first problem: " + first));
 }
 
 void CheckParameterInfo(HostedUnit& unit, const UnitFacts& facts, Report& report)
@@ -367,7 +393,8 @@ void CheckParameterInfo(HostedUnit& unit, const UnitFacts& facts, Report& report
   for (AudioUnitParameterID id : facts.params)
   {
     AudioUnitParameterInfo info = {};
-    const OSStatus status = unit.Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, info);
+    const OSStatus status =
+        unit.Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, info);
     std::string name;
     if (status == noErr)
     {
@@ -375,9 +402,11 @@ void CheckParameterInfo(HostedUnit& unit, const UnitFacts& facts, Report& report
       if (info.unitName)
         CFRelease(info.unitName);
     }
-    const bool ok = status == noErr && std::isfinite(info.minValue) && std::isfinite(info.maxValue) &&
-                    info.minValue <= info.defaultValue && info.defaultValue <= info.maxValue &&
-                    (info.flags & kAudioUnitParameterFlag_IsReadable) && (info.flags & kAudioUnitParameterFlag_IsWritable);
+    const bool ok = status == noErr && std::isfinite(info.minValue) &&
+                    std::isfinite(info.maxValue) && info.minValue <= info.defaultValue &&
+                    info.defaultValue <= info.maxValue &&
+                    (info.flags & kAudioUnitParameterFlag_IsReadable) &&
+                    (info.flags & kAudioUnitParameterFlag_IsWritable);
     unnamed += name.empty();
     if (!ok && bad++ == 0)
       first = "parameter " + std::to_string(id) + " (status " + Status(status) + ")";
@@ -386,8 +415,9 @@ void CheckParameterInfo(HostedUnit& unit, const UnitFacts& facts, Report& report
   const OSStatus past = unit.Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
                                  static_cast<AudioUnitElement>(facts.params.size()), beyond);
   report.Check(bad == 0 && past == kAudioUnitErr_InvalidElement, "parameter-info",
-               std::to_string(facts.params.size()) + " parameters, " + std::to_string(unnamed) + " without a name" +
-                 (bad ? ", first bad: " + first : "") + ", one past the last: " + Status(past));
+               std::to_string(facts.params.size()) + " parameters, " + std::to_string(unnamed) +
+                   " without a name" + (bad ? ", first bad: " + first : "") +
+                   ", one past the last: " + Status(past));
 }
 
 // One unit taken through every rate a host may choose, as a host does: uninitialize, set the
@@ -464,7 +494,8 @@ void CheckRenderSizes(const HostOptions& options, const UnitFacts& facts, Report
   if (over != kAudioUnitErr_InvalidPropertyValue)
     problems += " the maximum plus one gave " + Status(over) + ";";
   report.Check(problems.empty(), "render-sizes",
-               problems.empty() ? "1, 7, 64, 512 and 4096 frames rendered finite, 4097 refused" : problems);
+               problems.empty() ? "1, 7, 64, 512 and 4096 frames rendered finite, 4097 refused"
+                                : problems);
 }
 
 void CheckParameters(const HostOptions& options, const UnitFacts& facts, Report& report)
@@ -495,12 +526,13 @@ void CheckParameters(const HostOptions& options, const UnitFacts& facts, Report&
       const float tolerance = 1e-4f * std::max(1.0f, info.maxValue - info.minValue);
       if (set != noErr || !(std::fabs(back - v) <= tolerance))
         if (bad++ == 0)
-          first = "parameter " + std::to_string(id) + " set to " + JsonNumber(v) + " read " + JsonNumber(back);
+          first = "parameter " + std::to_string(id) + " set to " + JsonNumber(v) + " read " +
+                  JsonNumber(back);
     }
   }
   report.Check(bad == 0, "parameter-round-trips",
                std::to_string(facts.params.size()) + " parameters at minimum, maximum and default" +
-                 (bad ? ", first mismatch: " + first : ""));
+                   (bad ? ", first mismatch: " + first : ""));
 
   if (facts.params.empty())
     return;
@@ -524,7 +556,8 @@ void CheckParameters(const HostOptions& options, const UnitFacts& facts, Report&
   AudioUnitParameterValue back = 0;
   unit->GetParameter(id, &back);
   report.Check(status == noErr && back == info.maxValue, "scheduled-parameters",
-               "a ramp and an immediate event: status " + Status(status) + ", value " + JsonNumber(back));
+               "a ramp and an immediate event: status " + Status(status) + ", value " +
+                   JsonNumber(back));
 }
 
 void CheckMidi(const HostOptions& options, const UnitFacts& facts, Report& report)
@@ -545,9 +578,11 @@ void CheckMidi(const HostOptions& options, const UnitFacts& facts, Report& repor
   for (float s : out)
     peak = std::max(peak, std::fabs(s));
   if (facts.takesMidi)
-    report.Check(status == noErr && peak > 0, "midi", "a note-on: status " + Status(status) + ", peak " + JsonNumber(peak));
+    report.Check(status == noErr && peak > 0, "midi",
+                 "a note-on: status " + Status(status) + ", peak " + JsonNumber(peak));
   else
-    report.Check(status == badComponentSelector, "midi", "a unit without MIDI answers " + Status(status));
+    report.Check(status == badComponentSelector, "midi",
+                 "a unit without MIDI answers " + Status(status));
 }
 
 void CheckState(const HostOptions& options, const UnitFacts& facts, Report& report)
@@ -568,18 +603,20 @@ void CheckState(const HostOptions& options, const UnitFacts& facts, Report& repo
     return;
   }
   auto other = HostedUnit::Open(options.mPluginPath, options.mRoute, error);
-  const OSStatus restored = other ? other->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, first) : -1;
+  const OSStatus restored =
+      other ? other->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, first) : -1;
   CFPropertyListRef second = other ? SaveState(*other) : nullptr;
   const bool same = second && DataIn(first) == DataIn(second) && !DataIn(first).empty();
   report.Check(restored == noErr && same, "state-round-trip",
                "restored into a new unit with status " + Status(restored) +
-                 (same ? ", saves byte-identical" : ", saves differently"));
+                   (same ? ", saves byte-identical" : ", saves differently"));
   CFRelease(first);
   if (second)
     CFRelease(second);
 
   CFArrayRef presets = nullptr;
-  const OSStatus listed = unit->Get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, presets);
+  const OSStatus listed =
+      unit->Get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, presets);
   const CFIndex count = presets ? CFArrayGetCount(presets) : 0;
   int refused = 0;
   for (CFIndex i = 0; i < count; i++)
@@ -599,7 +636,8 @@ void CheckState(const HostOptions& options, const UnitFacts& facts, Report& repo
   if (presets)
     CFRelease(presets);
   report.Check(listed == noErr && refused == 0, "presets",
-               std::to_string(count) + " factory presets, " + std::to_string(refused) + " not selectable");
+               std::to_string(count) + " factory presets, " + std::to_string(refused) +
+                   " not selectable");
 }
 
 // Each damaged state must be refused with -10851 and leave the unit's state as it was.
@@ -629,40 +667,50 @@ void CheckDamagedStates(const HostOptions& options, Report& report)
   std::vector<Damage> damages;
   for (const char* key : {"version", "type", "subtype", "manufacturer", "name", "data"})
   {
-    damages.push_back({std::string("no ") + key, [key](CFMutableDictionaryRef d) {
-                         CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+    damages.push_back({std::string("no ") + key, [key](CFMutableDictionaryRef d)
+                       {
+                         CFStringRef k =
+                             CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
                          CFDictionaryRemoveValue(d, k);
                          CFRelease(k);
                        }});
-    damages.push_back({std::string("a wrongly typed ") + key, [key](CFMutableDictionaryRef d) {
-                         CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
-                         const bool isString = !std::strcmp(key, "name");
-                         SInt32 n = 7;
-                         CFTypeRef v = isString ? static_cast<CFTypeRef>(CFNumberCreate(nullptr, kCFNumberSInt32Type, &n))
-                                                : static_cast<CFTypeRef>(CFSTR("seven"));
-                         CFDictionarySetValue(d, k, v);
-                         if (isString)
-                           CFRelease(v);
-                         CFRelease(k);
-                       }});
+    damages.push_back(
+        {std::string("a wrongly typed ") + key, [key](CFMutableDictionaryRef d)
+         {
+           CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+           const bool isString = !std::strcmp(key, "name");
+           SInt32 n = 7;
+           CFTypeRef v =
+               isString ? static_cast<CFTypeRef>(CFNumberCreate(nullptr, kCFNumberSInt32Type, &n))
+                        : static_cast<CFTypeRef>(CFSTR("seven"));
+           CFDictionarySetValue(d, k, v);
+           if (isString)
+             CFRelease(v);
+           CFRelease(k);
+         }});
   }
-  auto setData = [](CFMutableDictionaryRef d, const std::vector<uint8_t>& bytes) {
+  auto setData = [](CFMutableDictionaryRef d, const std::vector<uint8_t>& bytes)
+  {
     CFDataRef data = CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size()));
     CFDictionarySetValue(d, CFSTR("data"), data);
     CFRelease(data);
   };
-  damages.push_back({"short data", [&](CFMutableDictionaryRef d) {
-                       setData(d, std::vector<uint8_t>(goodData.begin(),
-                                                       goodData.end() - std::min<size_t>(goodData.size(), 5)));
-                     }});
-  damages.push_back({"data holding NaN", [&](CFMutableDictionaryRef d) {
+  damages.push_back(
+      {"short data", [&](CFMutableDictionaryRef d)
+       {
+         setData(d, std::vector<uint8_t>(goodData.begin(),
+                                         goodData.end() - std::min<size_t>(goodData.size(), 5)));
+       }});
+  damages.push_back({"data holding NaN", [&](CFMutableDictionaryRef d)
+                     {
                        std::vector<uint8_t> bytes = goodData;
                        const double nan = std::numeric_limits<double>::quiet_NaN();
                        if (bytes.size() >= 8)
                          std::memcpy(bytes.data(), &nan, 8);
                        setData(d, bytes);
                      }});
-  damages.push_back({"another plug-in's identity", [](CFMutableDictionaryRef d) {
+  damages.push_back({"another plug-in's identity", [](CFMutableDictionaryRef d)
+                     {
                        SInt32 other = static_cast<SInt32>(FourCC("Xxxx"));
                        CFNumberRef n = CFNumberCreate(nullptr, kCFNumberSInt32Type, &other);
                        CFDictionarySetValue(d, CFSTR("subtype"), n);
@@ -672,8 +720,8 @@ void CheckDamagedStates(const HostOptions& options, Report& report)
   std::string problems;
   for (const Damage& damage : damages)
   {
-    CFMutableDictionaryRef copy =
-      CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    CFMutableDictionaryRef copy = CFDictionaryCreateMutable(
+        nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     for (const char* key : {"version", "type", "subtype", "manufacturer", "name", "data"})
     {
       CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
@@ -683,11 +731,13 @@ void CheckDamagedStates(const HostOptions& options, Report& report)
     }
     damage.apply(copy);
     const CFPropertyListRef state = copy;
-    const OSStatus status = unit->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
+    const OSStatus status =
+        unit->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
     CFRelease(copy);
     const bool unchanged = Fingerprint(*unit) == before;
     if (status != kAudioUnitErr_InvalidPropertyValue || !unchanged)
-      problems += " " + damage.what + " (status " + Status(status) + (unchanged ? "" : ", state changed") + ");";
+      problems += " " + damage.what + " (status " + Status(status) +
+                  (unchanged ? "" : ", state changed") + ");";
   }
   CFRelease(good);
 
@@ -699,7 +749,8 @@ void CheckDamagedStates(const HostOptions& options, Report& report)
   AudioStreamBasicDescription integer = {}, interleaved = {}, narrow = {};
   unit->Get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, integer);
   interleaved = narrow = integer;
-  integer.mFormatFlags = kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
+  integer.mFormatFlags =
+      kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
   interleaved.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked;
   narrow.mBitsPerChannel = 16;
   const AUPreset noSuchPreset = {9999, nullptr};
@@ -713,39 +764,56 @@ void CheckDamagedStates(const HostOptions& options, Report& report)
   AudioUnitParameterInfo info = {};
   CFArrayRef strings = nullptr;
   const Bad bad[] = {
-    {"GetProperty without data", unit->GetProperty(kAudioUnitProperty_SampleRate, 0, 0, nullptr, &shortSize), paramErr},
-    {"GetProperty without a size", unit->GetProperty(kAudioUnitProperty_SampleRate, 0, 0, &rate, nullptr), paramErr},
-    {"SetProperty without data", unit->SetProperty(kAudioUnitProperty_SampleRate, 0, 0, nullptr, 8), paramErr},
-    {"a short buffer for the sample rate", unit->GetProperty(kAudioUnitProperty_SampleRate, 0, 0, &rate, &shortSize),
-     kAudioUnitErr_InvalidPropertyValue},
-    {"a sample rate in 4 bytes", unit->SetProperty(kAudioUnitProperty_SampleRate, 0, 0, &otherRate, 4),
-     kAudioUnitErr_InvalidPropertyValue},
-    {"a sample rate of NaN", unit->Set(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, noRate),
-     kAudioUnitErr_InvalidPropertyValue},
-    {"0 maximum frames", unit->Set(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, noFrames),
-     kAudioUnitErr_InvalidPropertyValue},
-    {"integer samples", unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, integer),
-     kAudioUnitErr_InvalidProperty},
-    {"interleaved samples", unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, interleaved),
-     kAudioUnitErr_InvalidProperty},
-    {"16-bit samples", unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, narrow),
-     kAudioUnitErr_InvalidProperty},
-    {"preset 9999", unit->Set(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, noSuchPreset),
-     kAudioUnitErr_InvalidPropertyValue},
-    {"a null ClassInfo", unit->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, noState),
-     kAudioUnitErr_InvalidPropertyValue},
-    {"property 9999", unit->Get(9999, kAudioUnitScope_Global, 0, rate), kAudioUnitErr_InvalidProperty},
-    {"the latency in the input scope", unit->Get(kAudioUnitProperty_Latency, kAudioUnitScope_Input, 0, rate),
-     kAudioUnitErr_InvalidProperty},
-    {"parameter info in the output scope", unit->Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Output, 0, info),
-     kAudioUnitErr_InvalidProperty},
-    {"parameter info of parameter 99999", unit->Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, 99999, info),
-     kAudioUnitErr_InvalidElement},
-    {"value strings of parameter 99999",
-     unit->Get(kAudioUnitProperty_ParameterValueStrings, kAudioUnitScope_Global, 99999, strings),
-     kAudioUnitErr_InvalidElement},
-    {"a stream format of output bus 7", unit->Get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 7, info),
-     kAudioUnitErr_InvalidProperty},
+      {"GetProperty without data",
+       unit->GetProperty(kAudioUnitProperty_SampleRate, 0, 0, nullptr, &shortSize), paramErr},
+      {"GetProperty without a size",
+       unit->GetProperty(kAudioUnitProperty_SampleRate, 0, 0, &rate, nullptr), paramErr},
+      {"SetProperty without data",
+       unit->SetProperty(kAudioUnitProperty_SampleRate, 0, 0, nullptr, 8), paramErr},
+      {"a short buffer for the sample rate",
+       unit->GetProperty(kAudioUnitProperty_SampleRate, 0, 0, &rate, &shortSize),
+       kAudioUnitErr_InvalidPropertyValue},
+      {"a sample rate in 4 bytes",
+       unit->SetProperty(kAudioUnitProperty_SampleRate, 0, 0, &otherRate, 4),
+       kAudioUnitErr_InvalidPropertyValue},
+      {"a sample rate of NaN",
+       unit->Set(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, noRate),
+       kAudioUnitErr_InvalidPropertyValue},
+      {"0 maximum frames",
+       unit->Set(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, noFrames),
+       kAudioUnitErr_InvalidPropertyValue},
+      {"integer samples",
+       unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, integer),
+       kAudioUnitErr_InvalidProperty},
+      {"interleaved samples",
+       unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, interleaved),
+       kAudioUnitErr_InvalidProperty},
+      {"16-bit samples",
+       unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, narrow),
+       kAudioUnitErr_InvalidProperty},
+      {"preset 9999",
+       unit->Set(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, noSuchPreset),
+       kAudioUnitErr_InvalidPropertyValue},
+      {"a null ClassInfo",
+       unit->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, noState),
+       kAudioUnitErr_InvalidPropertyValue},
+      {"property 9999", unit->Get(9999, kAudioUnitScope_Global, 0, rate),
+       kAudioUnitErr_InvalidProperty},
+      {"the latency in the input scope",
+       unit->Get(kAudioUnitProperty_Latency, kAudioUnitScope_Input, 0, rate),
+       kAudioUnitErr_InvalidProperty},
+      {"parameter info in the output scope",
+       unit->Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Output, 0, info),
+       kAudioUnitErr_InvalidProperty},
+      {"parameter info of parameter 99999",
+       unit->Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, 99999, info),
+       kAudioUnitErr_InvalidElement},
+      {"value strings of parameter 99999",
+       unit->Get(kAudioUnitProperty_ParameterValueStrings, kAudioUnitScope_Global, 99999, strings),
+       kAudioUnitErr_InvalidElement},
+      {"a stream format of output bus 7",
+       unit->Get(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 7, info),
+       kAudioUnitErr_InvalidProperty},
   };
   for (const Bad& b : bad)
     if (b.got != b.wanted)
@@ -753,9 +821,10 @@ void CheckDamagedStates(const HostOptions& options, Report& report)
   if (Fingerprint(*unit) != before)
     problems += " a refused call changed the unit;";
   report.Check(problems.empty(), "bad-input",
-               problems.empty() ? std::to_string(damages.size()) + " damaged states and " + std::to_string(std::size(bad)) +
-                                    " bad calls refused, nothing changed"
-                                : problems);
+               problems.empty()
+                   ? std::to_string(damages.size()) + " damaged states and " +
+                         std::to_string(std::size(bad)) + " bad calls refused, nothing changed"
+                   : problems);
 }
 
 void CheckOpenClose(const HostOptions& options, Report& report)
@@ -770,10 +839,10 @@ void CheckOpenClose(const HostOptions& options, Report& report)
   }
   const CFIndex after = CFCompatLiveObjectCount();
   report.Check(failures == 0 && after == baseline, "open-close",
-               "100 times, " + std::to_string(failures) + " failed, live objects " + std::to_string(baseline) + " -> " +
-                 std::to_string(after));
+               "100 times, " + std::to_string(failures) + " failed, live objects " +
+                   std::to_string(baseline) + " -> " + std::to_string(after));
 }
-} // namespace
+}  // namespace
 
 int RunValidate(const HostOptions& options)
 {
@@ -802,4 +871,4 @@ int RunValidate(const HostOptions& options)
   return report.failed == 0 ? 0 : 1;
 }
 
-} // namespace host
+}  // namespace host

@@ -17,8 +17,8 @@ namespace
 // What a module offers, found once per process: modules stay loaded, as in a workstation.
 struct LoadedModule
 {
-  AudioComponent mComponent = nullptr; // the factory, registered
-  Component mEntryComponent = nullptr; // the older entry point, registered
+  AudioComponent mComponent = nullptr;  // the factory, registered
+  Component mEntryComponent = nullptr;  // the older entry point, registered
 };
 
 std::mutex gModulesLock;
@@ -29,7 +29,8 @@ bool LoadModule(const std::string& path, EntryRoute route, LoadedModule*& out, s
   std::lock_guard<std::mutex> lock(gModulesLock);
   LoadedModule& module = gModules[path];
   out = &module;
-  if ((route == EntryRoute::kFactory && module.mComponent) || (route == EntryRoute::kComponent && module.mEntryComponent))
+  if ((route == EntryRoute::kFactory && module.mComponent) ||
+      (route == EntryRoute::kComponent && module.mEntryComponent))
     return true;
 
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -74,7 +75,7 @@ bool LoadModule(const std::string& path, EntryRoute route, LoadedModule*& out, s
   }
   return true;
 }
-} // namespace
+}  // namespace
 
 std::string ModulePathOf(const std::string& path)
 {
@@ -82,8 +83,9 @@ std::string ModulePathOf(const std::string& path)
   if (!std::filesystem::is_directory(path, error))
     return path;
   std::string executable;
-  CFURLRef folder = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
-                                                            static_cast<CFIndex>(path.size()), true);
+  CFURLRef folder =
+      CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
+                                              static_cast<CFIndex>(path.size()), true);
   if (CFBundleRef bundle = folder ? CFBundleCreate(nullptr, folder) : nullptr)
   {
     if (CFURLRef url = CFBundleCopyExecutableURL(bundle))
@@ -100,7 +102,8 @@ std::string ModulePathOf(const std::string& path)
     return executable;
   // A bundle whose Info.plist names no executable holds a module named after the bundle.
   const std::filesystem::path bundle = std::filesystem::path(path).lexically_normal();
-  const std::filesystem::path name = bundle.has_filename() ? bundle.filename() : bundle.parent_path().filename();
+  const std::filesystem::path name =
+      bundle.has_filename() ? bundle.filename() : bundle.parent_path().filename();
   return (bundle / "Contents" / "MacOS" / name.stem()).string();
 }
 
@@ -112,7 +115,8 @@ std::string ModuleNameOf(const std::string& modulePath)
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::unique_ptr<HostedUnit> HostedUnit::Open(const std::string& modulePath, EntryRoute route, std::string& error)
+std::unique_ptr<HostedUnit> HostedUnit::Open(const std::string& modulePath, EntryRoute route,
+                                             std::string& error)
 {
   const std::string path = ModulePathOf(modulePath);
   if (path != modulePath && !std::filesystem::is_regular_file(path))
@@ -151,32 +155,34 @@ HostedUnit::~HostedUnit()
 
 OSStatus HostedUnit::Configure(double sampleRate, UInt32 maxFrames, UInt32 outputChannels)
 {
-  if (OSStatus status = Set<Float64>(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, sampleRate))
+  if (OSStatus status =
+          Set<Float64>(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, sampleRate))
     return status;
   const AudioStreamBasicDescription format = FloatStreamFormat(sampleRate, outputChannels);
   if (OSStatus status = Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format))
     return status;
-  return Set<UInt32>(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, maxFrames);
+  return Set<UInt32>(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                     maxFrames);
 }
 
 OSStatus HostedUnit::Initialize() { return AudioUnitInitialize(mInstance); }
 OSStatus HostedUnit::Uninitialize() { return AudioUnitUninitialize(mInstance); }
 OSStatus HostedUnit::Reset() { return AudioUnitReset(mInstance, kAudioUnitScope_Global, 0); }
 
-OSStatus HostedUnit::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                     UInt32* size, Boolean* writable)
+OSStatus HostedUnit::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
+                                     AudioUnitElement element, UInt32* size, Boolean* writable)
 {
   return AudioUnitGetPropertyInfo(mInstance, id, scope, element, size, writable);
 }
 
-OSStatus HostedUnit::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data,
-                                 UInt32* size)
+OSStatus HostedUnit::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
+                                 AudioUnitElement element, void* data, UInt32* size)
 {
   return AudioUnitGetProperty(mInstance, id, scope, element, data, size);
 }
 
-OSStatus HostedUnit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                 const void* data, UInt32 size)
+OSStatus HostedUnit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
+                                 AudioUnitElement element, const void* data, UInt32 size)
 {
   return AudioUnitSetProperty(mInstance, id, scope, element, data, size);
 }
@@ -196,8 +202,8 @@ OSStatus HostedUnit::ScheduleParameters(const AudioUnitParameterEvent* events, U
   return AudioUnitScheduleParameters(mInstance, events, count);
 }
 
-OSStatus HostedUnit::Render(AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp, UInt32 bus,
-                            UInt32 frames, AudioBufferList* buffers)
+OSStatus HostedUnit::Render(AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp,
+                            UInt32 bus, UInt32 frames, AudioBufferList* buffers)
 {
   return AudioUnitRender(mInstance, flags, timeStamp, bus, frames, buffers);
 }
@@ -207,14 +213,19 @@ OSStatus HostedUnit::MIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32
   return MusicDeviceMIDIEvent(mInstance, status, data1, data2, offset);
 }
 
-OSStatus HostedUnit::SysEx(const UInt8* data, UInt32 length) { return MusicDeviceSysEx(mInstance, data, length); }
+OSStatus HostedUnit::SysEx(const UInt8* data, UInt32 length)
+{
+  return MusicDeviceSysEx(mInstance, data, length);
+}
 
-OSStatus HostedUnit::AddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* refCon)
+OSStatus HostedUnit::AddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
+                                         void* refCon)
 {
   return AudioUnitAddPropertyListener(mInstance, id, proc, refCon);
 }
 
-OSStatus HostedUnit::RemovePropertyListenerWithUserData(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
+OSStatus HostedUnit::RemovePropertyListenerWithUserData(AudioUnitPropertyID id,
+                                                        AudioUnitPropertyListenerProc proc,
                                                         void* refCon)
 {
   return AudioUnitRemovePropertyListenerWithUserData(mInstance, id, proc, refCon);
@@ -235,7 +246,8 @@ AudioStreamBasicDescription FloatStreamFormat(double sampleRate, UInt32 channels
   AudioStreamBasicDescription format = {};
   format.mSampleRate = sampleRate;
   format.mFormatID = kAudioFormatLinearPCM;
-  format.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
+  format.mFormatFlags =
+      kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
   format.mBytesPerPacket = 4;
   format.mFramesPerPacket = 1;
   format.mBytesPerFrame = 4;
@@ -244,4 +256,4 @@ AudioStreamBasicDescription FloatStreamFormat(double sampleRate, UInt32 channels
   return format;
 }
 
-} // namespace host
+}  // namespace host

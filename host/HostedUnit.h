@@ -29,8 +29,9 @@ public:
   // Loads the module (once per process) and opens a unit from it; a bundle folder stands for the
   // module inside it. Null, with a message in error, when the module, its entry point or the open
   // fails.
-  static std::unique_ptr<HostedUnit> Open(const std::string& modulePath, EntryRoute route, std::string& error);
-  ~HostedUnit(); // closes the unit
+  static std::unique_ptr<HostedUnit> Open(const std::string& modulePath, EntryRoute route,
+                                          std::string& error);
+  ~HostedUnit();  // closes the unit
 
   HostedUnit(const HostedUnit&) = delete;
   HostedUnit& operator=(const HostedUnit&) = delete;
@@ -41,22 +42,23 @@ public:
   OSStatus Initialize();
   OSStatus Uninitialize();
   OSStatus Reset();
-  OSStatus GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, UInt32* size,
-                           Boolean* writable);
-  OSStatus GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data,
-                       UInt32* size);
-  OSStatus SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, const void* data,
-                       UInt32 size);
+  OSStatus GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                           UInt32* size, Boolean* writable);
+  OSStatus GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                       void* data, UInt32* size);
+  OSStatus SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                       const void* data, UInt32 size);
   OSStatus GetParameter(AudioUnitParameterID id, AudioUnitParameterValue* value);
   OSStatus SetParameter(AudioUnitParameterID id, AudioUnitParameterValue value);
   OSStatus ScheduleParameters(const AudioUnitParameterEvent* events, UInt32 count);
-  OSStatus Render(AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frames,
-                  AudioBufferList* buffers);
+  OSStatus Render(AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp, UInt32 bus,
+                  UInt32 frames, AudioBufferList* buffers);
   OSStatus MIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 offset);
   OSStatus SysEx(const UInt8* data, UInt32 length);
-  OSStatus AddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* refCon);
-  OSStatus RemovePropertyListenerWithUserData(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
-                                              void* refCon);
+  OSStatus AddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
+                               void* refCon);
+  OSStatus RemovePropertyListenerWithUserData(AudioUnitPropertyID id,
+                                              AudioUnitPropertyListenerProc proc, void* refCon);
   OSStatus AddRenderNotify(AURenderCallback proc, void* refCon);
   OSStatus RemoveRenderNotify(AURenderCallback proc, void* refCon);
 
@@ -68,7 +70,8 @@ public:
     return GetProperty(id, scope, element, &value, &size);
   }
   template <class T>
-  OSStatus Set(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, const T& value)
+  OSStatus Set(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+               const T& value)
   {
     return SetProperty(id, scope, element, &value, sizeof(T));
   }
@@ -96,4 +99,4 @@ std::string ModuleNameOf(const std::string& modulePath);
 // The only sample format the binding produces: 32-bit float, packed, one buffer per channel.
 AudioStreamBasicDescription FloatStreamFormat(double sampleRate, UInt32 channels);
 
-} // namespace host
+}  // namespace host

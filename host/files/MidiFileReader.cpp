@@ -11,7 +11,7 @@ namespace host::files
 namespace
 {
 
-constexpr uint32_t kDefaultTempo = 500000; // µs per quarter note: 120 beats per minute
+constexpr uint32_t kDefaultTempo = 500000;  // µs per quarter note: 120 beats per minute
 constexpr uint8_t kMetaEvent = 0xFF;
 constexpr uint8_t kSysexStart = 0xF0;
 constexpr uint8_t kSysexEscape = 0xF7;
@@ -139,7 +139,7 @@ bool ReadTrack(std::span<const uint8_t> bytes, size_t begin, size_t end, int tra
       if (type == kMetaEndOfTrack)
       {
         result.mEndTick = tick;
-        return true; // anything after the end of the track is not part of it
+        return true;  // anything after the end of the track is not part of it
       }
       if (type == kMetaTempo)
       {
@@ -148,8 +148,8 @@ bool ReadTrack(std::span<const uint8_t> bytes, size_t begin, size_t end, int tra
           error = where + Describe("tempo event without three bytes", eventAt);
           return false;
         }
-        const uint32_t tempo = (uint32_t{bytes[dataAt]} << 16) | (uint32_t{bytes[dataAt + 1]} << 8) |
-                               bytes[dataAt + 2];
+        const uint32_t tempo = (uint32_t{bytes[dataAt]} << 16) |
+                               (uint32_t{bytes[dataAt + 1]} << 8) | bytes[dataAt + 2];
         if (tempo == 0)
         {
           error = where + Describe("tempo of 0 microseconds per quarter note", eventAt);
@@ -173,7 +173,8 @@ bool ReadTrack(std::span<const uint8_t> bytes, size_t begin, size_t end, int tra
       if (status == kSysexStart)
         message.mBytes.push_back(kSysexStart);
       const size_t dataAt = reader.Position();
-      message.mBytes.insert(message.mBytes.end(), bytes.begin() + dataAt, bytes.begin() + dataAt + length);
+      message.mBytes.insert(message.mBytes.end(), bytes.begin() + dataAt,
+                            bytes.begin() + dataAt + length);
       reader.Seek(dataAt + length);
       if (!message.mBytes.empty())
         result.mMessages.push_back(std::move(message));
@@ -222,7 +223,8 @@ bool ReadTrack(std::span<const uint8_t> bytes, size_t begin, size_t end, int tra
       }
       message.mBytes.push_back(second);
     }
-    if (std::any_of(message.mBytes.begin() + 1, message.mBytes.end(), [](uint8_t b) { return b >= 0x80; }))
+    if (std::any_of(message.mBytes.begin() + 1, message.mBytes.end(),
+                    [](uint8_t b) { return b >= 0x80; }))
     {
       error = where + Describe("channel message with a data byte of 0x80 or more", eventAt);
       return false;
@@ -290,13 +292,13 @@ bool ValidDivision(int division)
   return division < 0 && knownRate && (division & 0xFF) > 0;
 }
 
-} // namespace
+}  // namespace
 
 bool ParseMidiFile(std::span<const uint8_t> bytes, MidiFileContents& contents, std::string& error)
 {
   ByteReader reader(bytes, bytes.size());
   uint32_t magic = 0, headerLength = 0, format = 0, trackCount = 0, division = 0;
-  if (!reader.Number(4, magic) || magic != 0x4D546864) // "MThd"
+  if (!reader.Number(4, magic) || magic != 0x4D546864)  // "MThd"
   {
     error = "not a Standard MIDI File (no MThd header)";
     return false;
@@ -317,7 +319,8 @@ bool ParseMidiFile(std::span<const uint8_t> bytes, MidiFileContents& contents, s
   }
   if (trackCount == 0 || (format == 0 && trackCount != 1))
   {
-    error = "format " + std::to_string(format) + " file with " + std::to_string(trackCount) + " tracks";
+    error =
+        "format " + std::to_string(format) + " file with " + std::to_string(trackCount) + " tracks";
     return false;
   }
   const int signedDivision = static_cast<int16_t>(division);
@@ -353,13 +356,14 @@ bool ParseMidiFile(std::span<const uint8_t> bytes, MidiFileContents& contents, s
     }
     const size_t begin = reader.Position();
     reader.Seek(begin + length);
-    if (type != 0x4D54726B) // not "MTrk": skipped, as the format asks
+    if (type != 0x4D54726B)  // not "MTrk": skipped, as the format asks
       continue;
     TrackResult trackResult;
     if (!ReadTrack(bytes, begin, begin + length, track, trackResult, error))
       return false;
     endTick = std::max(endTick, trackResult.mEndTick);
-    std::move(trackResult.mMessages.begin(), trackResult.mMessages.end(), std::back_inserter(result.mMessages));
+    std::move(trackResult.mMessages.begin(), trackResult.mMessages.end(),
+              std::back_inserter(result.mMessages));
     result.mTempoMap.insert(result.mTempoMap.end(), trackResult.mTempoChanges.begin(),
                             trackResult.mTempoChanges.end());
     ++track;
@@ -384,7 +388,8 @@ bool ReadMidiFile(const std::string& path, MidiFileContents& contents, std::stri
     error = "cannot open " + path;
     return false;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
   if (!ParseMidiFile(bytes, contents, error))
   {
     error = path + ": " + error;
@@ -393,4 +398,4 @@ bool ReadMidiFile(const std::string& path, MidiFileContents& contents, std::stri
   return true;
 }
 
-} // namespace host::files
+}  // namespace host::files

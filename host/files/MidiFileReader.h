@@ -17,10 +17,10 @@ namespace host::files
 
 struct MidiFileMessage
 {
-  double mSeconds = 0.0;       // from the start of the file
-  uint32_t mTick = 0;          // from the start of the file
-  int mTrack = 0;              // index of the track chunk it came from
-  std::vector<uint8_t> mBytes; // a channel message with its status, or F0 ... of a sysex message
+  double mSeconds = 0.0;        // from the start of the file
+  uint32_t mTick = 0;           // from the start of the file
+  int mTrack = 0;               // index of the track chunk it came from
+  std::vector<uint8_t> mBytes;  // a channel message with its status, or F0 ... of a sysex message
 };
 
 struct MidiTempoChange
@@ -33,14 +33,15 @@ struct MidiFileContents
 {
   int mFormat = 0;
   int mTrackCount = 0;
-  int mDivision = 0;          // ticks per quarter note; negative SMPTE division as stored
-  double mLengthSeconds = 0.0; // time of the last event of any track, end-of-track included
-  std::vector<MidiFileMessage> mMessages; // ordered by tick; equal ticks keep track, then file order
-  std::vector<MidiTempoChange> mTempoMap; // ordered by tick
+  int mDivision = 0;            // ticks per quarter note; negative SMPTE division as stored
+  double mLengthSeconds = 0.0;  // time of the last event of any track, end-of-track included
+  std::vector<MidiFileMessage>
+      mMessages;  // ordered by tick; equal ticks keep track, then file order
+  std::vector<MidiTempoChange> mTempoMap;  // ordered by tick
 };
 
 // [main-thread] Both return false and say why in `error`; `contents` is then left unchanged.
 bool ParseMidiFile(std::span<const uint8_t> bytes, MidiFileContents& contents, std::string& error);
 bool ReadMidiFile(const std::string& path, MidiFileContents& contents, std::string& error);
 
-} // namespace host::files
+}  // namespace host::files

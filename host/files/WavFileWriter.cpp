@@ -74,8 +74,8 @@ bool WriteWavFile(const std::string& path, const float* interleaved, long frames
                   int sampleRate, std::string& error)
 {
   WavFileWriter writer;
-  return writer.Open(path, sampleRate, channels, error) && writer.Write(interleaved, frames, error) &&
-         writer.Close(error);
+  return writer.Open(path, sampleRate, channels, error) &&
+         writer.Write(interleaved, frames, error) && writer.Close(error);
 }
 
-} // namespace host::files
+}  // namespace host::files

@@ -14,7 +14,7 @@ public:
   WavFileWriter() = default;
   WavFileWriter(const WavFileWriter&) = delete;
   WavFileWriter& operator=(const WavFileWriter&) = delete;
-  ~WavFileWriter(); // closes the file if still open
+  ~WavFileWriter();  // closes the file if still open
 
   // [main-thread] Creates (or replaces) the file; false with a message for a bad rate or channel
   // count or a file that cannot be created.
@@ -34,4 +34,4 @@ private:
 bool WriteWavFile(const std::string& path, const float* interleaved, long frames, int channels,
                   int sampleRate, std::string& error);
 
-} // namespace host::files
+}  // namespace host::files
