@@ -11,8 +11,8 @@ struct HostBuffers
 {
   // Every sample starts at `fill`, so a test can tell which ones the unit wrote.
   HostBuffers(UInt32 count, UInt32 frames, float fill = 0.0f)
-    : data(count, std::vector<float>(frames, fill))
-    , storage(AudioBufferListSize(count) / sizeof(uint64_t) + 1)
+      : data(count, std::vector<float>(frames, fill)),
+        storage(AudioBufferListSize(count) / sizeof(uint64_t) + 1)
   {
     list()->mNumberBuffers = count;
     for (UInt32 c = 0; c < count; c++)
@@ -25,7 +25,7 @@ struct HostBuffers
   AudioBufferList* list() { return reinterpret_cast<AudioBufferList*>(storage.data()); }
 
   std::vector<std::vector<float>> data;
-  std::vector<uint64_t> storage; // the buffer list, aligned as its pointers need
+  std::vector<uint64_t> storage;  // the buffer list, aligned as its pointers need
 };
 
 inline AudioTimeStamp SampleTimeStamp(double sampleTime)

@@ -26,7 +26,8 @@ TEST(HostedUnit, ABundleFolderOpensTheModuleInside)
       auto unit = HostedUnit::Open(path, route, error);
       ASSERT_TRUE(unit) << path << ": " << error;
       Float64 latency = 0;
-      EXPECT_EQ(unit->Get(kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, latency), noErr) << path;
+      EXPECT_EQ(unit->Get(kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, latency), noErr)
+          << path;
       EXPECT_GT(latency, 0.0) << path;
     }
 }
@@ -34,14 +35,15 @@ TEST(HostedUnit, ABundleFolderOpensTheModuleInside)
 TEST(HostedUnit, ABundlesModuleIsItsExecutableOrNamedAfterTheBundle)
 {
   TempFolder temp;
-  const std::filesystem::path named = temp.WriteBundle("Named.component", "com.example.named"); // names "Module"
+  const std::filesystem::path named =
+      temp.WriteBundle("Named.component", "com.example.named");  // names "Module"
   temp.Write("Bare.component/Contents/Resources/readme.txt", "no Info.plist");
   const std::filesystem::path bare = temp.Path() / "Bare.component";
 
   EXPECT_EQ(ModulePathOf(named.string()), (named / "Contents/MacOS/Module").string());
   EXPECT_EQ(ModulePathOf(bare.string()), (bare / "Contents/MacOS/Bare").string());
   EXPECT_EQ(ModulePathOf(bare.string() + "/"), (bare / "Contents/MacOS/Bare").string());
-  EXPECT_EQ(ModulePathOf(kModule), kModule); // a module file stands for itself
+  EXPECT_EQ(ModulePathOf(kModule), kModule);  // a module file stands for itself
   EXPECT_EQ(ModulePathOf("/no/such/file"), "/no/such/file");
 
   // A folder without its module is refused with a message that says what was looked for.
@@ -51,4 +53,4 @@ TEST(HostedUnit, ABundlesModuleIsItsExecutableOrNamedAfterTheBundle)
   EXPECT_NE(error.find("Contents/MacOS/Bare"), std::string::npos) << error;
 }
 
-} // namespace
+}  // namespace

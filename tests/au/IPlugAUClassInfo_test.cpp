@@ -155,46 +155,52 @@ TEST(IPlugAUClassInfo, LongPresetNamesStillRestore)
 TEST(IPlugAUClassInfo, DamagedOrForeignStatesAreRefusedAndChangeNothing)
 {
   using Damage = std::function<void(CFMutableDictionaryRef)>;
-  auto without = [](const char* key) {
-    return [key](CFMutableDictionaryRef d) {
+  auto without = [](const char* key)
+  {
+    return [key](CFMutableDictionaryRef d)
+    {
       CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
       CFDictionaryRemoveValue(d, k);
       CFRelease(k);
     };
   };
-  auto text = [](const char* key) { return [key](CFMutableDictionaryRef d) { Put(d, key, CFSTR("seven")); }; };
+  auto text = [](const char* key)
+  { return [key](CFMutableDictionaryRef d) { Put(d, key, CFSTR("seven")); }; };
   const struct
   {
     const char* what;
     Damage damage;
   } cases[] = {
-    {"no version", without("version")},
-    {"no type", without("type")},
-    {"no subtype", without("subtype")},
-    {"no manufacturer", without("manufacturer")},
-    {"no name", without("name")},
-    {"no data", without("data")},
-    {"a text version", text("version")},
-    {"a text type", text("type")},
-    {"a text subtype", text("subtype")},
-    {"a text manufacturer", text("manufacturer")},
-    {"text data", text("data")},
-    {"a numeric name", [](CFMutableDictionaryRef d) { PutNumber(d, "name", 7); }},
-    {"an instrument's type", [](CFMutableDictionaryRef d) { PutNumber(d, "type", FourCC("aumu")); }},
-    {"another subtype", [](CFMutableDictionaryRef d) { PutNumber(d, "subtype", FourCC("Qlot")); }},
-    {"another maker", [](CFMutableDictionaryRef d) { PutNumber(d, "manufacturer", FourCC("Xmkr")); }},
-    {"empty data", [](CFMutableDictionaryRef d) { PutData(d, {}); }},
-    {"one value short",
-     [](CFMutableDictionaryRef d) {
-       std::vector<UInt8> bytes = DataOf(d);
-       bytes.resize(bytes.size() - sizeof(double));
-       PutData(d, bytes);
-     }},
-    {"a NaN value", [](CFMutableDictionaryRef d) { PutDouble(d, 0, std::numeric_limits<double>::quiet_NaN()); }},
-    {"an infinite last value",
-     [](CFMutableDictionaryRef d) {
-       PutDouble(d, TestEffect::kNumParams - 1, std::numeric_limits<double>::infinity());
-     }},
+      {"no version", without("version")},
+      {"no type", without("type")},
+      {"no subtype", without("subtype")},
+      {"no manufacturer", without("manufacturer")},
+      {"no name", without("name")},
+      {"no data", without("data")},
+      {"a text version", text("version")},
+      {"a text type", text("type")},
+      {"a text subtype", text("subtype")},
+      {"a text manufacturer", text("manufacturer")},
+      {"text data", text("data")},
+      {"a numeric name", [](CFMutableDictionaryRef d) { PutNumber(d, "name", 7); }},
+      {"an instrument's type",
+       [](CFMutableDictionaryRef d) { PutNumber(d, "type", FourCC("aumu")); }},
+      {"another subtype",
+       [](CFMutableDictionaryRef d) { PutNumber(d, "subtype", FourCC("Qlot")); }},
+      {"another maker",
+       [](CFMutableDictionaryRef d) { PutNumber(d, "manufacturer", FourCC("Xmkr")); }},
+      {"empty data", [](CFMutableDictionaryRef d) { PutData(d, {}); }},
+      {"one value short",
+       [](CFMutableDictionaryRef d)
+       {
+         std::vector<UInt8> bytes = DataOf(d);
+         bytes.resize(bytes.size() - sizeof(double));
+         PutData(d, bytes);
+       }},
+      {"a NaN value",
+       [](CFMutableDictionaryRef d) { PutDouble(d, 0, std::numeric_limits<double>::quiet_NaN()); }},
+      {"an infinite last value", [](CFMutableDictionaryRef d)
+       { PutDouble(d, TestEffect::kNumParams - 1, std::numeric_limits<double>::infinity()); }},
   };
   for (const auto& c : cases)
   {
@@ -206,9 +212,10 @@ TEST(IPlugAUClassInfo, DamagedOrForeignStatesAreRefusedAndChangeNothing)
     c.damage(state);
     const Snapshot before(plug);
     const CFPropertyListRef plist = state;
-    EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &plist, sizeof(plist)),
+    EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &plist,
+                                 sizeof(plist)),
               kAudioUnitErr_InvalidPropertyValue)
-      << c.what;
+        << c.what;
     EXPECT_TRUE(Snapshot(plug) == before) << c.what;
     CFRelease(state);
   }
@@ -216,13 +223,16 @@ TEST(IPlugAUClassInfo, DamagedOrForeignStatesAreRefusedAndChangeNothing)
   TestEffect plug{InstanceInfo{}};
   const Snapshot before(plug);
   const CFPropertyListRef none = nullptr;
-  EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &none, sizeof(none)),
+  EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &none,
+                               sizeof(none)),
             kAudioUnitErr_InvalidPropertyValue);
   const auto notADictionary = reinterpret_cast<CFPropertyListRef>(CFSTR("state"));
   EXPECT_EQ(plug.RestoreClassInfo(notADictionary), kAudioUnitErr_InvalidPropertyValue);
-  EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &notADictionary, 4),
-            kAudioUnitErr_InvalidPropertyValue); // shorter than a pointer
-  EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, nullptr, 8), kAUParamError);
+  EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0,
+                               &notADictionary, 4),
+            kAudioUnitErr_InvalidPropertyValue);  // shorter than a pointer
+  EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, nullptr, 8),
+            kAUParamError);
   EXPECT_TRUE(Snapshot(plug) == before);
 }
 
@@ -237,10 +247,13 @@ TEST(IPlugAUClassInfo, FactoryPresetsListEverySlotAsPresetRecords)
   for (const char* name : {"A", "B", "C", "INIT"})
     ASSERT_TRUE(plug.AddPresetFromValues(name, values));
   const CFIndex live = CFCompatLiveObjectCount();
-  auto list = [&] {
+  auto list = [&]
+  {
     CFArrayRef presets = nullptr;
     UInt32 size = sizeof(presets);
-    EXPECT_EQ(plug.DoGetProperty(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, &presets, &size), noErr);
+    EXPECT_EQ(plug.DoGetProperty(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0,
+                                 &presets, &size),
+              noErr);
     return presets;
   };
   CFArrayRef presets = list();
@@ -250,29 +263,34 @@ TEST(IPlugAUClassInfo, FactoryPresetsListEverySlotAsPresetRecords)
   {
     const auto* preset = static_cast<const AUPreset*>(CFArrayGetValueAtIndex(presets, i));
     EXPECT_EQ(preset->presetNumber, i);
-    EXPECT_STREQ(CFStringGetCStringPtr(preset->presetName, kCFStringEncodingUTF8), plug.PresetNameAt(static_cast<int>(i)));
+    EXPECT_STREQ(CFStringGetCStringPtr(preset->presetName, kCFStringEncodingUTF8),
+                 plug.PresetNameAt(static_cast<int>(i)));
   }
 
   CFStringRef description = CFCopyDescription(presets);
   const std::string text = CFStringGetCStringPtr(description, kCFStringEncodingUTF8);
   CFRelease(description);
-  EXPECT_NE(text.find("AUPreset:\npreset number = 3\npreset name = INIT,"), std::string::npos) << text;
+  EXPECT_NE(text.find("AUPreset:\npreset number = 3\npreset name = INIT,"), std::string::npos)
+      << text;
 
   // Records of two arrays are equal by number and name.
   CFArrayRef second = list();
-  EXPECT_EQ(CFArrayGetFirstIndexOfValue(second, CFRangeMake(0, 4), CFArrayGetValueAtIndex(presets, 2)), 2);
+  EXPECT_EQ(
+      CFArrayGetFirstIndexOfValue(second, CFRangeMake(0, 4), CFArrayGetValueAtIndex(presets, 2)),
+      2);
   CFRelease(second);
   CFRelease(presets);
-  EXPECT_EQ(CFCompatLiveObjectCount(), live); // records and their names went with the arrays
+  EXPECT_EQ(CFCompatLiveObjectCount(), live);  // records and their names went with the arrays
 }
 
 TEST(IPlugAUClassInfo, CurrentAndPresentPresetNameTheSelectedSlot)
 {
   TestEffect plug{InstanceInfo{}};
   StoreOtherPreset(plug);
-  for (AudioUnitPropertyID id : {kAudioUnitProperty_CurrentPreset, kAudioUnitProperty_PresentPreset})
+  for (AudioUnitPropertyID id :
+       {kAudioUnitProperty_CurrentPreset, kAudioUnitProperty_PresentPreset})
   {
-    const AUPreset select = {1, nullptr}; // the name is not used
+    const AUPreset select = {1, nullptr};  // the name is not used
     ASSERT_EQ(plug.DoSetProperty(id, kAudioUnitScope_Global, 0, &select, sizeof(select)), noErr);
     AUPreset current = {};
     UInt32 size = sizeof(current);
@@ -287,7 +305,8 @@ TEST(IPlugAUClassInfo, CurrentAndPresentPresetNameTheSelectedSlot)
   // A slot that holds no preset yet takes the current values and becomes a user preset.
   plug.GetParam(TestEffect::kGain)->Set(-3.0);
   const AUPreset empty = {3, nullptr};
-  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &empty, sizeof(empty)),
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &empty,
+                               sizeof(empty)),
             noErr);
   EXPECT_EQ(plug.mActivePreset, 3);
   EXPECT_TRUE(plug.mPresetSlots.Get(3)->mStored);
@@ -295,4 +314,4 @@ TEST(IPlugAUClassInfo, CurrentAndPresentPresetNameTheSelectedSlot)
   EXPECT_DOUBLE_EQ(plug.GetParam(TestEffect::kGain)->Value(), -3.0);
 }
 
-} // namespace
+}  // namespace

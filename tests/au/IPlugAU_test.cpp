@@ -24,10 +24,7 @@ constexpr UInt32 kBlock = 512;
 class OpenEffect : public TestEffect
 {
 public:
-  OpenEffect()
-    : TestEffect(InstanceInfo{})
-  {
-  }
+  OpenEffect() : TestEffect(InstanceInfo{}) {}
   const IHostTransport& Transport() const { return mTransport; }
 };
 
@@ -60,14 +57,19 @@ TEST(IPlugAURegistrations, ListenersHearOfChangesThatHappenedAfterTheyHappened)
   OpenEffect plug;
   Calls calls;
   Listener l{&calls, "a", &plug};
-  ASSERT_EQ(plug.DoAddPropertyListener(kAudioUnitProperty_MaximumFramesPerSlice, &OnProperty, &l), noErr);
+  ASSERT_EQ(plug.DoAddPropertyListener(kAudioUnitProperty_MaximumFramesPerSlice, &OnProperty, &l),
+            noErr);
 
   const UInt32 frames = 1024, none = 0;
-  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &frames, 4), noErr);
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                               &frames, 4),
+            noErr);
   EXPECT_EQ(l.seenFrames, 1024u);
   EXPECT_EQ(calls.log.size(), 1u);
-  EXPECT_NE(plug.DoSetProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &none, 4), noErr);
-  EXPECT_EQ(calls.log.size(), 1u); // a refused change is not announced
+  EXPECT_NE(plug.DoSetProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                               &none, 4),
+            noErr);
+  EXPECT_EQ(calls.log.size(), 1u);  // a refused change is not announced
 }
 
 // What the plug-in changes itself: the parameter list, the presets and its latency.
@@ -91,12 +93,14 @@ TEST(IPlugAURegistrations, ThePluginsOwnChangesReachTheirListeners)
     {
       auto* self = static_cast<LatencyReader*>(refCon);
       UInt32 size = sizeof(self->seen);
-      self->plug->DoGetProperty(kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, &self->seen, &size);
+      self->plug->DoGetProperty(kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, &self->seen,
+                                &size);
     }
   } reader{&plug};
-  ASSERT_EQ(plug.DoAddPropertyListener(kAudioUnitProperty_Latency, &LatencyReader::Read, &reader), noErr);
+  ASSERT_EQ(plug.DoAddPropertyListener(kAudioUnitProperty_Latency, &LatencyReader::Read, &reader),
+            noErr);
   plug.ChangeLatency(96);
-  EXPECT_DOUBLE_EQ(reader.seen, 96 / 48000.0); // the listener reads the new latency
+  EXPECT_DOUBLE_EQ(reader.seen, 96 / 48000.0);  // the listener reads the new latency
 }
 
 TEST(IPlugAURegistrations, RegistrationsAreTellApartByTheirRefcon)
@@ -107,7 +111,7 @@ TEST(IPlugAURegistrations, RegistrationsAreTellApartByTheirRefcon)
   const AudioUnitPropertyID id = kAudioUnitProperty_BypassEffect;
   ASSERT_EQ(plug.DoAddPropertyListener(id, &OnProperty, &a), noErr);
   ASSERT_EQ(plug.DoAddPropertyListener(id, &OnProperty, &b), noErr);
-  ASSERT_EQ(plug.DoAddPropertyListener(id, &OnProperty, &a), noErr); // a duplicate is kept once
+  ASSERT_EQ(plug.DoAddPropertyListener(id, &OnProperty, &a), noErr);  // a duplicate is kept once
   const UInt32 on = 1;
   plug.DoSetProperty(id, kAudioUnitScope_Global, 0, &on, 4);
   EXPECT_EQ(calls.log, (std::vector<std::string>{"a:21", "b:21"}));
@@ -134,11 +138,12 @@ struct Notifier
   Notifier* removes = nullptr;
 };
 
-OSStatus OnRender(void* refCon, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32, UInt32,
-                  AudioBufferList*)
+OSStatus OnRender(void* refCon, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32,
+                  UInt32, AudioBufferList*)
 {
   auto* n = static_cast<Notifier*>(refCon);
-  n->log->push_back(std::string(n->name) + (*flags & kAudioUnitRenderAction_PreRender ? "-pre" : "-post"));
+  n->log->push_back(std::string(n->name) +
+                    (*flags & kAudioUnitRenderAction_PreRender ? "-pre" : "-post"));
   if (n->removes)
     n->plug->DoRemoveRenderNotify(&OnRender, n->removes);
   return noErr;
@@ -164,11 +169,12 @@ TEST(IPlugAURegistrations, NotifiersMayRemoveThemselvesWhileBeingCalled)
 {
   OpenEffect plug;
   const AURenderCallbackStruct input = {&Silence, nullptr};
-  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &input, sizeof(input)),
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0,
+                               &input, sizeof(input)),
             noErr);
   std::vector<std::string> log;
   Notifier a{&plug, &log, "a"}, b{&plug, &log, "b"}, c{&plug, &log, "c"};
-  a.removes = &a; // removes itself at once
+  a.removes = &a;  // removes itself at once
   ASSERT_EQ(plug.DoAddRenderNotify(&OnRender, &a), noErr);
   ASSERT_EQ(plug.DoAddRenderNotify(&OnRender, &b), noErr);
   ASSERT_EQ(plug.DoAddRenderNotify(&OnRender, &c), noErr);
@@ -192,7 +198,8 @@ TEST(IPlugAURegistrations, ListenersMayRemoveThemselvesWhileBeingCalled)
     IPlugAU* plug;
     std::vector<std::string>* log;
     const char* name;
-    static void Heard(void* refCon, AudioUnit, AudioUnitPropertyID id, AudioUnitScope, AudioUnitElement)
+    static void Heard(void* refCon, AudioUnit, AudioUnitPropertyID id, AudioUnitScope,
+                      AudioUnitElement)
     {
       auto* self = static_cast<Leaver*>(refCon);
       self->log->push_back(self->name);
@@ -220,7 +227,8 @@ TEST(IPlugAURegistrations, ARefusedRenderCallsNoNotifier)
   ASSERT_EQ(plug.DoAddRenderNotify(&OnRender, &n), noErr);
   HostBuffers out(2, kBlock + 1);
   const AudioTimeStamp ts = SampleTimeStamp(0);
-  EXPECT_EQ(plug.DoRender(nullptr, &ts, 0, kBlock + 1, out.list()), kAudioUnitErr_InvalidPropertyValue);
+  EXPECT_EQ(plug.DoRender(nullptr, &ts, 0, kBlock + 1, out.list()),
+            kAudioUnitErr_InvalidPropertyValue);
   EXPECT_TRUE(log.empty());
 }
 
@@ -235,10 +243,12 @@ TEST(IPlugAULifeCycle, InitializeIdentifiesTheHostFromTheMainBundle)
     const char* version;
     int packed;
   };
-  for (const Case c : {Case{"12.7", (12 << 16) | (7 << 8)}, Case{"10", 10 << 16}, Case{"3.1.4", 0x030104}})
+  for (const Case c :
+       {Case{"12.7", (12 << 16) | (7 << 8)}, Case{"10", 10 << 16}, Case{"3.1.4", 0x030104}})
   {
     const std::string name = std::string("Reaper") + c.version + ".app";
-    setenv("QUILLOTRON_MAIN_BUNDLE", temp.WriteBundle(name, "com.cockos.reaper", c.version).c_str(), 1);
+    setenv("QUILLOTRON_MAIN_BUNDLE", temp.WriteBundle(name, "com.cockos.reaper", c.version).c_str(),
+           1);
     OpenEffect plug;
     ASSERT_EQ(plug.DoInitialize(), noErr);
     EXPECT_EQ(plug.mHostRelease, c.packed) << c.version;
@@ -251,12 +261,17 @@ TEST(IPlugAULifeCycle, InitializeIdentifiesTheHostFromTheMainBundle)
 TEST(IPlugAULifeCycle, InitializeRefusesChannelCountsNoConfigurationHas)
 {
   OpenEffect plug;
-  const auto mono = host::FloatStreamFormat(48000.0, 1), stereo = host::FloatStreamFormat(48000.0, 2);
-  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, &mono, sizeof(mono)), noErr);
-  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &stereo, sizeof(stereo)),
+  const auto mono = host::FloatStreamFormat(48000.0, 1),
+             stereo = host::FloatStreamFormat(48000.0, 2);
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, &mono,
+                               sizeof(mono)),
+            noErr);
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &stereo,
+                               sizeof(stereo)),
             noErr);
   EXPECT_EQ(plug.DoInitialize(), static_cast<OSStatus>(badComponentSelector));
-  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, &stereo, sizeof(stereo)),
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, &stereo,
+                               sizeof(stereo)),
             noErr);
   EXPECT_EQ(plug.DoInitialize(), noErr);
 }
@@ -274,8 +289,9 @@ TEST(IPlugAUParameters, HostValuesAreSteppedAndClampedAndReachTheEditorAsSent)
     double stored;
   };
   const Case cases[] = {
-    {TestEffect::kSteps, 3.6f, 4.0}, {TestEffect::kSteps, 20.0f, 8.0}, {TestEffect::kSteps, -5.0f, 1.0},
-    {TestEffect::kGain, 3.25f, 3.25}, {TestEffect::kGain, 20.0f, 12.0}, {TestEffect::kGain, -100.0f, -70.0},
+      {TestEffect::kSteps, 3.6f, 4.0},  {TestEffect::kSteps, 20.0f, 8.0},
+      {TestEffect::kSteps, -5.0f, 1.0}, {TestEffect::kGain, 3.25f, 3.25},
+      {TestEffect::kGain, 20.0f, 12.0}, {TestEffect::kGain, -100.0f, -70.0},
   };
   for (const Case& c : cases)
   {
@@ -295,7 +311,8 @@ TEST(IPlugAUParameters, HostValuesAreSteppedAndClampedAndReachTheEditorAsSent)
 TEST(IPlugAUParameters, ScheduledEventsApplyInOrderUntilOneIsRefused)
 {
   OpenEffect plug;
-  auto event = [](AUParameterEventType type, AudioUnitScope scope, int param, float value) {
+  auto event = [](AUParameterEventType type, AudioUnitScope scope, int param, float value)
+  {
     AudioUnitParameterEvent e = {};
     e.scope = scope;
     e.parameter = static_cast<AudioUnitParameterID>(param);
@@ -304,10 +321,10 @@ TEST(IPlugAUParameters, ScheduledEventsApplyInOrderUntilOneIsRefused)
     return e;
   };
   const AudioUnitParameterEvent events[] = {
-    event(kParameterEvent_Ramped, kAudioUnitScope_Global, TestEffect::kMix, 10.0f),
-    event(kParameterEvent_Immediate, kAudioUnitScope_Global, TestEffect::kGain, -6.0f),
-    event(kParameterEvent_Immediate, kAudioUnitScope_Output, TestEffect::kSteps, 5.0f),
-    event(kParameterEvent_Immediate, kAudioUnitScope_Global, TestEffect::kCurve, 0.9f),
+      event(kParameterEvent_Ramped, kAudioUnitScope_Global, TestEffect::kMix, 10.0f),
+      event(kParameterEvent_Immediate, kAudioUnitScope_Global, TestEffect::kGain, -6.0f),
+      event(kParameterEvent_Immediate, kAudioUnitScope_Output, TestEffect::kSteps, 5.0f),
+      event(kParameterEvent_Immediate, kAudioUnitScope_Global, TestEffect::kCurve, 0.9f),
   };
   EXPECT_EQ(plug.DoScheduleParameters(events, 4), kAudioUnitErr_InvalidProperty);
   EXPECT_DOUBLE_EQ(plug.GetParam(TestEffect::kMix)->Value(), 100.0);
@@ -344,11 +361,12 @@ TEST(IPlugAUMidiOutput, SysexGoesOutInChunksOfAtMost256Bytes)
     bytes[i] = static_cast<uint8_t>(i & 0x7F);
   sysex.mBytes = bytes.data();
   sysex.mByteCount = 600;
-  EXPECT_FALSE(plug.EmitSysexMsg(sysex)); // no callback yet
+  EXPECT_FALSE(plug.EmitSysexMsg(sysex));  // no callback yet
 
   MidiOut out;
   const AUMIDIOutputCallbackStruct callback = {&MidiOut::Record, &out};
-  plug.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0, &callback, sizeof(callback));
+  plug.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0, &callback,
+                     sizeof(callback));
   ASSERT_TRUE(plug.EmitSysexMsg(sysex));
   EXPECT_EQ(out.calls, 1);
   std::vector<Byte> joined;
@@ -364,14 +382,14 @@ TEST(IPlugAUMidiOutput, SysexGoesOutInChunksOfAtMost256Bytes)
   out.packets.clear();
   sysex.mByteCount = 256;
   ASSERT_TRUE(plug.EmitSysexMsg(sysex));
-  EXPECT_EQ(out.packets.size(), 1u); // exactly one chunk
+  EXPECT_EQ(out.packets.size(), 1u);  // exactly one chunk
 
   for (int count : {0, -5})
   {
     sysex.mByteCount = count;
     EXPECT_FALSE(plug.EmitSysexMsg(sysex)) << count;
   }
-  EXPECT_EQ(out.calls, 2); // nothing sent for those
+  EXPECT_EQ(out.calls, 2);  // nothing sent for those
 }
 
 // Short messages added byte by byte: those sharing a time stamp share a packet, as the packet
@@ -380,11 +398,12 @@ TEST(IPlugAUMidiOutput, MessageListsGoOutInOneCallback)
 {
   OpenEffect plug;
   WDL_TypedBuf<IMidiMsg> msgs;
-  EXPECT_FALSE(plug.EmitMidiMsgs(msgs)); // no callback yet
+  EXPECT_FALSE(plug.EmitMidiMsgs(msgs));  // no callback yet
 
   MidiOut out;
   const AUMIDIOutputCallbackStruct callback = {&MidiOut::Record, &out};
-  plug.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0, &callback, sizeof(callback));
+  plug.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0, &callback,
+                     sizeof(callback));
   ASSERT_TRUE(plug.EmitMidiMsgs(msgs));
   EXPECT_EQ(out.calls, 1);
   EXPECT_TRUE(out.packets.empty());
@@ -395,7 +414,8 @@ TEST(IPlugAUMidiOutput, MessageListsGoOutInOneCallback)
   msgs.Get()[2] = {5, 0xB0, 1, 64};
   ASSERT_TRUE(plug.EmitMidiMsgs(msgs));
   EXPECT_EQ(out.calls, 2);
-  EXPECT_EQ(out.packets, (std::vector<std::vector<Byte>>{{0x90, 60, 100, 0x80, 62, 0}, {0xB0, 1, 64}}));
+  EXPECT_EQ(out.packets,
+            (std::vector<std::vector<Byte>>{{0x90, 60, 100, 0x80, 62, 0}, {0xB0, 1, 64}}));
 }
 
 // ---- bypass --------------------------------------------------------------------------------------
@@ -411,7 +431,9 @@ protected:
   void SetBypass(bool on)
   {
     const UInt32 value = on ? 1 : 0;
-    ASSERT_EQ(plug->DoSetProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, &value, 4), noErr);
+    ASSERT_EQ(
+        plug->DoSetProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, &value, 4),
+        noErr);
   }
   // The loudest sample over `blocks` blocks.
   float Peak(int blocks)
@@ -485,7 +507,7 @@ TEST_F(InstrumentObject, ANoteReleasedWhileBypassedDoesNotHang)
     plug->DoMIDIEvent(0x80, 60, 0, 0);
     Peak(4);
     SetBypass(false);
-    Peak(500); // the release runs out
+    Peak(500);  // the release runs out
     EXPECT_LT(Peak(4), 1e-4f) << "after a passage of " << passage << " notes";
   }
 }
@@ -494,13 +516,13 @@ TEST_F(InstrumentObject, ANoteReleasedWhileBypassedDoesNotHang)
 
 CFMutableDictionaryRef MutableCopy(CFDictionaryRef source)
 {
-  CFMutableDictionaryRef copy =
-    CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  CFMutableDictionaryRef copy = CFDictionaryCreateMutable(
+      nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   CFDictionaryApplyFunction(
-    source, [](const void* key, const void* value, void* target) {
-      CFDictionarySetValue(static_cast<CFMutableDictionaryRef>(target), key, value);
-    },
-    copy);
+      source,
+      [](const void* key, const void* value, void* target)
+      { CFDictionarySetValue(static_cast<CFMutableDictionaryRef>(target), key, value); },
+      copy);
   return copy;
 }
 
@@ -508,7 +530,7 @@ TEST(IPlugAUState, RestoringNeverCreatesRenamesOrLoadsAPresetSlot)
 {
   OpenEffect plug;
   CFPropertyListRef state = nullptr;
-  ASSERT_EQ(plug.SaveClassInfo(&state), noErr); // names the current slot, "empty" and not stored
+  ASSERT_EQ(plug.SaveClassInfo(&state), noErr);  // names the current slot, "empty" and not stored
   ASSERT_EQ(plug.RestoreClassInfo(state), noErr);
   CFRelease(state);
   for (int i = 0; i < plug.NPresets(); i++)
@@ -540,9 +562,10 @@ TEST(IPlugAUState, SelectingAPresetThatCannotBeSelectedIsRefused)
   for (SInt32 number : {-1, 4, 99})
   {
     const AUPreset preset = {number, nullptr};
-    EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset, sizeof(preset)),
+    EXPECT_EQ(plug.DoSetProperty(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0,
+                                 &preset, sizeof(preset)),
               kAudioUnitErr_InvalidPropertyValue)
-      << number;
+        << number;
   }
   EXPECT_EQ(plug.mActivePreset, 0);
 }
@@ -552,11 +575,11 @@ TEST(IPlugAUState, SelectingAPresetThatCannotBeSelectedIsRefused)
 struct Transport
 {
   OSStatus status = noErr;
-  static OSStatus State(void* user, Boolean* playing, Boolean*, Float64* sample, Boolean* cycling, Float64* start,
-                        Float64* end)
+  static OSStatus State(void* user, Boolean* playing, Boolean*, Float64* sample, Boolean* cycling,
+                        Float64* start, Float64* end)
   {
     *playing = true;
-    *sample = 0.0; // the start of the timeline
+    *sample = 0.0;  // the start of the timeline
     *cycling = false;
     *start = 0.0;
     *end = 8.0;
@@ -574,14 +597,15 @@ TEST(IPlugAUTransport, PositionZeroIsKnownAndFailedCallbacksAreIgnored)
 {
   OpenEffect plug;
   const AURenderCallbackStruct input = {&Silence, nullptr};
-  plug.DoSetProperty(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &input, sizeof(input));
+  plug.DoSetProperty(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &input,
+                     sizeof(input));
   Transport host;
   HostCallbackInfo callbacks = {};
   callbacks.hostUserData = &host;
   callbacks.beatAndTempoProc = &Transport::Beat;
   callbacks.transportStateProc = &Transport::State;
-  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0, &callbacks,
-                               sizeof(callbacks)),
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0,
+                               &callbacks, sizeof(callbacks)),
             noErr);
   ASSERT_EQ(RenderOnce(plug), noErr);
   EXPECT_EQ(plug.Transport().mSamplePosition, 0.0);
@@ -597,4 +621,4 @@ TEST(IPlugAUTransport, PositionZeroIsKnownAndFailedCallbacksAreIgnored)
   EXPECT_FALSE(plug.Transport().mIsPlaying);
 }
 
-} // namespace
+}  // namespace

@@ -52,37 +52,44 @@ TEST(IPlugAUThreads, RenderMidiAutomationAndIdleTicksRunTogether)
   Quillotron plug(InstanceInfo{});
   EchoOrder echo;
   const AUMIDIOutputCallbackStruct callback = {&EchoOrder::Record, &echo};
-  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0, &callback,
-                               sizeof(callback)),
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0,
+                               &callback, sizeof(callback)),
             noErr);
   const UInt32 frames = kBlock;
-  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, &frames, 4), noErr);
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                               &frames, 4),
+            noErr);
   ASSERT_EQ(plug.DoInitialize(), noErr);
 
   std::atomic<bool> stop{false};
   std::atomic<int> sent{0};
-  std::thread render([&] {
-    HostBuffers out(2, kBlock);
-    double time = 0;
-    while (!stop.load())
-    {
-      const AudioTimeStamp ts = SampleTimeStamp(time);
-      time += kBlock;
-      AudioUnitRenderActionFlags flags = 0;
-      ASSERT_EQ(plug.DoRender(&flags, &ts, 0, kBlock, out.list()), noErr);
-    }
-  });
-  std::thread host([&] {
-    for (int i = 0; i < 2000; i++)
-    {
-      // A control change (not a note: notes would fill the engine's note list) numbered i.
-      plug.DoMIDIEvent(0xB0, static_cast<UInt32>(i / 128), static_cast<UInt32>(i % 128), 0);
-      sent++;
-      plug.DoSetParameter(static_cast<AudioUnitParameterID>(i % 89), kAudioUnitScope_Global, 0, 0.5f, 0);
-      if (i % 64 == 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
+  std::thread render(
+      [&]
+      {
+        HostBuffers out(2, kBlock);
+        double time = 0;
+        while (!stop.load())
+        {
+          const AudioTimeStamp ts = SampleTimeStamp(time);
+          time += kBlock;
+          AudioUnitRenderActionFlags flags = 0;
+          ASSERT_EQ(plug.DoRender(&flags, &ts, 0, kBlock, out.list()), noErr);
+        }
+      });
+  std::thread host(
+      [&]
+      {
+        for (int i = 0; i < 2000; i++)
+        {
+          // A control change (not a note: notes would fill the engine's note list) numbered i.
+          plug.DoMIDIEvent(0xB0, static_cast<UInt32>(i / 128), static_cast<UInt32>(i % 128), 0);
+          sent++;
+          plug.DoSetParameter(static_cast<AudioUnitParameterID>(i % 89), kAudioUnitScope_Global, 0,
+                              0.5f, 0);
+          if (i % 64 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+      });
   for (int tick = 0; tick < 200; tick++)
   {
     plug.OnPeriodicIdle();
@@ -91,14 +98,15 @@ TEST(IPlugAUThreads, RenderMidiAutomationAndIdleTicksRunTogether)
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   host.join();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the last echoes leave with a render
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(20));  // the last echoes leave with a render
   stop = true;
   render.join();
 
   EXPECT_EQ(echo.outOfOrder, 0);
   EXPECT_GT(echo.received, 0);
   EXPECT_GT(echo.fromEditor, 0);
-  EXPECT_LE(echo.received, sent.load()); // a full queue may drop, never duplicate
+  EXPECT_LE(echo.received, sent.load());  // a full queue may drop, never duplicate
 }
 
-} // namespace
+}  // namespace

@@ -29,10 +29,9 @@ IPluginSetup MakeSetup()
   setup.mBundleIdent = "com.fernwicket.audiounit.TestEffect";
   return setup;
 }
-} // namespace
+}  // namespace
 
-TestEffect::TestEffect(const InstanceInfo& info)
-  : IPlugAU(info, MakeSetup())
+TestEffect::TestEffect(const InstanceInfo& info) : IPlugAU(info, MakeSetup())
 {
   // Lets the tests see what a host sees when a plug-in's construction fails.
   if (std::getenv(kFailOpenVariable))
@@ -43,8 +42,10 @@ TestEffect::TestEffect(const InstanceInfo& info)
   GetParam(kInvert)->SetupBool("Invert", false, "", 0, "Tone", "off", "on");
   GetParam(kCutoff)->SetupFrequency("Cutoff", 1000.0, 20.0, 20000.0, 1.0, 0, "Tone");
   GetParam(kSteps)->SetupInt("Steps", 2, 1, 8);
-  GetParam(kCurve)->SetupDouble("Curve", 0.5, 0.0, 1.0, 0.001, "amt", 0, "", IParam::ShapePowCurve(3.0));
-  GetParam(kLink)->SetupBool("Link", false, "", IParam::kFlagMeta | IParam::kFlagNotAutomatable, "", "off", "on");
+  GetParam(kCurve)->SetupDouble("Curve", 0.5, 0.0, 1.0, 0.001, "amt", 0, "",
+                                IParam::ShapePowCurve(3.0));
+  GetParam(kLink)->SetupBool("Link", false, "", IParam::kFlagMeta | IParam::kFlagNotAutomatable, "",
+                             "off", "on");
 }
 
 void TestEffect::OnAudioReset()
@@ -56,7 +57,8 @@ void TestEffect::OnAudioReset()
 
 void TestEffect::RenderBlock(double** inputs, double** outputs, int frames)
 {
-  const double gain = std::pow(10.0, GetParam(kGain)->Value() / 20.0) * (GetParam(kInvert)->Value() > 0.5 ? -1.0 : 1.0);
+  const double gain = std::pow(10.0, GetParam(kGain)->Value() / 20.0) *
+                      (GetParam(kInvert)->Value() > 0.5 ? -1.0 : 1.0);
   for (int s = 0; s < frames; s++)
   {
     for (int c = 0; c < kMaxChannels; c++)

@@ -15,21 +15,21 @@ public:
 
   enum EParams
   {
-    kGain = 0, // dB, stepped 0.1
-    kMix,      // percent
-    kMode,     // enumeration of three texts
-    kInvert,   // two-state
-    kCutoff,   // frequency, exponential shape
-    kSteps,    // integer
-    kCurve,    // cubic shape, custom unit label
-    kLink,     // meta parameter, not automatable
+    kGain = 0,  // dB, stepped 0.1
+    kMix,       // percent
+    kMode,      // enumeration of three texts
+    kInvert,    // two-state
+    kCutoff,    // frequency, exponential shape
+    kSteps,     // integer
+    kCurve,     // cubic shape, custom unit label
+    kLink,      // meta parameter, not automatable
     kNumParams
   };
 
-  explicit TestEffect(const iplug::InstanceInfo& info); // [main-thread]
+  explicit TestEffect(const iplug::InstanceInfo& info);  // [main-thread]
 
-  void RenderBlock(double** inputs, double** outputs, int frames) override; // [audio-thread]
-  void OnAudioReset() override;                                             // [main-thread]
+  void RenderBlock(double** inputs, double** outputs, int frames) override;  // [audio-thread]
+  void OnAudioReset() override;                                              // [main-thread]
 
   int ResetCount() const { return mResetCount; }
 

@@ -20,7 +20,7 @@ using host::HostedUnit;
 
 constexpr double kRate = 48000.0;
 constexpr UInt32 kBlock = 256;
-constexpr int kLatency = 32; // the test effect's
+constexpr int kLatency = 32;  // the test effect's
 
 std::string EffectPath()
 {
@@ -44,8 +44,8 @@ AudioStreamBasicDescription FloatFormat(UInt32 channels, double rate = kRate)
 struct RampSource
 {
   int calls = 0;
-  static OSStatus Render(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp* ts, UInt32,
-                         UInt32 frames, AudioBufferList* list)
+  static OSStatus Render(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp* ts,
+                         UInt32, UInt32 frames, AudioBufferList* list)
   {
     auto* self = static_cast<RampSource*>(refCon);
     self->calls++;
@@ -62,13 +62,11 @@ struct RampSource
 // Host buffers whose samples start at 7, a value the effect never writes.
 struct Buffers : HostBuffers
 {
-  explicit Buffers(UInt32 count, UInt32 frames = kBlock)
-    : HostBuffers(count, frames, 7.0f)
-  {
-  }
+  explicit Buffers(UInt32 count, UInt32 frames = kBlock) : HostBuffers(count, frames, 7.0f) {}
 };
 
-OSStatus RenderAt(HostedUnit& unit, double sampleTime, AudioBufferList* list, UInt32 frames = kBlock, UInt32 bus = 0)
+OSStatus RenderAt(HostedUnit& unit, double sampleTime, AudioBufferList* list,
+                  UInt32 frames = kBlock, UInt32 bus = 0)
 {
   const AudioTimeStamp ts = SampleTimeStamp(sampleTime);
   AudioUnitRenderActionFlags flags = 0;
@@ -81,10 +79,12 @@ std::unique_ptr<HostedUnit> FedEffect(RampSource& source, EntryRoute route = Ent
   auto unit = OpenEffect(route);
   if (!unit)
     return nullptr;
-  EXPECT_EQ(unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, FloatFormat(2)), noErr);
+  EXPECT_EQ(unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, FloatFormat(2)),
+            noErr);
   EXPECT_EQ(unit->Configure(kRate, kBlock, 2), noErr);
   const AURenderCallbackStruct callback = {&RampSource::Render, &source};
-  EXPECT_EQ(unit->Set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback), noErr);
+  EXPECT_EQ(unit->Set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback),
+            noErr);
   EXPECT_EQ(unit->Initialize(), noErr);
   return unit;
 }
@@ -124,7 +124,8 @@ TEST_P(EffectModule, AConnectedUnitIsPulledForItsOutput)
   ASSERT_TRUE(unit);
   ASSERT_EQ(unit->Configure(kRate, kBlock, 2), noErr);
   const AudioUnitConnection connection = {upstream->Unit(), 0, 0};
-  ASSERT_EQ(unit->Set(kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input, 0, connection), noErr);
+  ASSERT_EQ(unit->Set(kAudioUnitProperty_MakeConnection, kAudioUnitScope_Input, 0, connection),
+            noErr);
   ASSERT_EQ(unit->Initialize(), noErr);
 
   Buffers out(2);
@@ -155,7 +156,8 @@ TEST_P(EffectModule, AUnitWithoutMidiRefusesMidi)
   if (GetParam() == EntryRoute::kComponent)
   {
     EXPECT_EQ(CallComponentCanDo(unit->Unit(), kMusicDeviceMIDIEventSelect), 0);
-    EXPECT_EQ(CallComponentCanDo(unit->Unit(), kAudioUnitRemovePropertyListenerWithUserDataSelect), 1);
+    EXPECT_EQ(CallComponentCanDo(unit->Unit(), kAudioUnitRemovePropertyListenerWithUserDataSelect),
+              1);
     EXPECT_EQ(CallComponentCanDo(unit->Unit(), 8), 0);
   }
 }
@@ -175,13 +177,13 @@ TEST_P(EffectModule, BufferListsOfEveryShapeAreServedOrRefused)
 
   Buffers three(3);
   ASSERT_EQ(RenderAt(*unit, t += kBlock, three.list()), noErr);
-  EXPECT_EQ(three.data[2], std::vector<float>(kBlock, 0.0f)); // beyond the bus: silence
+  EXPECT_EQ(three.data[2], std::vector<float>(kBlock, 0.0f));  // beyond the bus: silence
 
   Buffers null(2);
   null.list()->mBuffers[0].mData = nullptr;
   null.list()->mBuffers[1].mData = nullptr;
   ASSERT_EQ(RenderAt(*unit, t += kBlock, null.list()), noErr);
-  ASSERT_NE(null.list()->mBuffers[0].mData, nullptr); // pointed at the unit's own memory
+  ASSERT_NE(null.list()->mBuffers[0].mData, nullptr);  // pointed at the unit's own memory
   EXPECT_FLOAT_EQ(static_cast<float*>(null.list()->mBuffers[1].mData)[kBlock - 1],
                   static_cast<float>(-(t + kBlock - 1 - kLatency) * 1e-4));
 
@@ -192,14 +194,17 @@ TEST_P(EffectModule, BufferListsOfEveryShapeAreServedOrRefused)
     OSStatus status;
   };
   const std::vector<Refused> refused = {
-    {"interleaved buffer", [](Buffers& b, UInt32&, UInt32&) { b.list()->mBuffers[0].mNumberChannels = 2; },
-     kAudioUnitErr_InvalidPropertyValue},
-    {"buffer shorter than the block", [](Buffers& b, UInt32&, UInt32&) { b.list()->mBuffers[1].mDataByteSize = 16; },
-     kAudioUnitErr_InvalidPropertyValue},
-    {"more frames than the maximum", [](Buffers&, UInt32& frames, UInt32&) { frames = kBlock + 1; },
-     kAudioUnitErr_InvalidPropertyValue},
-    {"an output bus that does not exist", [](Buffers&, UInt32&, UInt32& bus) { bus = 1; },
-     kAudioUnitErr_InvalidElement},
+      {"interleaved buffer",
+       [](Buffers& b, UInt32&, UInt32&) { b.list()->mBuffers[0].mNumberChannels = 2; },
+       kAudioUnitErr_InvalidPropertyValue},
+      {"buffer shorter than the block",
+       [](Buffers& b, UInt32&, UInt32&) { b.list()->mBuffers[1].mDataByteSize = 16; },
+       kAudioUnitErr_InvalidPropertyValue},
+      {"more frames than the maximum",
+       [](Buffers&, UInt32& frames, UInt32&) { frames = kBlock + 1; },
+       kAudioUnitErr_InvalidPropertyValue},
+      {"an output bus that does not exist", [](Buffers&, UInt32&, UInt32& bus) { bus = 1; },
+       kAudioUnitErr_InvalidElement},
   };
   for (const Refused& r : refused)
   {
@@ -220,30 +225,35 @@ TEST_P(EffectModule, UnusableSettingsAreRefusedAndChangeNothing)
   auto unit = OpenEffect(GetParam());
   ASSERT_TRUE(unit);
   ASSERT_EQ(unit->Configure(kRate, kBlock, 2), noErr);
-  for (Float64 rate : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+  for (Float64 rate : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
+                       std::numeric_limits<double>::infinity()})
   {
     EXPECT_EQ(unit->Set(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, rate),
               kAudioUnitErr_InvalidPropertyValue)
-      << rate;
-    EXPECT_EQ(unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, FloatFormat(2, rate)),
-              rate == 0.0 ? OSStatus{noErr} : OSStatus{kAudioUnitErr_InvalidProperty})
-      << rate; // a format without a rate keeps the rate
+        << rate;
+    EXPECT_EQ(
+        unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, FloatFormat(2, rate)),
+        rate == 0.0 ? OSStatus{noErr} : OSStatus{kAudioUnitErr_InvalidProperty})
+        << rate;  // a format without a rate keeps the rate
   }
   Float64 rate = 0;
   ASSERT_EQ(unit->Get(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, rate), noErr);
   EXPECT_EQ(rate, kRate);
 
   for (UInt32 frames : {0u, 1u << 24})
-    EXPECT_EQ(unit->Set(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, frames),
-              kAudioUnitErr_InvalidPropertyValue)
-      << frames;
+    EXPECT_EQ(
+        unit->Set(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, frames),
+        kAudioUnitErr_InvalidPropertyValue)
+        << frames;
   UInt32 frames = 0;
-  ASSERT_EQ(unit->Get(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, frames), noErr);
+  ASSERT_EQ(unit->Get(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, frames),
+            noErr);
   EXPECT_EQ(frames, kBlock);
 
   // Formats the unit cannot produce.
   auto integer = FloatFormat(2);
-  integer.mFormatFlags = kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
+  integer.mFormatFlags =
+      kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
   auto interleaved = FloatFormat(2);
   interleaved.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked;
   auto wide = FloatFormat(2);
@@ -259,16 +269,20 @@ TEST_P(EffectModule, UnusableSettingsAreRefusedAndChangeNothing)
   AudioUnitParameterValue value = 0;
   EXPECT_EQ(unit->GetParameter(8, &value), kAudioUnitErr_InvalidParameter);
   EXPECT_EQ(unit->SetParameter(1000, 1.0f), kAudioUnitErr_InvalidParameter);
-  EXPECT_EQ(unit->SetParameter(0, std::numeric_limits<float>::quiet_NaN()), iplug::kAUInvalidParameterValue);
-  EXPECT_EQ(AudioUnitGetParameter(unit->Unit(), 0, kAudioUnitScope_Output, 0, &value), kAudioUnitErr_InvalidProperty);
+  EXPECT_EQ(unit->SetParameter(0, std::numeric_limits<float>::quiet_NaN()),
+            iplug::kAUInvalidParameterValue);
+  EXPECT_EQ(AudioUnitGetParameter(unit->Unit(), 0, kAudioUnitScope_Output, 0, &value),
+            kAudioUnitErr_InvalidProperty);
   EXPECT_EQ(unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 3, FloatFormat(2)),
             kAudioUnitErr_InvalidProperty);
   UInt32 shortSize = 2;
-  EXPECT_EQ(unit->GetProperty(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, &rate, &shortSize),
+  EXPECT_EQ(unit->GetProperty(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, &rate,
+                              &shortSize),
             kAudioUnitErr_InvalidPropertyValue);
   EXPECT_EQ(unit->SetProperty(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, &rate, 4),
             kAudioUnitErr_InvalidPropertyValue);
-  EXPECT_EQ(unit->SetProperty(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, nullptr, 8), paramErr);
+  EXPECT_EQ(unit->SetProperty(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, nullptr, 8),
+            paramErr);
 }
 
 // A plug-in whose construction throws: the host gets an error, nothing leaks, nothing crashes.
@@ -282,10 +296,12 @@ TEST_P(EffectModule, AFailedOpenIsAnErrorForTheHost)
   EXPECT_FALSE(unit);
   EXPECT_NE(error.find("refused to open"), std::string::npos) << error;
   EXPECT_EQ(CFCompatLiveObjectCount(), baseline);
-  EXPECT_TRUE(OpenEffect(GetParam())); // and the module still works
+  EXPECT_TRUE(OpenEffect(GetParam()));  // and the module still works
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRoutes, EffectModule, ::testing::Values(EntryRoute::kFactory, EntryRoute::kComponent),
-                         [](const auto& info) { return info.param == EntryRoute::kFactory ? "Factory" : "Component"; });
+INSTANTIATE_TEST_SUITE_P(BothRoutes, EffectModule,
+                         ::testing::Values(EntryRoute::kFactory, EntryRoute::kComponent),
+                         [](const auto& info)
+                         { return info.param == EntryRoute::kFactory ? "Factory" : "Component"; });
 
-} // namespace
+}  // namespace

@@ -90,7 +90,7 @@ TEST_P(InstrumentModule, NoteSoundsAtItsPitchAtTheHostsRate)
     ASSERT_EQ(unit->MIDIEvent(0x90, 69, 100, 0), noErr);
     std::vector<float> out;
     double t = 0;
-    RenderBlocks(*unit, static_cast<int>(rate / kBlock), out, t); // one second
+    RenderBlocks(*unit, static_cast<int>(rate / kBlock), out, t);  // one second
     const std::vector<float> steady(out.begin() + out.size() / 2, out.end());
     EXPECT_NEAR(EstimatePitch(steady, rate), 440.0, 440.0 * 0.003) << "at " << rate << " Hz";
   }
@@ -102,19 +102,23 @@ TEST_P(InstrumentModule, TheEnginePlaysAtTheStreamFormatsRate)
 {
   struct Case
   {
-    double rate;        // 0: the format is not set
+    double rate;  // 0: the format is not set
     bool afterInitialize;
   };
   for (const Case c : {Case{0.0, false}, Case{96000.0, false}, Case{44100.0, true}})
   {
     auto unit = OpenInstrument(GetParam());
     ASSERT_TRUE(unit);
-    auto setFormat = [&] {
+    auto setFormat = [&]
+    {
       AudioStreamBasicDescription format = {};
       UInt32 size = sizeof(format);
-      ASSERT_EQ(unit->GetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format, &size), noErr);
+      ASSERT_EQ(unit->GetProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
+                                  &format, &size),
+                noErr);
       format.mSampleRate = c.rate;
-      ASSERT_EQ(unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format), noErr);
+      ASSERT_EQ(unit->Set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format),
+                noErr);
     };
     if (c.rate > 0 && !c.afterInitialize)
       setFormat();
@@ -130,7 +134,8 @@ TEST_P(InstrumentModule, TheEnginePlaysAtTheStreamFormatsRate)
     RenderBlocks(*unit, static_cast<int>(unitRate / kBlock), out, t);
     const std::vector<float> steady(out.begin() + out.size() / 2, out.end());
     EXPECT_NEAR(EstimatePitch(steady, unitRate), 440.0, 440.0 * 0.003)
-      << "format rate " << c.rate << (c.afterInitialize ? " after" : " before") << " initializing";
+        << "format rate " << c.rate << (c.afterInitialize ? " after" : " before")
+        << " initializing";
   }
 }
 
@@ -143,7 +148,8 @@ struct EchoLog
   std::vector<MIDITimeStamp> times;
 };
 
-OSStatus RecordMidiOut(void* user, const AudioTimeStamp* ts, UInt32 output, const MIDIPacketList* list)
+OSStatus RecordMidiOut(void* user, const AudioTimeStamp* ts, UInt32 output,
+                       const MIDIPacketList* list)
 {
   auto* log = static_cast<EchoLog*>(user);
   log->calls++;
@@ -153,7 +159,7 @@ OSStatus RecordMidiOut(void* user, const AudioTimeStamp* ts, UInt32 output, cons
   for (UInt32 i = 0; i < list->numPackets; i++, packet = MIDIPacketNext(packet))
   {
     log->packets.emplace_back(packet->data, packet->data + packet->length);
-    const MIDITimeStamp when = packet->timeStamp; // packed: copy before binding a reference
+    const MIDITimeStamp when = packet->timeStamp;  // packed: copy before binding a reference
     log->times.push_back(when);
   }
   return noErr;
@@ -165,7 +171,8 @@ TEST_P(InstrumentModule, MidiEchoIsStampedWithTheBlockItBelongsTo)
   ASSERT_TRUE(unit);
   EchoLog log;
   const AUMIDIOutputCallbackStruct callback = {&RecordMidiOut, &log};
-  ASSERT_EQ(unit->Set(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0, callback), noErr);
+  ASSERT_EQ(unit->Set(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0, callback),
+            noErr);
   ASSERT_EQ(unit->Configure(kRate, kBlock, 2), noErr);
   ASSERT_EQ(unit->Initialize(), noErr);
   std::vector<float> out;
@@ -184,7 +191,8 @@ TEST_P(InstrumentModule, MidiEchoIsStampedWithTheBlockItBelongsTo)
 
   // MIDI from the editor reaches the plug-in inside the render, and its echo leaves at once.
   iplug::IPlugAU* plug = nullptr;
-  ASSERT_EQ(unit->Get(static_cast<AudioUnitPropertyID>(-101), kAudioUnitScope_Global, 0, plug), noErr);
+  ASSERT_EQ(unit->Get(static_cast<AudioUnitPropertyID>(-101), kAudioUnitScope_Global, 0, plug),
+            noErr);
   plug->SendMidiFromEditor({5, 0x80, 60, 0});
   RenderBlocks(*unit, 1, out, t);
   ASSERT_EQ(log.calls, 2);
@@ -200,7 +208,8 @@ struct EventLog
 
 void RecordEvent(void* user, void*, const AudioUnitEvent* event, UInt64, AudioUnitParameterValue)
 {
-  static_cast<EventLog*>(user)->events.emplace_back(event->mEventType, event->mArgument.mParameter.mParameterID);
+  static_cast<EventLog*>(user)->events.emplace_back(event->mEventType,
+                                                    event->mArgument.mParameter.mParameterID);
 }
 
 TEST_P(InstrumentModule, EditorGesturesAndValuesReachTheEventListener)
@@ -210,8 +219,9 @@ TEST_P(InstrumentModule, EditorGesturesAndValuesReachTheEventListener)
   EventLog log;
   AUEventListenerRef listener = nullptr;
   ASSERT_EQ(AUEventListenerCreate(&RecordEvent, &log, nullptr, nullptr, 0, 0, &listener), noErr);
-  for (AudioUnitEventType type : {kAudioUnitEvent_BeginParameterChangeGesture, kAudioUnitEvent_ParameterValueChange,
-                                  kAudioUnitEvent_EndParameterChangeGesture})
+  for (AudioUnitEventType type :
+       {kAudioUnitEvent_BeginParameterChangeGesture, kAudioUnitEvent_ParameterValueChange,
+        kAudioUnitEvent_EndParameterChangeGesture})
   {
     AudioUnitEvent event = {};
     event.mEventType = type;
@@ -221,7 +231,8 @@ TEST_P(InstrumentModule, EditorGesturesAndValuesReachTheEventListener)
 
   // What a view does: find the plug-in object behind the unit and edit through its delegate.
   iplug::IPlugAU* plug = nullptr;
-  ASSERT_EQ(unit->Get(static_cast<AudioUnitPropertyID>(-101), kAudioUnitScope_Global, 0, plug), noErr);
+  ASSERT_EQ(unit->Get(static_cast<AudioUnitPropertyID>(-101), kAudioUnitScope_Global, 0, plug),
+            noErr);
   ASSERT_TRUE(plug);
   plug->BeginParamGestureFromEditor(8);
   plug->SetParamFromEditor(8, 0.25);
@@ -229,9 +240,9 @@ TEST_P(InstrumentModule, EditorGesturesAndValuesReachTheEventListener)
   CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
 
   const std::vector<std::pair<AudioUnitEventType, AudioUnitParameterID>> expected = {
-    {kAudioUnitEvent_BeginParameterChangeGesture, 8},
-    {kAudioUnitEvent_ParameterValueChange, 8},
-    {kAudioUnitEvent_EndParameterChangeGesture, 8}};
+      {kAudioUnitEvent_BeginParameterChangeGesture, 8},
+      {kAudioUnitEvent_ParameterValueChange, 8},
+      {kAudioUnitEvent_EndParameterChangeGesture, 8}};
   EXPECT_EQ(log.events, expected);
   AudioUnitParameterValue value = 0;
   ASSERT_EQ(unit->GetParameter(8, &value), noErr);
@@ -256,25 +267,29 @@ TEST_P(InstrumentModule, CloseReturnsTheLiveObjectCountToItsBaseline)
     for (UInt32 id = 0; id < 89; id++)
     {
       AudioUnitParameterInfo info;
-      ASSERT_EQ(unit->Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, info), noErr);
+      ASSERT_EQ(unit->Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, info),
+                noErr);
       CFRelease(info.cfNameString);
       if (info.unitName)
         CFRelease(info.unitName);
       UInt32 size = 0;
       Boolean writable = false;
-      unit->GetPropertyInfo(kAudioUnitProperty_ParameterValueStrings, kAudioUnitScope_Global, id, &size, &writable);
+      unit->GetPropertyInfo(kAudioUnitProperty_ParameterValueStrings, kAudioUnitScope_Global, id,
+                            &size, &writable);
     }
     CFArrayRef presets = nullptr;
-    ASSERT_EQ(unit->Get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, presets), noErr);
+    ASSERT_EQ(unit->Get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, presets),
+              noErr);
     CFRelease(presets);
     std::vector<float> out;
     double t = 0;
     RenderBlocks(*unit, 4, out, t);
-    EXPECT_EQ(CFCompatRunLoopTimerCount(CFRunLoopGetMain()), timers + 1); // the unit's idle timer
+    EXPECT_EQ(CFCompatRunLoopTimerCount(CFRunLoopGetMain()), timers + 1);  // the unit's idle timer
     CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
   }
   EXPECT_EQ(CFCompatLiveObjectCount(), baseline);
-  EXPECT_EQ(CFCompatRunLoopTimerCount(CFRunLoopGetMain()), timers); // stopped and gone with the unit
+  EXPECT_EQ(CFCompatRunLoopTimerCount(CFRunLoopGetMain()),
+            timers);  // stopped and gone with the unit
 }
 
 TEST_P(InstrumentModule, CocoaUINamesTheBundleAndTheViewClass)
@@ -286,8 +301,11 @@ TEST_P(InstrumentModule, CocoaUINamesTheBundleAndTheViewClass)
   ASSERT_TRUE(info.mCocoaAUViewBundleLocation);
   ASSERT_TRUE(info.mCocoaAUViewClass[0]);
   UInt8 path[4096] = {};
-  ASSERT_TRUE(CFURLGetFileSystemRepresentation(info.mCocoaAUViewBundleLocation, true, path, sizeof(path)));
-  EXPECT_NE(std::string(reinterpret_cast<char*>(path)).find("Quillotron.component"), std::string::npos) << path;
+  ASSERT_TRUE(
+      CFURLGetFileSystemRepresentation(info.mCocoaAUViewBundleLocation, true, path, sizeof(path)));
+  EXPECT_NE(std::string(reinterpret_cast<char*>(path)).find("Quillotron.component"),
+            std::string::npos)
+      << path;
   char name[64] = "";
   CFStringGetCString(info.mCocoaAUViewClass[0], name, sizeof(name), kCFStringEncodingUTF8);
   EXPECT_STREQ(name, "Quillotron_View");
@@ -300,7 +318,8 @@ TEST(InstrumentEntryPoints, AnswerTheirSelectorTables)
 {
   void* module = dlopen(InstrumentPath().c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_TRUE(module) << dlerror();
-  auto factory = reinterpret_cast<AudioComponentFactoryFunction>(dlsym(module, "Quillotron_Factory"));
+  auto factory =
+      reinterpret_cast<AudioComponentFactoryFunction>(dlsym(module, "Quillotron_Factory"));
   auto entry = reinterpret_cast<ComponentRoutineUPP>(dlsym(module, "Quillotron_Entry"));
   ASSERT_TRUE(factory && entry);
 
@@ -310,12 +329,13 @@ TEST(InstrumentEntryPoints, AnswerTheirSelectorTables)
     EXPECT_TRUE(record->Lookup(selector)) << selector;
   for (SInt16 selector : {8, 12, 13, 19, 259, 261, -1})
     EXPECT_FALSE(record->Lookup(selector)) << selector;
-  record->Close(record); // never opened: only the record goes
+  record->Close(record);  // never opened: only the record goes
 
   auto unit = OpenInstrument(EntryRoute::kComponent);
   ASSERT_TRUE(unit);
   ComponentInstance instance = unit->Unit();
-  auto call = [&](SInt16 selector, std::vector<long> args) {
+  auto call = [&](SInt16 selector, std::vector<long> args)
+  {
     ComponentParameters block = {};
     block.what = selector;
     block.paramSize = static_cast<UInt8>(8 * args.size());
@@ -332,7 +352,8 @@ TEST(InstrumentEntryPoints, AnswerTheirSelectorTables)
 
   NoteInstanceID note = 0;
   MusicDeviceNoteParams params = {2, 64.7f, 100.0f, {}};
-  EXPECT_EQ(call(kMusicDeviceStartNoteSelect, {0, 0, reinterpret_cast<long>(&note), 0, reinterpret_cast<long>(&params)}),
+  EXPECT_EQ(call(kMusicDeviceStartNoteSelect,
+                 {0, 0, reinterpret_cast<long>(&note), 0, reinterpret_cast<long>(&params)}),
             noErr);
   EXPECT_EQ(note, 64u);
   for (SInt16 selector : {259, 260, 262})
@@ -345,7 +366,8 @@ TEST(InstrumentEntryPoints, AnswerTheirSelectorTables)
 std::set<std::string> ExportedSymbols(const std::string& module)
 {
   std::set<std::string> names;
-  FILE* nm = popen(("nm -D --defined-only --format=posix '" + module + "' 2>/dev/null").c_str(), "r");
+  FILE* nm =
+      popen(("nm -D --defined-only --format=posix '" + module + "' 2>/dev/null").c_str(), "r");
   if (!nm)
     return names;
   char line[1024];
@@ -383,8 +405,9 @@ TEST(PluginBundles, HoldTheirModuleAndExportOnlyTheEntryPoints)
     EXPECT_TRUE(fs::is_regular_file(bundle / "Contents" / "Info.plist")) << bundle;
 
     const std::string folder = bundle.string();
-    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(folder.data()),
-                                                           static_cast<CFIndex>(folder.size()), true);
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(folder.data()), static_cast<CFIndex>(folder.size()),
+        true);
     CFBundleRef info = CFBundleCreate(nullptr, url);
     CFRelease(url);
     ASSERT_TRUE(info) << folder;
@@ -392,7 +415,8 @@ TEST(PluginBundles, HoldTheirModuleAndExportOnlyTheEntryPoints)
     EXPECT_EQ(InfoString(info, "CFBundleExecutable"), name);
     EXPECT_FALSE(InfoString(info, "CFBundleVersion").empty()) << name;
 
-    EXPECT_EQ(ExportedSymbols(module.string()), (std::set<std::string>{name + "_Entry", name + "_Factory"}));
+    EXPECT_EQ(ExportedSymbols(module.string()),
+              (std::set<std::string>{name + "_Entry", name + "_Factory"}));
   }
 }
 
@@ -410,8 +434,8 @@ std::vector<float> RenderScript(EntryRoute route)
   unit->MIDIEvent(0x90, 60, 110, 3);
   unit->MIDIEvent(0x90, 67, 90, 200);
   RenderBlocks(*unit, 20, out, t);
-  unit->MIDIEvent(0xE0, 0, 96, 10); // bend up
-  unit->MIDIEvent(0xB0, 1, 64, 10); // mod wheel
+  unit->MIDIEvent(0xE0, 0, 96, 10);  // bend up
+  unit->MIDIEvent(0xB0, 1, 64, 10);  // mod wheel
   RenderBlocks(*unit, 20, out, t);
   unit->MIDIEvent(0x80, 60, 0, 0);
   unit->MIDIEvent(0x80, 67, 0, 0);
@@ -431,6 +455,7 @@ TEST(InstrumentRoutes, TheSameScriptRendersTheSameSamplesOnBothRoutes)
 
 INSTANTIATE_TEST_SUITE_P(BothRoutes, InstrumentModule,
                          ::testing::Values(EntryRoute::kFactory, EntryRoute::kComponent),
-                         [](const auto& info) { return info.param == EntryRoute::kFactory ? "Factory" : "Component"; });
+                         [](const auto& info)
+                         { return info.param == EntryRoute::kFactory ? "Factory" : "Component"; });
 
-} // namespace
+}  // namespace

@@ -4,7 +4,8 @@
 
 #include "CFRunLoop.h"
 
-class ManualClock {
+class ManualClock
+{
 public:
   explicit ManualClock(CFAbsoluteTime start) : mNow(start) { CFCompatSetClock(&Read, this); }
   ~ManualClock() { CFCompatSetClock(nullptr, nullptr); }

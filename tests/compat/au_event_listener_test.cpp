@@ -4,9 +4,11 @@
 
 #include "FakeUnit.h"
 
-namespace {
+namespace
+{
 
-struct Heard {
+struct Heard
+{
   void* object;
   AudioUnitEventType type;
   AudioUnitParameterID parameter;
@@ -14,33 +16,41 @@ struct Heard {
   bool operator==(const Heard&) const = default;
 };
 
-struct Ear {
+struct Ear
+{
   std::vector<Heard> heard;
   AUEventListenerRef self = nullptr;
   bool disposeOnFirstCall = false;
 };
 
 void Listen(void* userData, void* object, const AudioUnitEvent* event, UInt64,
-            AudioUnitParameterValue value) {
+            AudioUnitParameterValue value)
+{
   auto* ear = static_cast<Ear*>(userData);
-  ear->heard.push_back({object, event->mEventType, event->mArgument.mParameter.mParameterID, value});
-  if (ear->disposeOnFirstCall) {
+  ear->heard.push_back(
+      {object, event->mEventType, event->mArgument.mParameter.mParameterID, value});
+  if (ear->disposeOnFirstCall)
+  {
     AUListenerDispose(ear->self);
     ear->self = nullptr;
   }
 }
 
-AudioUnitEvent ParameterEvent(AudioUnitEventType type, AudioUnit unit, AudioUnitParameterID id) {
+AudioUnitEvent ParameterEvent(AudioUnitEventType type, AudioUnit unit, AudioUnitParameterID id)
+{
   AudioUnitEvent event{};
   event.mEventType = type;
   event.mArgument.mParameter = {unit, id, kAudioUnitScope_Global, 0};
   return event;
 }
 
-class AUEventListener : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static AudioComponent component = [] {
+class AUEventListener : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    static AudioComponent component = []
+    {
       const AudioComponentDescription d = {kAudioUnitType_MusicDevice, FourCC("Evnt"),
                                            FourCC("Test"), 0, 0};
       return AudioComponentRegister(&d, CFSTR("Test: Events"), 1, fake::Factory);
@@ -48,13 +58,17 @@ class AUEventListener : public ::testing::Test {
     ASSERT_EQ(AudioComponentInstanceNew(component, &mUnit), noErr);
     fake::UnitBehind(mUnit).parameters[1] = 0.25f;
   }
-  void TearDown() override {
-    for (Ear* ear : {&mFirst, &mSecond}) {
-      if (ear->self) AUListenerDispose(ear->self);
+  void TearDown() override
+  {
+    for (Ear* ear : {&mFirst, &mSecond})
+    {
+      if (ear->self)
+        AUListenerDispose(ear->self);
     }
     AudioComponentInstanceDispose(mUnit);
   }
-  AUEventListenerRef Create(Ear& ear) {
+  AUEventListenerRef Create(Ear& ear)
+  {
     EXPECT_EQ(AUEventListenerCreate(Listen, &ear, nullptr, nullptr, 0.005f, 0.005f, &ear.self),
               noErr);
     return ear.self;
@@ -65,21 +79,23 @@ class AUEventListener : public ::testing::Test {
   int mObjectA = 0, mObjectB = 0;
 };
 
-TEST_F(AUEventListener, DeliversMatchingEventsWithTheValueReadFromTheUnit) {
+TEST_F(AUEventListener, DeliversMatchingEventsWithTheValueReadFromTheUnit)
+{
   Create(mFirst);
   const AudioUnitEvent change = ParameterEvent(kAudioUnitEvent_ParameterValueChange, mUnit, 1);
-  const AudioUnitEvent anyGesture =
-      ParameterEvent(kAudioUnitEvent_BeginParameterChangeGesture, mUnit,
-                     kAUParameterListener_AnyParameter);
+  const AudioUnitEvent anyGesture = ParameterEvent(kAudioUnitEvent_BeginParameterChangeGesture,
+                                                   mUnit, kAUParameterListener_AnyParameter);
   ASSERT_EQ(AUEventListenerAddEventType(mFirst.self, &mObjectA, &change), noErr);
   ASSERT_EQ(AUEventListenerAddEventType(mFirst.self, &mObjectA, &change), noErr);  // kept once
   ASSERT_EQ(AUEventListenerAddEventType(mFirst.self, &mObjectB, &anyGesture), noErr);
 
   AUEventListenerNotify(nullptr, nullptr, &change);
   AUEventListenerNotify(nullptr, nullptr, &change);  // one call each: the duplicate was not kept
-  const AudioUnitEvent otherParameter = ParameterEvent(kAudioUnitEvent_ParameterValueChange, mUnit, 2);
+  const AudioUnitEvent otherParameter =
+      ParameterEvent(kAudioUnitEvent_ParameterValueChange, mUnit, 2);
   AUEventListenerNotify(nullptr, nullptr, &otherParameter);  // not listened for
-  const AudioUnitEvent gesture = ParameterEvent(kAudioUnitEvent_BeginParameterChangeGesture, mUnit, 3);
+  const AudioUnitEvent gesture =
+      ParameterEvent(kAudioUnitEvent_BeginParameterChangeGesture, mUnit, 3);
   AUEventListenerNotify(nullptr, nullptr, &gesture);
   const AudioUnitEvent otherUnit =
       ParameterEvent(kAudioUnitEvent_BeginParameterChangeGesture, nullptr, 3);
@@ -98,7 +114,8 @@ TEST_F(AUEventListener, DeliversMatchingEventsWithTheValueReadFromTheUnit) {
   EXPECT_EQ(mFirst.heard.size(), expected.size());
 }
 
-TEST_F(AUEventListener, SkipsTheSenderAndSurvivesDisposalDuringDelivery) {
+TEST_F(AUEventListener, SkipsTheSenderAndSurvivesDisposalDuringDelivery)
+{
   const AudioUnitEvent change = ParameterEvent(kAudioUnitEvent_ParameterValueChange, mUnit, 1);
   Create(mFirst);
   Create(mSecond);

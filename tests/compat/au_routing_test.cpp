@@ -2,24 +2,33 @@
 
 #include "FakeUnit.h"
 
-namespace {
+namespace
+{
 
-enum class ERoute { kFactory, kEntry };
+enum class ERoute
+{
+  kFactory,
+  kEntry
+};
 
 // Opens a fake unit by one route; closes it at the end.
-class AURouting : public ::testing::TestWithParam<ERoute> {
- protected:
-  void SetUp() override {
+class AURouting : public ::testing::TestWithParam<ERoute>
+{
+protected:
+  void SetUp() override
+  {
     FakeUnit::sClosed = 0;
     FakeUnit::sNextOpenStatus = noErr;
     ASSERT_EQ(Open(mUnit), noErr);
   }
   void TearDown() override { Close(mUnit); }
 
-  OSStatus Open(AudioUnit& unit) {
+  OSStatus Open(AudioUnit& unit)
+  {
     const AudioComponentDescription description = {kAudioUnitType_MusicDevice, FourCC("Fake"),
                                                    FourCC("Test"), 0, 0};
-    if (GetParam() == ERoute::kFactory) {
+    if (GetParam() == ERoute::kFactory)
+    {
       static AudioComponent component =
           AudioComponentRegister(&description, CFSTR("Test: Fake"), 0x00010000, fake::Factory);
       return AudioComponentInstanceNew(component, &unit);
@@ -29,11 +38,16 @@ class AURouting : public ::testing::TestWithParam<ERoute> {
     static Component component = RegisterComponent(&cd, fake::Entry, 0, nullptr, nullptr, nullptr);
     return OpenAComponent(component, &unit);
   }
-  void Close(AudioUnit unit) {
-    if (!unit) return;
-    if (GetParam() == ERoute::kFactory) {
+  void Close(AudioUnit unit)
+  {
+    if (!unit)
+      return;
+    if (GetParam() == ERoute::kFactory)
+    {
       AudioComponentInstanceDispose(unit);
-    } else {
+    }
+    else
+    {
       CloseComponent(unit);
     }
   }
@@ -41,7 +55,8 @@ class AURouting : public ::testing::TestWithParam<ERoute> {
   AudioUnit mUnit = nullptr;
 };
 
-TEST_P(AURouting, CallsReachTheUnitWithTheirArguments) {
+TEST_P(AURouting, CallsReachTheUnitWithTheirArguments)
+{
   FakeUnit& unit = fake::UnitBehind(mUnit);
   EXPECT_EQ(unit.instance, mUnit);
 
@@ -64,18 +79,21 @@ TEST_P(AURouting, CallsReachTheUnitWithTheirArguments) {
                                                   "SetParameter 2 at 17", "MIDI 144 60 100 at 5"}));
 }
 
-TEST_P(AURouting, UnservedSelectorsAreRefused) {
+TEST_P(AURouting, UnservedSelectorsAreRefused)
+{
   EXPECT_EQ(AudioUnitInitialize(mUnit), badComponentSelector);
   EXPECT_EQ(MusicDeviceSysEx(mUnit, nullptr, 0), badComponentSelector);
   EXPECT_EQ(AudioUnitInitialize(nullptr), badComponentInstance);
-  if (GetParam() == ERoute::kEntry) {
+  if (GetParam() == ERoute::kEntry)
+  {
     EXPECT_EQ(CallComponentCanDo(mUnit, kAudioUnitRenderSelect), 1);
     EXPECT_EQ(CallComponentCanDo(mUnit, kAudioUnitInitializeSelect), 0);
     EXPECT_EQ(CallComponentVersion(mUnit), 0x00010203);
   }
 }
 
-TEST_P(AURouting, RenderIsRoutedToAnUpstreamUnit) {
+TEST_P(AURouting, RenderIsRoutedToAnUpstreamUnit)
+{
   AudioUnit upstream = nullptr;
   ASSERT_EQ(Open(upstream), noErr);
   fake::UnitBehind(mUnit).upstream = upstream;
@@ -95,7 +113,8 @@ TEST_P(AURouting, RenderIsRoutedToAnUpstreamUnit) {
   Close(upstream);
 }
 
-TEST_P(AURouting, AFailedOpenIsClosedAndReported) {
+TEST_P(AURouting, AFailedOpenIsClosedAndReported)
+{
   const int closedBefore = FakeUnit::sClosed;
   FakeUnit::sNextOpenStatus = -1234;
   AudioUnit unit = reinterpret_cast<AudioUnit>(&unit);
@@ -109,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(BothRoutes, AURouting, ::testing::Values(ERoute::kFacto
                            return info.param == ERoute::kFactory ? "Factory" : "ComponentManager";
                          });
 
-TEST(AudioComponentRegistry, FindsComponentsByDescriptionWithWildcards) {
+TEST(AudioComponentRegistry, FindsComponentsByDescriptionWithWildcards)
+{
   const AudioComponentDescription synth = {kAudioUnitType_MusicDevice, FourCC("Syn1"),
                                            FourCC("Mkr1"), 0, 0};
   const AudioComponentDescription effect = {kAudioUnitType_Effect, FourCC("Eff1"), FourCC("Mkr1"),

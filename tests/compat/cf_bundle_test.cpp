@@ -6,24 +6,29 @@
 #include "CoreFoundation.h"
 #include "TempFolder.h"
 
-namespace {
+namespace
+{
 
-std::string PathOf(CFURLRef url) {
+std::string PathOf(CFURLRef url)
+{
   char path[4096] = "";
-  EXPECT_TRUE(CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path),
-                                               sizeof path));
+  EXPECT_TRUE(
+      CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof path));
   CFRelease(url);
   return path;
 }
 
-std::string Text(CFTypeRef string) {
+std::string Text(CFTypeRef string)
+{
   const char* text = CFStringGetCStringPtr(static_cast<CFStringRef>(string), kCFStringEncodingUTF8);
   return text ? text : "(none)";
 }
 
-class CFBundleTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+class CFBundleTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
     mPlugin = mFolder.WriteBundle("Synth.component", "com.example.synth", "12.7");
     mFolder.WriteBundle("Other.component", "com.example.other &amp; more");
     mFolder.Write("Synth.component/Contents/Resources/knob.png", "png");
@@ -35,7 +40,8 @@ class CFBundleTest : public ::testing::Test {
   std::filesystem::path mPlugin;
 };
 
-TEST_F(CFBundleTest, FindsABundleByIdentifierAndReadsItsInfo) {
+TEST_F(CFBundleTest, FindsABundleByIdentifierAndReadsItsInfo)
+{
   const CFIndex baseline = CFCompatLiveObjectCount();
   CFBundleRef bundle = CFBundleGetBundleWithIdentifier(CFSTR("com.example.synth"));
   ASSERT_NE(bundle, nullptr);
@@ -46,7 +52,8 @@ TEST_F(CFBundleTest, FindsABundleByIdentifierAndReadsItsInfo) {
   EXPECT_EQ(PathOf(CFBundleCopyBundleURL(bundle)), mPlugin.string());
   EXPECT_EQ(PathOf(CFBundleCopyResourcesDirectoryURL(bundle)),
             (mPlugin / "Contents/Resources").string());
-  EXPECT_EQ(PathOf(CFBundleCopyExecutableURL(bundle)), (mPlugin / "Contents/MacOS/Module").string());
+  EXPECT_EQ(PathOf(CFBundleCopyExecutableURL(bundle)),
+            (mPlugin / "Contents/MacOS/Module").string());
   EXPECT_EQ(PathOf(CFBundleCopyResourceURL(bundle, CFSTR("knob"), CFSTR("png"), nullptr)),
             (mPlugin / "Contents/Resources/knob.png").string());
   EXPECT_EQ(CFBundleCopyResourceURL(bundle, CFSTR("knob"), CFSTR("svg"), nullptr), nullptr);
@@ -58,7 +65,8 @@ TEST_F(CFBundleTest, FindsABundleByIdentifierAndReadsItsInfo) {
   EXPECT_EQ(CFCompatLiveObjectCount(), baseline);  // bundles and their Info are not leaks
 }
 
-TEST_F(CFBundleTest, MainBundleIsTheOverrideOrTheProgramsFolder) {
+TEST_F(CFBundleTest, MainBundleIsTheOverrideOrTheProgramsFolder)
+{
   CFBundleRef main = CFBundleGetMainBundle();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(CFBundleGetIdentifier(main), nullptr);  // a test program is not in a bundle
@@ -68,11 +76,13 @@ TEST_F(CFBundleTest, MainBundleIsTheOverrideOrTheProgramsFolder) {
   EXPECT_EQ(Text(CFBundleGetIdentifier(main)), "com.example.synth");
 }
 
-TEST_F(CFBundleTest, OneBundlePerFolderHoweverItsPathIsWritten) {
+TEST_F(CFBundleTest, OneBundlePerFolderHoweverItsPathIsWritten)
+{
   CFBundleRef byIdentifier = CFBundleGetBundleWithIdentifier(CFSTR("com.example.synth"));
   ASSERT_NE(byIdentifier, nullptr);
   for (const std::string& written :
-       {mPlugin.string() + "/", mPlugin.string() + "/.", (mPlugin / "Contents/..").string()}) {
+       {mPlugin.string() + "/", mPlugin.string() + "/.", (mPlugin / "Contents/..").string()})
+  {
     SCOPED_TRACE(written);
     ::setenv("QUILLOTRON_MAIN_BUNDLE", written.c_str(), 1);
     EXPECT_EQ(CFBundleGetMainBundle(), byIdentifier);

@@ -5,11 +5,13 @@
 
 #include "CoreFoundation.h"
 
-namespace {
+namespace
+{
 
 // A record counted by its own callbacks, as the AudioUnit preset arrays hold: created with one
 // reference, freed through its allocator when the last one goes.
-struct CountedRecord {
+struct CountedRecord
+{
   SInt32 number;
   CFStringRef name;
   CFAllocatorRef allocator;
@@ -18,27 +20,32 @@ struct CountedRecord {
 
 int gRecordsFreed = 0;
 
-const void* RetainRecord(CFAllocatorRef, const void* value) {
+const void* RetainRecord(CFAllocatorRef, const void* value)
+{
   auto* record = static_cast<CountedRecord*>(const_cast<void*>(value));
   ++record->retainCount;
   return value;
 }
 
-void ReleaseRecord(CFAllocatorRef, const void* value) {
+void ReleaseRecord(CFAllocatorRef, const void* value)
+{
   auto* record = static_cast<CountedRecord*>(const_cast<void*>(value));
-  if (--record->retainCount == 0) {
+  if (--record->retainCount == 0)
+  {
     CFRelease(record->name);
     CFAllocatorDeallocate(record->allocator, record);
     ++gRecordsFreed;
   }
 }
 
-CFStringRef DescribeRecord(const void* value) {
+CFStringRef DescribeRecord(const void* value)
+{
   const auto* record = static_cast<const CountedRecord*>(value);
   return CFStringCreateWithFormat(nullptr, nullptr, CFSTR("#%d %@"), record->number, record->name);
 }
 
-Boolean EqualRecords(const void* a, const void* b) {
+Boolean EqualRecords(const void* a, const void* b)
+{
   return static_cast<const CountedRecord*>(a)->number ==
          static_cast<const CountedRecord*>(b)->number;
 }
@@ -46,7 +53,8 @@ Boolean EqualRecords(const void* a, const void* b) {
 const CFArrayCallBacks kRecordCallBacks = {0, RetainRecord, ReleaseRecord, DescribeRecord,
                                            EqualRecords};
 
-CountedRecord* NewRecord(SInt32 number, const char* name) {
+CountedRecord* NewRecord(SInt32 number, const char* name)
+{
   auto* record = static_cast<CountedRecord*>(
       CFAllocatorAllocate(kCFAllocatorDefault, sizeof(CountedRecord), 0));
   *record = {number, CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8),
@@ -54,11 +62,13 @@ CountedRecord* NewRecord(SInt32 number, const char* name) {
   return record;
 }
 
-TEST(CFArray, RecordsLiveExactlyAsLongAsTheirLastReference) {
+TEST(CFArray, RecordsLiveExactlyAsLongAsTheirLastReference)
+{
   gRecordsFreed = 0;
   const CFIndex baseline = CFCompatLiveObjectCount();
   CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 2, &kRecordCallBacks);
-  for (SInt32 i = 0; i < 3; ++i) {  // more than the capacity: it is only a hint
+  for (SInt32 i = 0; i < 3; ++i)
+  {  // more than the capacity: it is only a hint
     CountedRecord* record = NewRecord(i, i == 1 ? "INIT" : "empty");
     CFArrayAppendValue(array, record);
     ReleaseRecord(nullptr, record);  // the creator's reference
@@ -88,7 +98,8 @@ TEST(CFArray, RecordsLiveExactlyAsLongAsTheirLastReference) {
   EXPECT_EQ(CFCompatLiveObjectCount(), baseline);
 }
 
-TEST(CFArray, TypeCallBacksRetainAndImmutableArraysRefuseChanges) {
+TEST(CFArray, TypeCallBacksRetainAndImmutableArraysRefuseChanges)
+{
   const CFIndex baseline = CFCompatLiveObjectCount();
   CFStringRef s = CFStringCreateWithCString(nullptr, "midiOut", kCFStringEncodingUTF8);
   const void* values[] = {s};
@@ -106,16 +117,19 @@ TEST(CFArray, TypeCallBacksRetainAndImmutableArraysRefuseChanges) {
 // Plain-pointer callbacks that count what the dictionary does to keys and values.
 int gRetains = 0;
 int gReleases = 0;
-const void* CountRetain(CFAllocatorRef, const void* value) {
+const void* CountRetain(CFAllocatorRef, const void* value)
+{
   ++gRetains;
   return value;
 }
 void CountRelease(CFAllocatorRef, const void*) { ++gReleases; }
-Boolean SameText(const void* a, const void* b) {
+Boolean SameText(const void* a, const void* b)
+{
   return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b)) == 0;
 }
 
-TEST(CFDictionary, CallBacksSeeEveryAddReplaceAndRemove) {
+TEST(CFDictionary, CallBacksSeeEveryAddReplaceAndRemove)
+{
   gRetains = gReleases = 0;
   const CFDictionaryKeyCallBacks keys = {0, CountRetain, CountRelease, nullptr, SameText, nullptr};
   const CFDictionaryValueCallBacks values = {0, CountRetain, CountRelease, nullptr, nullptr};
@@ -149,10 +163,11 @@ TEST(CFDictionary, CallBacksSeeEveryAddReplaceAndRemove) {
   EXPECT_EQ(gRetains, gReleases);
 }
 
-TEST(CFDictionary, TypeCallBacksKeepObjectsAliveAndMatchKeysByValue) {
+TEST(CFDictionary, TypeCallBacksKeepObjectsAliveAndMatchKeysByValue)
+{
   const CFIndex baseline = CFCompatLiveObjectCount();
-  CFMutableDictionaryRef d = CFDictionaryCreateMutable(
-      nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  CFMutableDictionaryRef d = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                       &kCFTypeDictionaryValueCallBacks);
   const SInt32 version = 65536;
   CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &version);
   CFDictionarySetValue(d, CFSTR("version"), number);
@@ -168,9 +183,9 @@ TEST(CFDictionary, TypeCallBacksKeepObjectsAliveAndMatchKeysByValue) {
   EXPECT_TRUE(CFDictionaryContainsKey(d, key));
   CFRelease(key);
 
-  CFDictionaryRef copy = CFDictionaryCreate(nullptr, nullptr, nullptr, 0,
-                                            &kCFTypeDictionaryKeyCallBacks,
-                                            &kCFTypeDictionaryValueCallBacks);
+  CFDictionaryRef copy =
+      CFDictionaryCreate(nullptr, nullptr, nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                         &kCFTypeDictionaryValueCallBacks);
   EXPECT_FALSE(CFEqual(d, copy));
   CFDictionarySetValue(const_cast<CFMutableDictionaryRef>(copy), CFSTR("a"), CFSTR("b"));
   EXPECT_EQ(CFDictionaryGetCount(copy), 0);  // immutable

@@ -5,10 +5,12 @@
 
 #include "CoreFoundation.h"
 
-namespace {
+namespace
+{
 
 template <class In, class Out>
-struct Conversion {
+struct Conversion
+{
   In in;
   CFNumberType inType;
   CFNumberType outType;
@@ -16,14 +18,16 @@ struct Conversion {
   bool exact;
 };
 
-TEST(CFNumber, ConvertsBetweenTypesAndReportsLoss) {
+TEST(CFNumber, ConvertsBetweenTypesAndReportsLoss)
+{
   const Conversion<SInt64, SInt32> fromInteger[] = {
       {65536, kCFNumberSInt64Type, kCFNumberSInt32Type, 65536, true},
       {-5, kCFNumberSInt64Type, kCFNumberSInt32Type, -5, true},
       {1LL << 40, kCFNumberSInt64Type, kCFNumberSInt32Type, std::numeric_limits<SInt32>::max(),
        false},
   };
-  for (const auto& c : fromInteger) {
+  for (const auto& c : fromInteger)
+  {
     CFNumberRef n = CFNumberCreate(nullptr, c.inType, &c.in);
     SInt32 out = 0;
     EXPECT_EQ(CFNumberGetValue(n, c.outType, &out), c.exact) << c.in;
@@ -35,7 +39,8 @@ TEST(CFNumber, ConvertsBetweenTypesAndReportsLoss) {
       {2.75, kCFNumberFloat64Type, kCFNumberSInt32Type, 2, false},
       {NAN, kCFNumberFloat64Type, kCFNumberSInt32Type, 0, false},
   };
-  for (const auto& c : fromReal) {
+  for (const auto& c : fromReal)
+  {
     CFNumberRef n = CFNumberCreate(nullptr, c.inType, &c.in);
     SInt32 out = -1;
     EXPECT_EQ(CFNumberGetValue(n, c.outType, &out), c.exact) << c.in;
@@ -49,7 +54,8 @@ TEST(CFNumber, ConvertsBetweenTypesAndReportsLoss) {
       {std::numeric_limits<SInt64>::max(), kCFNumberSInt64Type, kCFNumberFloat64Type, 0x1p63,
        false},
   };
-  for (const auto& c : toReal) {
+  for (const auto& c : toReal)
+  {
     CFNumberRef n = CFNumberCreate(nullptr, c.inType, &c.in);
     Float64 out = 0;
     EXPECT_EQ(CFNumberGetValue(n, c.outType, &out), c.exact) << c.in;
@@ -58,7 +64,8 @@ TEST(CFNumber, ConvertsBetweenTypesAndReportsLoss) {
   }
 }
 
-TEST(CFNumber, KeepsItsTypeAndComparesByValue) {
+TEST(CFNumber, KeepsItsTypeAndComparesByValue)
+{
   const SInt32 fourCC = FourCC("Qlot");
   const Float64 same = fourCC;
   CFNumberRef a = CFNumberCreate(nullptr, kCFNumberSInt32Type, &fourCC);
@@ -74,7 +81,8 @@ TEST(CFNumber, KeepsItsTypeAndComparesByValue) {
   CFRelease(b);
 }
 
-TEST(CFData, CopiesBytesAndRefusesBadRanges) {
+TEST(CFData, CopiesBytesAndRefusesBadRanges)
+{
   UInt8 bytes[] = {1, 2, 3, 4};
   CFDataRef data = CFDataCreate(nullptr, bytes, 4);
   bytes[0] = 9;  // the data holds its own copy

@@ -2,13 +2,16 @@
 
 #include "CoreFoundation.h"
 
-namespace {
+namespace
+{
 
-CFStringRef MakeString(const char* text) {
+CFStringRef MakeString(const char* text)
+{
   return CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8);
 }
 
-TEST(CFObject, LiveCountFollowsCreateRetainAndLastRelease) {
+TEST(CFObject, LiveCountFollowsCreateRetainAndLastRelease)
+{
   const CFIndex baseline = CFCompatLiveObjectCount();
   CFStringRef string = MakeString("abc");
   const SInt32 seven = 7;
@@ -24,7 +27,8 @@ TEST(CFObject, LiveCountFollowsCreateRetainAndLastRelease) {
   EXPECT_EQ(CFCompatLiveObjectCount(), baseline);
 }
 
-TEST(CFObject, ConstantStringsAreInternedAndNotCounted) {
+TEST(CFObject, ConstantStringsAreInternedAndNotCounted)
+{
   const CFIndex baseline = CFCompatLiveObjectCount();
   CFStringRef first = CFSTR("name");
   EXPECT_EQ(first, CFSTR("name"));
@@ -34,7 +38,8 @@ TEST(CFObject, ConstantStringsAreInternedAndNotCounted) {
   EXPECT_EQ(CFCompatLiveObjectCount(), baseline);
 }
 
-TEST(CFObject, TypeIDsTellTheKindsApart) {
+TEST(CFObject, TypeIDsTellTheKindsApart)
+{
   const double half = 0.5;
   const UInt8 bytes[] = {1, 2};
   CFTypeRef objects[] = {
@@ -47,20 +52,24 @@ TEST(CFObject, TypeIDsTellTheKindsApart) {
   };
   const CFTypeID ids[] = {CFStringGetTypeID(), CFNumberGetTypeID(), CFDataGetTypeID(),
                           CFArrayGetTypeID(), CFDictionaryGetTypeID()};
-  for (size_t i = 0; i < std::size(objects); ++i) {
+  for (size_t i = 0; i < std::size(objects); ++i)
+  {
     ASSERT_NE(objects[i], nullptr);
     EXPECT_EQ(CFGetTypeID(objects[i]), ids[i]);
-    for (size_t j = i + 1; j < std::size(ids); ++j) EXPECT_NE(ids[i], ids[j]);
+    for (size_t j = i + 1; j < std::size(ids); ++j)
+      EXPECT_NE(ids[i], ids[j]);
   }
   // Typed calls on another kind fail instead of reading the wrong object.
   char buffer[8];
   EXPECT_FALSE(CFStringGetCString(reinterpret_cast<CFStringRef>(objects[1]), buffer, 8,
                                   kCFStringEncodingUTF8));
   EXPECT_EQ(CFDataGetLength(reinterpret_cast<CFDataRef>(objects[0])), 0);
-  for (CFTypeRef object : objects) CFRelease(object);
+  for (CFTypeRef object : objects)
+    CFRelease(object);
 }
 
-TEST(CFObjectDeathTest, ReleasingNullAborts) {
+TEST(CFObjectDeathTest, ReleasingNullAborts)
+{
   EXPECT_DEATH(CFRelease(nullptr), "CFRelease called with NULL");
 }
 

@@ -8,35 +8,43 @@
 
 #include "ManualClock.h"
 
-namespace {
+namespace
+{
 
-struct TickLog {
+struct TickLog
+{
   std::vector<std::string> ticks;
   ManualClock* clock = nullptr;
   CFTimeInterval workTime = 0;  // how long each tick "takes"
 };
 
-struct NamedTimer {
+struct NamedTimer
+{
   std::string name;
   TickLog* log;
 };
 
-void RecordTick(CFRunLoopTimerRef, void* info) {
+void RecordTick(CFRunLoopTimerRef, void* info)
+{
   auto* timer = static_cast<NamedTimer*>(info);
   timer->log->ticks.push_back(timer->name);
-  if (timer->log->clock) timer->log->clock->Advance(timer->log->workTime);
+  if (timer->log->clock)
+    timer->log->clock->Advance(timer->log->workTime);
 }
 
-class RunLoopTest : public testing::Test {
+class RunLoopTest : public testing::Test
+{
 protected:
-  CFRunLoopTimerRef MakeTimer(NamedTimer& named, CFAbsoluteTime first, CFTimeInterval interval) {
+  CFRunLoopTimerRef MakeTimer(NamedTimer& named, CFAbsoluteTime first, CFTimeInterval interval)
+  {
     CFRunLoopTimerContext context{0, &named, nullptr, nullptr, nullptr};
     CFRunLoopTimerRef timer =
         CFRunLoopTimerCreate(nullptr, first, interval, 0, 0, RecordTick, &context);
     CFRunLoopAddTimer(CFRunLoopGetMain(), timer, kCFRunLoopCommonModes);
     return timer;
   }
-  void Finish(CFRunLoopTimerRef timer) {
+  void Finish(CFRunLoopTimerRef timer)
+  {
     CFRunLoopTimerInvalidate(timer);
     CFRelease(timer);
   }
@@ -46,7 +54,8 @@ protected:
   TickLog log;
 };
 
-TEST_F(RunLoopTest, RepeatingTimerFiresOncePerPassWhenDue) {
+TEST_F(RunLoopTest, RepeatingTimerFiresOncePerPassWhenDue)
+{
   NamedTimer idle{"idle", &log};
   CFRunLoopTimerRef timer = MakeTimer(idle, 1000.0, 0.02);
   EXPECT_EQ(Run(), 1);
@@ -59,7 +68,8 @@ TEST_F(RunLoopTest, RepeatingTimerFiresOncePerPassWhenDue) {
   Finish(timer);
 }
 
-TEST_F(RunLoopTest, MissedTicksAreSkippedNotBunched) {
+TEST_F(RunLoopTest, MissedTicksAreSkippedNotBunched)
+{
   NamedTimer idle{"idle", &log};
   CFRunLoopTimerRef timer = MakeTimer(idle, 1000.0, 0.02);
   clock.Advance(0.105);  // five ticks missed while the loop did not run
@@ -69,7 +79,8 @@ TEST_F(RunLoopTest, MissedTicksAreSkippedNotBunched) {
   Finish(timer);
 }
 
-TEST_F(RunLoopTest, LongTickDelaysTheNextInsteadOfQueueing) {
+TEST_F(RunLoopTest, LongTickDelaysTheNextInsteadOfQueueing)
+{
   log.clock = &clock;
   log.workTime = 0.05;  // longer than two intervals
   NamedTimer idle{"idle", &log};
@@ -80,7 +91,8 @@ TEST_F(RunLoopTest, LongTickDelaysTheNextInsteadOfQueueing) {
   Finish(timer);
 }
 
-TEST_F(RunLoopTest, DueTimersFireEarliestFirstAndOneShotsOnce) {
+TEST_F(RunLoopTest, DueTimersFireEarliestFirstAndOneShotsOnce)
+{
   NamedTimer late{"late", &log}, early{"early", &log}, once{"once", &log}, future{"future", &log};
   CFRunLoopTimerRef a = MakeTimer(late, 1000.0, 1.0);
   CFRunLoopTimerRef b = MakeTimer(early, 999.0, 1.0);
@@ -95,16 +107,19 @@ TEST_F(RunLoopTest, DueTimersFireEarliestFirstAndOneShotsOnce) {
   EXPECT_EQ(Run(), 3);
   // future is due since 1000.5; late and early both since 1001: ties keep the order of adding
   EXPECT_EQ(log.ticks, (std::vector<std::string>{"future", "late", "early"}));
-  for (CFRunLoopTimerRef t : {a, b, c, d}) Finish(t);
+  for (CFRunLoopTimerRef t : {a, b, c, d})
+    Finish(t);
   EXPECT_EQ(CFCompatRunLoopTimerCount(CFRunLoopGetMain()), 0);
 }
 
-void InvalidateSelf(CFRunLoopTimerRef timer, void* info) {
+void InvalidateSelf(CFRunLoopTimerRef timer, void* info)
+{
   ++*static_cast<int*>(info);
   CFRunLoopTimerInvalidate(timer);
 }
 
-TEST_F(RunLoopTest, InvalidateIsFinalIdempotentAndReleasesTheLoopsReference) {
+TEST_F(RunLoopTest, InvalidateIsFinalIdempotentAndReleasesTheLoopsReference)
+{
   const CFIndex liveBefore = CFCompatLiveObjectCount();
   NamedTimer idle{"idle", &log};
   CFRunLoopTimerRef timer = MakeTimer(idle, 1000.0, 0.02);
@@ -121,7 +136,8 @@ TEST_F(RunLoopTest, InvalidateIsFinalIdempotentAndReleasesTheLoopsReference) {
   // A callback may invalidate its own timer; the run loop keeps it alive until the pass ends.
   int ticks = 0;
   CFRunLoopTimerContext context{0, &ticks, nullptr, nullptr, nullptr};
-  CFRunLoopTimerRef self = CFRunLoopTimerCreate(nullptr, 1000.0, 0.02, 0, 0, InvalidateSelf, &context);
+  CFRunLoopTimerRef self =
+      CFRunLoopTimerCreate(nullptr, 1000.0, 0.02, 0, 0, InvalidateSelf, &context);
   CFRunLoopAddTimer(CFRunLoopGetMain(), self, kCFRunLoopCommonModes);
   CFRelease(self);  // only the run loop holds it now
   EXPECT_EQ(Run(), 1);
@@ -132,22 +148,27 @@ TEST_F(RunLoopTest, InvalidateIsFinalIdempotentAndReleasesTheLoopsReference) {
 }
 
 // A callback that runs the loop again, as a modal loop inside it would.
-struct Nesting {
+struct Nesting
+{
   int modal = 0, others = 0;
 };
-void RunNestedPass(CFRunLoopTimerRef, void* info) {
+void RunNestedPass(CFRunLoopTimerRef, void* info)
+{
   ++static_cast<Nesting*>(info)->modal;
   CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
 }
 void CountOther(CFRunLoopTimerRef, void* info) { ++static_cast<Nesting*>(info)->others; }
 
-TEST_F(RunLoopTest, ANestedPassFiresOtherDueTimersOnceAndNeverTheRunningOne) {
+TEST_F(RunLoopTest, ANestedPassFiresOtherDueTimersOnceAndNeverTheRunningOne)
+{
   Nesting nesting;
   CFRunLoopTimerContext context{0, &nesting, nullptr, nullptr, nullptr};
   CFRunLoopTimerRef once = CFRunLoopTimerCreate(nullptr, 998.0, 0.0, 0, 0, CountOther, &context);
-  CFRunLoopTimerRef modal = CFRunLoopTimerCreate(nullptr, 999.0, 0.02, 0, 0, RunNestedPass, &context);
+  CFRunLoopTimerRef modal =
+      CFRunLoopTimerCreate(nullptr, 999.0, 0.02, 0, 0, RunNestedPass, &context);
   CFRunLoopTimerRef other = CFRunLoopTimerCreate(nullptr, 1000.0, 0.02, 0, 0, CountOther, &context);
-  for (CFRunLoopTimerRef t : {once, modal, other}) CFRunLoopAddTimer(CFRunLoopGetMain(), t, kCFRunLoopCommonModes);
+  for (CFRunLoopTimerRef t : {once, modal, other})
+    CFRunLoopAddTimer(CFRunLoopGetMain(), t, kCFRunLoopCommonModes);
 
   // The outer pass fires the one-shot, then the modal timer, whose nested pass fires only the
   // other timer: neither the running modal timer nor the finished one-shot again.
@@ -155,16 +176,19 @@ TEST_F(RunLoopTest, ANestedPassFiresOtherDueTimersOnceAndNeverTheRunningOne) {
   EXPECT_EQ(nesting.modal, 1);
   EXPECT_EQ(nesting.others, 2);
   EXPECT_FALSE(CFRunLoopTimerIsValid(once));
-  for (CFRunLoopTimerRef t : {once, modal, other}) Finish(t);
+  for (CFRunLoopTimerRef t : {once, modal, other})
+    Finish(t);
 }
 
-TEST_F(RunLoopTest, RefusesTimersWithoutCallbackOrWithNonFiniteTimes) {
+TEST_F(RunLoopTest, RefusesTimersWithoutCallbackOrWithNonFiniteTimes)
+{
   EXPECT_EQ(CFRunLoopTimerCreate(nullptr, 0, 1, 0, 0, nullptr, nullptr), nullptr);
   EXPECT_EQ(CFRunLoopTimerCreate(nullptr, 0.0 / 0.0, 1, 0, 0, RecordTick, nullptr), nullptr);
   EXPECT_EQ(CFGetTypeID(CFRunLoopGetMain()), CFRunLoopGetTypeID());
 }
 
-TEST(RunLoopClock, WallClockCountsFrom2001) {
+TEST(RunLoopClock, WallClockCountsFrom2001)
+{
   const double unixNow = static_cast<double>(std::time(nullptr));
   EXPECT_NEAR(CFAbsoluteTimeGetCurrent(), unixNow - 978307200.0, 5.0);
 }

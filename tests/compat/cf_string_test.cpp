@@ -4,31 +4,36 @@
 
 #include "CoreFoundation.h"
 
-namespace {
+namespace
+{
 
-struct CreateCase {
+struct CreateCase
+{
   const char* bytes;
   CFStringEncoding encoding;
   const char* utf8;  // nullptr: creation must fail
   CFIndex utf16Length;
 };
 
-TEST(CFString, CreatesFromBytesOnlyWhenValidInTheEncoding) {
+TEST(CFString, CreatesFromBytesOnlyWhenValidInTheEncoding)
+{
   const CreateCase cases[] = {
       {"Quillotron", kCFStringEncodingUTF8, "Quillotron", 10},
       {"", kCFStringEncodingUTF8, "", 0},
       {"caf\xC3\xA9", kCFStringEncodingUTF8, "caf\xC3\xA9", 4},
       {"\xF0\x9F\x8E\xB9", kCFStringEncodingUTF8, "\xF0\x9F\x8E\xB9", 2},  // one surrogate pair
       {"caf\xE9", kCFStringEncodingISOLatin1, "caf\xC3\xA9", 4},
-      {"bad\xC3", kCFStringEncodingUTF8, nullptr, 0},         // cut sequence
-      {"\xC0\xAF", kCFStringEncodingUTF8, nullptr, 0},        // overlong
-      {"\xED\xA0\x80", kCFStringEncodingUTF8, nullptr, 0},    // surrogate
+      {"bad\xC3", kCFStringEncodingUTF8, nullptr, 0},       // cut sequence
+      {"\xC0\xAF", kCFStringEncodingUTF8, nullptr, 0},      // overlong
+      {"\xED\xA0\x80", kCFStringEncodingUTF8, nullptr, 0},  // surrogate
       {"caf\xC3\xA9", kCFStringEncodingASCII, nullptr, 0},
   };
-  for (const CreateCase& c : cases) {
+  for (const CreateCase& c : cases)
+  {
     SCOPED_TRACE(c.bytes);
     CFStringRef string = CFStringCreateWithCString(nullptr, c.bytes, c.encoding);
-    if (!c.utf8) {
+    if (!c.utf8)
+    {
       EXPECT_EQ(string, nullptr);
       continue;
     }
@@ -39,7 +44,8 @@ TEST(CFString, CreatesFromBytesOnlyWhenValidInTheEncoding) {
   }
 }
 
-TEST(CFString, GetCStringNeedsRoomForTheTerminatorAndARepresentableText) {
+TEST(CFString, GetCStringNeedsRoomForTheTerminatorAndARepresentableText)
+{
   CFStringRef string = CFStringCreateWithCString(nullptr, "caf\xC3\xA9", kCFStringEncodingUTF8);
   char buffer[8] = "xxxxxxx";
   EXPECT_FALSE(CFStringGetCString(string, buffer, 5, kCFStringEncodingUTF8));
@@ -53,7 +59,8 @@ TEST(CFString, GetCStringNeedsRoomForTheTerminatorAndARepresentableText) {
   CFRelease(string);
 }
 
-TEST(CFString, FormatInsertsObjectDescriptionsAndPrintfConversions) {
+TEST(CFString, FormatInsertsObjectDescriptionsAndPrintfConversions)
+{
   CFStringRef name = CFStringCreateWithCString(nullptr, "INIT", kCFStringEncodingUTF8);
   CFStringRef text = CFStringCreateWithFormat(
       nullptr, nullptr, CFSTR("AUPreset:\npreset number = %d\npreset name = %@"), 3, name);
@@ -62,15 +69,16 @@ TEST(CFString, FormatInsertsObjectDescriptionsAndPrintfConversions) {
   CFRelease(text);
 
   const long long big = 1LL << 40;
-  text = CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%s|%5.2f|%lld|%x|%%|%@"), "a", 1.5,
-                                  big, 255, nullptr);
+  text = CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%s|%5.2f|%lld|%x|%%|%@"), "a", 1.5, big,
+                                  255, nullptr);
   EXPECT_STREQ(CFStringGetCStringPtr(text, kCFStringEncodingUTF8),
                "a| 1.50|1099511627776|ff|%|(null)");
   CFRelease(text);
   CFRelease(name);
 }
 
-TEST(CFString, CompareAndEqualGoByText) {
+TEST(CFString, CompareAndEqualGoByText)
+{
   CFStringRef a = CFStringCreateWithCString(nullptr, "Alpha", kCFStringEncodingUTF8);
   CFStringRef b = CFStringCreateWithCString(nullptr, "alpha", kCFStringEncodingUTF8);
   CFStringRef c = CFStringCreateWithCString(nullptr, "Alpha", kCFStringEncodingUTF8);
@@ -81,7 +89,8 @@ TEST(CFString, CompareAndEqualGoByText) {
   EXPECT_EQ(CFStringCompare(b, a, 0), kCFCompareGreaterThan);
   EXPECT_EQ(CFStringCompare(a, b, kCFCompareCaseInsensitive), kCFCompareEqualTo);
   EXPECT_FALSE(CFEqual(a, b));
-  for (CFStringRef s : {a, b, c}) CFRelease(s);
+  for (CFStringRef s : {a, b, c})
+    CFRelease(s);
 }
 
 }  // namespace

@@ -4,16 +4,21 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-struct HostCase {
+struct HostCase
+{
   const char* name;
   int id;
 };
 
-class HostIdTest : public testing::TestWithParam<HostCase> {};
+class HostIdTest : public testing::TestWithParam<HostCase>
+{
+};
 
-TEST_P(HostIdTest, FindsIdByName) {
+TEST_P(HostIdTest, FindsIdByName)
+{
   EXPECT_EQ(iplug::LookUpHostId(GetParam().name), GetParam().id) << GetParam().name;
 }
 
@@ -30,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostId, NullNameIsUnknown) { EXPECT_EQ(iplug::LookUpHostId(nullptr), 0); }
 
-TEST(HostId, OnlyTheFirst255CharactersTakePart) {
+TEST(HostId, OnlyTheFirst255CharactersTakePart)
+{
   const std::string pad(250, 'x');
   EXPECT_EQ(iplug::LookUpHostId((pad + "cubase").c_str()), 0);
   EXPECT_EQ(iplug::LookUpHostId((pad.substr(0, 249) + "cubase").c_str()), 3);

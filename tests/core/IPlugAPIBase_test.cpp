@@ -9,13 +9,15 @@
 #include "TestPlugin.h"
 #include "compat/ManualClock.h"
 
-namespace {
+namespace
+{
 
 using namespace iplug;
 using testplugin::TestPlugin;
 using Log = std::vector<std::string>;
 
-TEST(APIBase, ConstructionTakesTheSetupAndStartsNoTimer) {
+TEST(APIBase, ConstructionTakesTheSetupAndStartsNoTimer)
+{
   TestPlugin plugin;
   EXPECT_STREQ(plugin.mDisplayName.Get(), "TestSynth");
   EXPECT_EQ(plugin.mUniqueCode, testplugin::kCode);
@@ -27,7 +29,8 @@ TEST(APIBase, ConstructionTakesTheSetupAndStartsNoTimer) {
   EXPECT_EQ(plugin.mParamUpdatesToEditor.Count() + plugin.mMidiToEditorQueue.Count(), 0);
 }
 
-TEST(APIBase, IdentifyHostSetsIdAndVersionThenRunsTheHooks) {
+TEST(APIBase, IdentifyHostSetsIdAndVersionThenRunsTheHooks)
+{
   TestPlugin plugin;
   plugin.IdentifyHost("Cubase 12", 0x000C0700);
   EXPECT_EQ(plugin.mHostKind, 3);
@@ -37,7 +40,8 @@ TEST(APIBase, IdentifyHostSetsIdAndVersionThenRunsTheHooks) {
   EXPECT_EQ(plugin.mHostKind, 0);
 }
 
-TEST(APIBase, QueueParamValueForEditorQueuesTheRealValue) {
+TEST(APIBase, QueueParamValueForEditorQueuesTheRealValue)
+{
   TestPlugin plugin;
   EXPECT_EQ(plugin.QueueParamValueForEditor(testplugin::kVoices, 0.5, true), 5.0);
   EXPECT_EQ(plugin.QueueParamValueForEditor(testplugin::kCutoff, 7.0, false), 7.0);  // as sent
@@ -52,7 +56,8 @@ TEST(APIBase, QueueParamValueForEditorQueuesTheRealValue) {
   EXPECT_EQ(update.mNewValue, 5.0);
 }
 
-void FillEditorQueues(TestPlugin& plugin) {
+void FillEditorQueues(TestPlugin& plugin)
+{
   plugin.QueueParamValueForEditor(1, 3.0, false);
   plugin.mMidiToEditorQueue.TryPush(IMidiMsg{0, 0x90, 60, 100});
   IMidiSysexEntry entry;
@@ -60,7 +65,8 @@ void FillEditorQueues(TestPlugin& plugin) {
   plugin.mSysexToEditorQueue.TryPush(entry);
 }
 
-TEST(APIBase, IdleTickDeliversParamsThenMidiThenSysexThenIdles) {
+TEST(APIBase, IdleTickDeliversParamsThenMidiThenSysexThenIdles)
+{
   TestPlugin plugin;
   FillEditorQueues(plugin);
   plugin.OnIdleTimer();
@@ -70,7 +76,8 @@ TEST(APIBase, IdleTickDeliversParamsThenMidiThenSysexThenIdles) {
   EXPECT_EQ(plugin.log, (Log{"idle"}));
 }
 
-TEST(APIBase, IdleTickWithoutEditorOnlyIdlesAndPopsNothing) {
+TEST(APIBase, IdleTickWithoutEditorOnlyIdlesAndPopsNothing)
+{
   TestPlugin plugin(4, false, /*hasEditor*/ false);
   FillEditorQueues(plugin);
   plugin.OnIdleTimer();
@@ -81,15 +88,18 @@ TEST(APIBase, IdleTickWithoutEditorOnlyIdlesAndPopsNothing) {
 }
 
 // Every delivery makes the host send another value: a tick must still end.
-class ChattyPlugin : public TestPlugin {
+class ChattyPlugin : public TestPlugin
+{
 public:
-  void DeliverParamValueToEditor(int paramIdx, double value, bool normalised) override {
+  void DeliverParamValueToEditor(int paramIdx, double value, bool normalised) override
+  {
     TestPlugin::DeliverParamValueToEditor(paramIdx, value, normalised);
     QueueParamValueForEditor(paramIdx, value + 1.0, false);
   }
 };
 
-TEST(APIBase, IdleTickDrainsOnlyWhatWasWaitingWhenItBegan) {
+TEST(APIBase, IdleTickDrainsOnlyWhatWasWaitingWhenItBegan)
+{
   ChattyPlugin plugin;
   plugin.QueueParamValueForEditor(0, 0.0, false);
   plugin.QueueParamValueForEditor(0, 10.0, false);
@@ -101,13 +111,15 @@ TEST(APIBase, IdleTickDrainsOnlyWhatWasWaitingWhenItBegan) {
   EXPECT_EQ(plugin.log, (Log{"param 0=1.000000", "param 0=11.000000", "idle"}));
 }
 
-TEST(APIBase, EditorValueIsStoredReportedAndDispatched) {
+TEST(APIBase, EditorValueIsStoredReportedAndDispatched)
+{
   TestPlugin plugin;
   plugin.BeginParamGestureFromEditor(1);
   plugin.SetParamFromEditor(1, 0.3);
   plugin.EndParamGestureFromEditor(1);
   EXPECT_EQ(plugin.GetParam(1)->Value(), 3.0);
-  EXPECT_EQ(plugin.log, (Log{"begin 1", "host 1=0.300000", "changed 1 origin 3 offset -1", "end 1"}));
+  EXPECT_EQ(plugin.log,
+            (Log{"begin 1", "host 1=0.300000", "changed 1 origin 3 offset -1", "end 1"}));
 
   plugin.log.clear();
   plugin.SetParamFromEditor(9, 0.3);
@@ -116,23 +128,28 @@ TEST(APIBase, EditorValueIsStoredReportedAndDispatched) {
   EXPECT_EQ(plugin.GetParam(0)->Value(), 0.5);
 }
 
-TEST(APIBase, ReportAllParamsToHostSendsNormalisedValuesInOrder) {
+TEST(APIBase, ReportAllParamsToHostSendsNormalisedValuesInOrder)
+{
   TestPlugin plugin;
   plugin.SetValues(0.25, 10, 1, 0);
   plugin.ReportAllParamsToHost();
-  EXPECT_EQ(plugin.log, (Log{"host 0=0.250000", "host 1=1.000000", "host 2=1.000000", "host 3=0.000000"}));
+  EXPECT_EQ(plugin.log,
+            (Log{"host 0=0.250000", "host 1=1.000000", "host 2=1.000000", "host 3=0.000000"}));
 }
 
-TEST(APIBase, ResizeRequestAsksTheHostOnlyWhenItMust) {
+TEST(APIBase, ResizeRequestAsksTheHostOnlyWhenItMust)
+{
   TestPlugin plugin;
   EXPECT_TRUE(plugin.ResizeRequestFromEditor(800, 600, false));
   EXPECT_FALSE(plugin.ResizeRequestFromEditor(800, 600, true));
   EXPECT_EQ(plugin.log, (Log{"resize 800x600"}));
 }
 
-TEST(APIBase, EditorMidiAndSysexAreQueuedForTheRenderThread) {
+TEST(APIBase, EditorMidiAndSysexAreQueuedForTheRenderThread)
+{
   TestPlugin plugin;
-  for (int i = 0; i < 33; ++i) plugin.SendMidiFromEditor(IMidiMsg{i, 0x90, 60, 1});
+  for (int i = 0; i < 33; ++i)
+    plugin.SendMidiFromEditor(IMidiMsg{i, 0x90, 60, 1});
   EXPECT_EQ(plugin.mMidiFromEditorQueue.Count(), 32);  // the 33rd is dropped
 
   std::vector<uint8_t> bytes(520, 0xF0);
@@ -152,7 +169,8 @@ TEST(APIBase, EditorMidiAndSysexAreQueuedForTheRenderThread) {
   EXPECT_EQ(plugin.log, (Log{"custom 7 8 9"}));
 }
 
-TEST(APIBase, MatchesStoredStateComparesEveryParameterWithinItsSpan) {
+TEST(APIBase, MatchesStoredStateComparesEveryParameterWithinItsSpan)
+{
   TestPlugin plugin;
   plugin.SetValues(0.25, 3, 1, 2);
   const std::vector<double> stored = {9.0, 0.25, 3.0, 1.0, 2.0};
@@ -169,7 +187,8 @@ TEST(APIBase, MatchesStoredStateComparesEveryParameterWithinItsSpan) {
   EXPECT_EQ(list.GetSize(), 3);
 }
 
-TEST(APIBase, IdleTimerTicksFromStartUntilStopped) {
+TEST(APIBase, IdleTimerTicksFromStartUntilStopped)
+{
   ManualClock clock(100.0);
   auto runLoop = [] { CFCompatRunLoopRunDueTimers(CFRunLoopGetMain()); };
   {

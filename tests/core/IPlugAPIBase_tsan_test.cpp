@@ -10,13 +10,16 @@
 
 #include "TestPlugin.h"
 
-namespace {
+namespace
+{
 
 using namespace iplug;
 
-class ReceivingPlugin : public testplugin::TestPlugin {
+class ReceivingPlugin : public testplugin::TestPlugin
+{
 public:
-  void DeliverParamValueToEditor(int paramIdx, double value, bool) override {
+  void DeliverParamValueToEditor(int paramIdx, double value, bool) override
+  {
     received[paramIdx].push_back(value);
   }
   void OnPeriodicIdle() override { ++ticks; }
@@ -24,12 +27,15 @@ public:
   int ticks = 0;  // main thread only
 };
 
-TEST(APIBaseThreads, HostAndRenderThreadsBothReachTheEditorInOrder) {
+TEST(APIBaseThreads, HostAndRenderThreadsBothReachTheEditorInOrder)
+{
   constexpr int kEach = 200;  // together below the queue's capacity: nothing may be dropped
   ReceivingPlugin plugin;
   std::atomic<int> producersDone{0};
-  auto produce = [&](int paramIdx) {
-    for (int i = 0; i < kEach; ++i) {
+  auto produce = [&](int paramIdx)
+  {
+    for (int i = 0; i < kEach; ++i)
+    {
       plugin.GetParam(paramIdx)->Set(i % 2);
       plugin.QueueParamValueForEditor(paramIdx, i, false);
     }
@@ -40,40 +46,50 @@ TEST(APIBaseThreads, HostAndRenderThreadsBothReachTheEditorInOrder) {
 
   // The main thread ticks while they push, and reads the values they store.
   double seen = 0;
-  while (producersDone.load() < 2 || plugin.mParamUpdatesToEditor.Count() > 0) {
+  while (producersDone.load() < 2 || plugin.mParamUpdatesToEditor.Count() > 0)
+  {
     plugin.OnIdleTimer();
-    seen += plugin.GetParam(testplugin::kCutoff)->Value() + plugin.GetParam(testplugin::kMono)->Value();
+    seen +=
+        plugin.GetParam(testplugin::kCutoff)->Value() + plugin.GetParam(testplugin::kMono)->Value();
   }
   hostThread.join();
   renderThread.join();
   EXPECT_GE(seen, 0.0);
 
-  for (int paramIdx : {testplugin::kCutoff, testplugin::kMono}) {
+  for (int paramIdx : {testplugin::kCutoff, testplugin::kMono})
+  {
     const std::vector<double>& got = plugin.received[paramIdx];
     ASSERT_EQ(got.size(), static_cast<size_t>(kEach)) << paramIdx;
-    for (int i = 0; i < kEach; ++i) EXPECT_EQ(got[i], i) << paramIdx;
+    for (int i = 0; i < kEach; ++i)
+      EXPECT_EQ(got[i], i) << paramIdx;
   }
 }
 
-TEST(APIBaseThreads, AParameterValuePublishesWhatWasWrittenBeforeIt) {
+TEST(APIBaseThreads, AParameterValuePublishesWhatWasWrittenBeforeIt)
+{
   // The host thread prepares data, then stores a value; a thread that sees the value may read the
   // data. Holds only when stores release and loads acquire.
   ReceivingPlugin plugin;
   std::vector<int> preparedByHost;
-  std::thread hostThread([&] {
-    preparedByHost.assign(64, 7);
-    plugin.GetParam(testplugin::kVoices)->Set(9);
-  });
-  while (plugin.GetParam(testplugin::kVoices)->Value() != 9) std::this_thread::yield();
+  std::thread hostThread(
+      [&]
+      {
+        preparedByHost.assign(64, 7);
+        plugin.GetParam(testplugin::kVoices)->Set(9);
+      });
+  while (plugin.GetParam(testplugin::kVoices)->Value() != 9)
+    std::this_thread::yield();
   EXPECT_EQ(preparedByHost.size(), 64u);
   hostThread.join();
 }
 
 // Each tick announces itself, then takes a while: a stop right after the announcement meets
 // the tick in progress.
-class SlowTickPlugin : public testplugin::TestPlugin {
+class SlowTickPlugin : public testplugin::TestPlugin
+{
 public:
-  void OnPeriodicIdle() override {
+  void OnPeriodicIdle() override
+  {
     startedTicks.fetch_add(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ++ticks;
@@ -82,18 +98,24 @@ public:
   std::atomic<int> startedTicks{0};
 };
 
-TEST(APIBaseThreads, StoppingWaitsForARunningTickAndNoneFollows) {
+TEST(APIBaseThreads, StoppingWaitsForARunningTickAndNoneFollows)
+{
   std::atomic<bool> quit{false};
-  std::thread mainLoop([&] {
-    while (!quit.load()) {
-      CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
-  for (int round = 0; round < 5; ++round) {
+  std::thread mainLoop(
+      [&]
+      {
+        while (!quit.load())
+        {
+          CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+  for (int round = 0; round < 5; ++round)
+  {
     auto plugin = std::make_unique<SlowTickPlugin>();
     plugin->StartIdleTimer();  // only once the object is whole
-    while (plugin->startedTicks.load() < 2) std::this_thread::yield();
+    while (plugin->startedTicks.load() < 2)
+      std::this_thread::yield();
     plugin->StopIdleTimer();  // before the object starts to go
     const int ticks = plugin->ticks;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

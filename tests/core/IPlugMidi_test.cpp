@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using iplug::IMidiSysex;
 using iplug::IMidiSysexEntry;
 
-TEST(SysexEntry, CopiesUpTo512BytesAndZeroesTheRest) {
+TEST(SysexEntry, CopiesUpTo512BytesAndZeroesTheRest)
+{
   std::vector<uint8_t> bytes(512, 0xF7);
   IMidiSysexEntry entry;
   std::fill(std::begin(entry.mPayload), std::end(entry.mPayload), 0xAA);
@@ -29,10 +31,12 @@ TEST(SysexEntry, CopiesUpTo512BytesAndZeroesTheRest) {
   EXPECT_EQ(view.mBytes, entry.mPayload);
 }
 
-TEST(SysexEntry, RefusesCountsThatDoNotFitAndLeavesTheEntryAlone) {
+TEST(SysexEntry, RefusesCountsThatDoNotFitAndLeavesTheEntryAlone)
+{
   std::vector<uint8_t> bytes(600, 1);
   const IMidiSysex refused[] = {{0, 513, bytes.data()}, {0, -1, bytes.data()}, {0, 4, nullptr}};
-  for (const IMidiSysex& msg : refused) {
+  for (const IMidiSysex& msg : refused)
+  {
     IMidiSysexEntry entry;
     entry.mByteCount = 9;
     EXPECT_FALSE(iplug::MakeSysexEntry(msg, entry)) << msg.mByteCount;
@@ -43,13 +47,16 @@ TEST(SysexEntry, RefusesCountsThatDoNotFitAndLeavesTheEntryAlone) {
   EXPECT_EQ(empty.mByteCount, 0);
 }
 
-TEST(SysexEntry, ViewOfAnEntryNeverReachesPastItsPayload) {
+TEST(SysexEntry, ViewOfAnEntryNeverReachesPastItsPayload)
+{
   // Entries pushed straight into a queue carry whatever count their maker wrote.
-  struct Case {
+  struct Case
+  {
     int32_t stored;
     int32_t viewed;
   };
-  for (const Case c : {Case{600, 512}, Case{-4, 0}, Case{512, 512}, Case{7, 7}}) {
+  for (const Case c : {Case{600, 512}, Case{-4, 0}, Case{512, 512}, Case{7, 7}})
+  {
     IMidiSysexEntry entry;
     entry.mByteCount = c.stored;
     EXPECT_EQ(iplug::SysexFromEntry(entry).mByteCount, c.viewed) << c.stored;

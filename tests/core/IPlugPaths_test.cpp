@@ -33,7 +33,7 @@ protected:
     fs::create_directories(bundle / "Contents" / "MacOS");
     Write(bundle / "Contents" / "Info.plist",
           std::string("<plist><dict><key>CFBundleIdentifier</key><string>") + kBundleId +
-            "</string><key>CFBundleExecutable</key><string>Paths</string></dict></plist>");
+              "</string><key>CFBundleExecutable</key><string>Paths</string></dict></plist>");
     Write(bundle / "Contents" / "MacOS" / "Paths", "");
     Write(resources / "Roboto-Regular.ttf", "font");
     Write(resources / "knob.png", "png");
@@ -86,29 +86,31 @@ TEST_F(PathsTest, ResourcesResolveInTheBundleThenTheSharedFolderThenAsPaths)
   {
     std::string name;
     const char* type;
-    std::string expected; // "" when not found
+    std::string expected;  // "" when not found
   };
   const std::string loose = (root / "loose.png").string();
   const Case cases[] = {
-    {"Roboto-Regular.ttf", "ttf", (resources / "Roboto-Regular.ttf").string()},
-    {"knob.PNG", "png", (resources / "knob.png").string()}, // looked up with the type as written
-    {"sub/logo.svg", "SVG", ""},                             // found only as logo.SVG, which does not exist
-    {"sub/logo.svg", "svg", (resources / "sub" / "logo.svg").string()},
-    {"shared.ttf", "ttf", (shared / "shared.ttf").string()},
-    {"fonts/shared.ttf", "ttf", (shared / "shared.ttf").string()}, // the shared folder uses the last component
-    {"both.ttf", "ttf", (resources / "both.ttf").string()},        // the bundle comes first
-    {"logo.svg", "png", ""},                                        // extension differs from the type
-    {loose, "png", loose},                                          // a plain path
-    {loose, "ttf", loose},                                          // plain paths skip the extension test
-    {"ttf", "ttf", ""},                                             // all extension, no name
-    {"missing.ttf", "ttf", ""},
-    {"", "ttf", ""},
+      {"Roboto-Regular.ttf", "ttf", (resources / "Roboto-Regular.ttf").string()},
+      {"knob.PNG", "png", (resources / "knob.png").string()},  // looked up with the type as written
+      {"sub/logo.svg", "SVG", ""},  // found only as logo.SVG, which does not exist
+      {"sub/logo.svg", "svg", (resources / "sub" / "logo.svg").string()},
+      {"shared.ttf", "ttf", (shared / "shared.ttf").string()},
+      {"fonts/shared.ttf", "ttf",
+       (shared / "shared.ttf").string()},  // the shared folder uses the last component
+      {"both.ttf", "ttf", (resources / "both.ttf").string()},  // the bundle comes first
+      {"logo.svg", "png", ""},                                 // extension differs from the type
+      {loose, "png", loose},                                   // a plain path
+      {loose, "ttf", loose},  // plain paths skip the extension test
+      {"ttf", "ttf", ""},     // all extension, no name
+      {"missing.ttf", "ttf", ""},
+      {"", "ttf", ""},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name + " as " + c.type);
     WDL_StringBuf path("stale");
-    EXPECT_EQ(FindResourcePath(c.name.c_str(), c.type, path, kBundleId, nullptr, "Shared"), !c.expected.empty());
+    EXPECT_EQ(FindResourcePath(c.name.c_str(), c.type, path, kBundleId, nullptr, "Shared"),
+              !c.expected.empty());
     EXPECT_EQ(path.Get(), c.expected);
   }
 }
@@ -132,7 +134,8 @@ TEST_F(PathsTest, InsideAnAuv3ExtensionResourcesComeFromTheContainingApplication
   fs::create_directories(extension / "Contents" / "Resources");
   fs::create_directories(contents / "Resources");
   Write(extension / "Contents" / "Info.plist",
-        "<plist><dict><key>CFBundleIdentifier</key><string>com.fernwicket.QuillotronAUv3</string></dict></plist>");
+        "<plist><dict><key>CFBundleIdentifier</key><string>com.fernwicket.QuillotronAUv3</string></"
+        "dict></plist>");
   Write(extension / "Contents" / "Resources" / "knob.png", "the extension's own copy");
   Write(contents / "Resources" / "knob.png", "the application's copy");
 
@@ -191,5 +194,5 @@ TEST_F(PathsTest, EnvironmentTests)
   EXPECT_TRUE(IsSandboxed());
 }
 
-} // namespace
-} // namespace iplug
+}  // namespace
+}  // namespace iplug

@@ -15,7 +15,7 @@ class TestProcessor : public IPlugProcessor
 {
 public:
   explicit TestProcessor(const char* channelIO, int kind = 0, bool acceptsMidi = false)
-    : IPlugProcessor(MakeSetup(channelIO, kind, acceptsMidi))
+      : IPlugProcessor(MakeSetup(channelIO, kind, acceptsMidi))
   {
   }
 
@@ -57,7 +57,7 @@ public:
 struct ChannelIOCase
 {
   const char* text;
-  int layouts; // -1: refused
+  int layouts;  // -1: refused
   int inputs, outputs, inputBuses, outputBuses;
 };
 
@@ -70,7 +70,8 @@ TEST_P(ChannelIOText, ParsesLayoutsAndTotals)
   const ChannelIOCase& c = GetParam();
   WDL_PointerList<IIOLayout> layouts;
   int inputs = 7, outputs = 7, inputBuses = 7, outputBuses = 7;
-  const int result = IPlugProcessor::ParseChannelIOText(c.text, layouts, inputs, outputs, inputBuses, outputBuses);
+  const int result =
+      IPlugProcessor::ParseChannelIOText(c.text, layouts, inputs, outputs, inputBuses, outputBuses);
   EXPECT_EQ(result, c.layouts);
   if (c.layouts < 0)
   {
@@ -88,27 +89,20 @@ TEST_P(ChannelIOText, ParsesLayoutsAndTotals)
   layouts.DeleteAllItems(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ChannelIOText,
-                         testing::Values(ChannelIOCase{"0-2", 1, 0, 2, 0, 1},
-                                         ChannelIOCase{"1-1 2-2", 2, 2, 2, 1, 1},
-                                         ChannelIOCase{"  1-1   2-2 ", 2, 2, 2, 1, 1},
-                                         ChannelIOCase{"2.2-2", 1, 4, 2, 2, 1},
-                                         ChannelIOCase{"1.0.1-2", 1, 2, 2, 2, 1},
-                                         ChannelIOCase{"*-*", 1, 0, 0, 1, 1},
-                                         ChannelIOCase{"1--2", 1, 1, 2, 1, 1},
-                                         ChannelIOCase{"--1-2", 1, 1, 2, 1, 1},
-                                         ChannelIOCase{"1-2-3", 1, 1, 2, 1, 1},
-                                         ChannelIOCase{"", 0, 0, 0, 0, 0},
-                                         // malformed: a missing side, a bad bus, a count too large
-                                         ChannelIOCase{"2", -1, 0, 0, 0, 0},
-                                         ChannelIOCase{"-2", -1, 0, 0, 0, 0},
-                                         ChannelIOCase{"2-", -1, 0, 0, 0, 0},
-                                         ChannelIOCase{".-2", -1, 0, 0, 0, 0},
-                                         ChannelIOCase{"1-1 2", -1, 0, 0, 0, 0},
-                                         ChannelIOCase{"a-2", -1, 0, 0, 0, 0},
-                                         ChannelIOCase{"2x-2", -1, 0, 0, 0, 0},
-                                         ChannelIOCase{"1-**", -1, 0, 0, 0, 0},
-                                         ChannelIOCase{"99999999999-2", -1, 0, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ChannelIOText,
+    testing::Values(ChannelIOCase{"0-2", 1, 0, 2, 0, 1}, ChannelIOCase{"1-1 2-2", 2, 2, 2, 1, 1},
+                    ChannelIOCase{"  1-1   2-2 ", 2, 2, 2, 1, 1},
+                    ChannelIOCase{"2.2-2", 1, 4, 2, 2, 1}, ChannelIOCase{"1.0.1-2", 1, 2, 2, 2, 1},
+                    ChannelIOCase{"*-*", 1, 0, 0, 1, 1}, ChannelIOCase{"1--2", 1, 1, 2, 1, 1},
+                    ChannelIOCase{"--1-2", 1, 1, 2, 1, 1}, ChannelIOCase{"1-2-3", 1, 1, 2, 1, 1},
+                    ChannelIOCase{"", 0, 0, 0, 0, 0},
+                    // malformed: a missing side, a bad bus, a count too large
+                    ChannelIOCase{"2", -1, 0, 0, 0, 0}, ChannelIOCase{"-2", -1, 0, 0, 0, 0},
+                    ChannelIOCase{"2-", -1, 0, 0, 0, 0}, ChannelIOCase{".-2", -1, 0, 0, 0, 0},
+                    ChannelIOCase{"1-1 2", -1, 0, 0, 0, 0}, ChannelIOCase{"a-2", -1, 0, 0, 0, 0},
+                    ChannelIOCase{"2x-2", -1, 0, 0, 0, 0}, ChannelIOCase{"1-**", -1, 0, 0, 0, 0},
+                    ChannelIOCase{"99999999999-2", -1, 0, 0, 0, 0}));
 
 TEST(IPlugProcessorConstruction, MalformedTextGivesNoLayoutsAndNoChannels)
 {
@@ -170,13 +164,13 @@ TEST(IPlugProcessorLayouts, ComponentTypeFollowsKindAndMidi)
     bool midi;
     const char* type;
   };
-  for (const Case& c : {Case{0, false, "aufx"}, Case{0, true, "aumf"}, Case{1, false, "aumu"}, Case{2, true, "aumi"},
-                        Case{7, true, "aufx"}})
+  for (const Case& c : {Case{0, false, "aufx"}, Case{0, true, "aumf"}, Case{1, false, "aumu"},
+                        Case{2, true, "aumi"}, Case{7, true, "aufx"}})
   {
     TestProcessor processor("1-1", c.kind, c.midi);
     const uint32_t type = processor.GetAUComponentType();
-    const char text[5] = {static_cast<char>(type >> 24), static_cast<char>(type >> 16), static_cast<char>(type >> 8),
-                          static_cast<char>(type), 0};
+    const char text[5] = {static_cast<char>(type >> 24), static_cast<char>(type >> 16),
+                          static_cast<char>(type >> 8), static_cast<char>(type), 0};
     EXPECT_STREQ(text, c.type) << "kind " << c.kind;
   }
 }
@@ -189,8 +183,9 @@ TEST(IPlugProcessorLayouts, BusNames)
     const char* name;
   };
   TestProcessor processor("0-2");
-  for (const Case& c : {Case{kOutput, 0, 1, "Output"}, Case{kOutput, 3, 4, "Output 3"}, Case{kInput, 0, 2, "Main"},
-                        Case{kInput, 1, 2, "Aux"}, Case{kInput, 0, 1, "Input"}, Case{kInput, 2, 3, "Input 2"}})
+  for (const Case& c :
+       {Case{kOutput, 0, 1, "Output"}, Case{kOutput, 3, 4, "Output 3"}, Case{kInput, 0, 2, "Main"},
+        Case{kInput, 1, 2, "Aux"}, Case{kInput, 0, 1, "Input"}, Case{kInput, 2, 3, "Input 2"}})
   {
     WDL_StringBuf name;
     processor.MakeBusName(c.side, c.bus, c.buses, name);
@@ -283,7 +278,7 @@ TEST(IPlugProcessorChannels, InputsAreConvertedAndPassedThrough)
 TEST(IPlugProcessorChannels, RangesAreCutToTheChannels)
 {
   TestProcessor processor("2-2");
-  processor.MarkChannelsConnected(kOutput, -1, 2, true); // only channel 0 lies in the range
+  processor.MarkChannelsConnected(kOutput, -1, 2, true);  // only channel 0 lies in the range
   EXPECT_TRUE(processor.IsChannelConnected(kOutput, 0));
   EXPECT_FALSE(processor.IsChannelConnected(kOutput, 1));
   processor.MarkChannelsConnected(kOutput, 1, 1000, true);
@@ -334,8 +329,10 @@ TEST(IPlugProcessorChannels, ResizedScratchKeepsEveryChannelPointingAtLiveMemory
   {
     for (int i = 0; i < 2; ++i)
     {
-      const IChannelSlot& channel = *(side == kInput ? processor.mInputChannels : processor.mOutputChannels).Get(i);
-      EXPECT_EQ(*channel.mPointerSlot, channel.mScratch.Get()) << "side " << side << " channel " << i;
+      const IChannelSlot& channel =
+          *(side == kInput ? processor.mInputChannels : processor.mOutputChannels).Get(i);
+      EXPECT_EQ(*channel.mPointerSlot, channel.mScratch.Get())
+          << "side " << side << " channel " << i;
       EXPECT_EQ(channel.mScratch.GetSize(), 100000);
     }
   }
@@ -384,7 +381,8 @@ TEST_F(DelayLineTest, DelaysByTheLatencyAndFollowsAChange)
 {
   processor.ChangeLatency(4);
   ASSERT_TRUE(processor.InstallDelayCompensation(2));
-  EXPECT_EQ(processor.mDelayCompensation->mActiveChannels, 1) << "cut to the channels the processor has";
+  EXPECT_EQ(processor.mDelayCompensation->mActiveChannels, 1)
+      << "cut to the channels the processor has";
   EXPECT_EQ(Pass(), (std::vector<double>{0, 0, 0, 0, 1, 2}));
   EXPECT_EQ(Pass(), (std::vector<double>{3, 4, 5, 6, 7, 8}));
 
@@ -424,5 +422,5 @@ TEST(IPlugProcessorMidi, DefaultsPassMidiThrough)
   EXPECT_FALSE(processor.EmitSysexMsg(IMidiSysex{}));
 }
 
-} // namespace
-} // namespace iplug
+}  // namespace
+}  // namespace iplug

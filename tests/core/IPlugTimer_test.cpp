@@ -4,20 +4,23 @@
 
 #include "compat/ManualClock.h"
 
-namespace {
+namespace
+{
 
 using iplug::Timer;
 
 CFIndex RunMainLoop() { return CFCompatRunLoopRunDueTimers(CFRunLoopGetMain()); }
 
-TEST(IdleTimer, TicksOnTheNextPassThenEveryPeriod) {
+TEST(IdleTimer, TicksOnTheNextPassThenEveryPeriod)
+{
   ManualClock clock(500.0);
   int ticks = 0;
   std::unique_ptr<Timer> timer = Timer::StartNew([&](Timer&) { ++ticks; }, 20);
   ASSERT_TRUE(timer);
   RunMainLoop();
   EXPECT_EQ(ticks, 1);
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 10; ++i)
+  {
     clock.Advance(0.010);
     RunMainLoop();
   }
@@ -28,12 +31,14 @@ TEST(IdleTimer, TicksOnTheNextPassThenEveryPeriod) {
   EXPECT_EQ(ticks, 7);
 }
 
-TEST(IdleTimer, RefusesAMissingFunctionOrAZeroPeriod) {
+TEST(IdleTimer, RefusesAMissingFunctionOrAZeroPeriod)
+{
   EXPECT_EQ(Timer::StartNew(nullptr, 20), nullptr);
   EXPECT_EQ(Timer::StartNew([](Timer&) {}, 0), nullptr);
 }
 
-TEST(IdleTimer, CancelIsIdempotentAndReleasesTheRunLoopTimerOnce) {
+TEST(IdleTimer, CancelIsIdempotentAndReleasesTheRunLoopTimerOnce)
+{
   ManualClock clock(500.0);
   const CFIndex liveBefore = CFCompatLiveObjectCount();
   int ticks = 0;
@@ -49,12 +54,14 @@ TEST(IdleTimer, CancelIsIdempotentAndReleasesTheRunLoopTimerOnce) {
   EXPECT_EQ(CFCompatRunLoopTimerCount(CFRunLoopGetMain()), 0);
 }
 
-TEST(IdleTimer, ATickMayCancelItsOwnTimer) {
+TEST(IdleTimer, ATickMayCancelItsOwnTimer)
+{
   ManualClock clock(500.0);
   const CFIndex liveBefore = CFCompatLiveObjectCount();
   int ticks = 0;
   std::unique_ptr<Timer> timer = Timer::StartNew(
-      [&](Timer& self) {
+      [&](Timer& self)
+      {
         ++ticks;
         self.Cancel();
       },
@@ -66,7 +73,8 @@ TEST(IdleTimer, ATickMayCancelItsOwnTimer) {
   EXPECT_EQ(CFCompatLiveObjectCount(), liveBefore);
 }
 
-TEST(IdleTimer, DestructionStopsTheTicks) {
+TEST(IdleTimer, DestructionStopsTheTicks)
+{
   ManualClock clock(500.0);
   int ticks = 0;
   Timer::StartNew([&](Timer&) { ++ticks; }, 20).reset();

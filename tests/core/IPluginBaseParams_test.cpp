@@ -21,8 +21,8 @@ public:
     const char* groups[] = {"AMP", "AMP", "AMP", "FM", "FM", "FM", "", ""};
     for (int i = 0; i < NParams(); ++i)
     {
-      GetParam(i)->SetupDouble(("P" + std::to_string(i)).c_str(), 0.0, 0.0, 100.0, 1.0, "", IParam::kFlagStepped,
-                               groups[i]);
+      GetParam(i)->SetupDouble(("P" + std::to_string(i)).c_str(), 0.0, 0.0, 100.0, 1.0, "",
+                               IParam::kFlagStepped, groups[i]);
       GetParam(i)->Set(10.0 * i + 1);
     }
   }
@@ -62,7 +62,8 @@ TEST(IPluginBaseParams, RangesOutsideTheListAreRefusedWhole)
     SCOPED_TRACE(std::to_string(r.first) + ".." + std::to_string(r.last));
     EXPECT_FALSE(plugin.DefaultParamValues(r.first, r.last));
     EXPECT_FALSE(plugin.RandomiseParamValues(r.first, r.last));
-    EXPECT_FALSE(plugin.ForEachParamInRange(r.first, r.last, [](int, IParam&) { FAIL() << "visited"; }));
+    EXPECT_FALSE(
+        plugin.ForEachParamInRange(r.first, r.last, [](int, IParam&) { FAIL() << "visited"; }));
     EXPECT_FALSE(plugin.SetupParamRange(r.first, r.last, 1, "Osc %d", 0.0, 0.0, 1.0, 0.1, "", 0, "",
                                         IParam::ShapeLinear(), IParam::kUnitCustom, nullptr));
     EXPECT_FALSE(plugin.CloneParamRange(r.first, r.last, 0, "", "", ""));
@@ -78,11 +79,11 @@ TEST(IPluginBaseParams, RangesOutsideTheListAreRefusedWhole)
   EXPECT_FALSE(plugin.CloneParamRange(0, 1, INT32_MAX, "", "", ""));
   EXPECT_FALSE(plugin.SetupParamRange(0, 7, INT32_MAX, "Osc %d", 0.0, 0.0, 1.0, 0.1, "", 0, "",
                                       IParam::ShapeLinear(), IParam::kUnitCustom, nullptr))
-    << "the numbers after INT32_MAX do not exist";
+      << "the numbers after INT32_MAX do not exist";
   // Arguments every parameter refuses: the range is refused too.
-  EXPECT_FALSE(plugin.SetupParamRange(0, 7, 1, "Osc %d", 0.0, 0.0, 1.0, 0.0, "", 0, "", IParam::ShapeLinear(),
-                                      IParam::kUnitCustom, nullptr))
-    << "a step of 0";
+  EXPECT_FALSE(plugin.SetupParamRange(0, 7, 1, "Osc %d", 0.0, 0.0, 1.0, 0.0, "", 0, "",
+                                      IParam::ShapeLinear(), IParam::kUnitCustom, nullptr))
+      << "a step of 0";
   EXPECT_EQ(plugin.Values(), before);
   EXPECT_EQ(plugin.Names(), names);
 }
@@ -90,9 +91,10 @@ TEST(IPluginBaseParams, RangesOutsideTheListAreRefusedWhole)
 TEST(IPluginBaseParams, SetupParamRangeNumbersTheNames)
 {
   ParamPlugin plugin;
-  ASSERT_TRUE(plugin.SetupParamRange(2, 4, 7, "Osc %d", 0.5, 0.0, 1.0, 0.1, "", 0, "OSC", IParam::ShapeLinear(),
-                                     IParam::kUnitCustom, nullptr));
-  EXPECT_EQ(plugin.Names(), (std::vector<std::string>{"P0", "P1", "Osc 7", "Osc 8", "Osc 9", "P5", "P6", "P7"}));
+  ASSERT_TRUE(plugin.SetupParamRange(2, 4, 7, "Osc %d", 0.5, 0.0, 1.0, 0.1, "", 0, "OSC",
+                                     IParam::ShapeLinear(), IParam::kUnitCustom, nullptr));
+  EXPECT_EQ(plugin.Names(),
+            (std::vector<std::string>{"P0", "P1", "Osc 7", "Osc 8", "Osc 9", "P5", "P6", "P7"}));
   EXPECT_STREQ(plugin.GetParam(3)->GroupString(), "OSC");
   EXPECT_DOUBLE_EQ(plugin.GetParam(3)->Value(), 0.5);
 }
@@ -101,7 +103,8 @@ TEST(IPluginBaseParams, CloneCopiesSettingsNamesAndValues)
 {
   ParamPlugin plugin;
   ASSERT_TRUE(plugin.CloneParamRange(0, 1, 5, "P", "Q", "COPY"));
-  EXPECT_EQ(plugin.Names(), (std::vector<std::string>{"P0", "P1", "P2", "P3", "P4", "Q0", "Q1", "P7"}));
+  EXPECT_EQ(plugin.Names(),
+            (std::vector<std::string>{"P0", "P1", "P2", "P3", "P4", "Q0", "Q1", "P7"}));
   EXPECT_STREQ(plugin.GetParam(6)->GroupString(), "COPY");
   EXPECT_EQ(plugin.Values(), (Values{1, 11, 21, 31, 41, 1, 11, 71}));
 }
@@ -118,7 +121,8 @@ TEST(IPluginBaseParams, OverlappingRangesReadEverySourceBeforeOverwritingIt)
 
   ParamPlugin cloned;
   ASSERT_TRUE(cloned.CloneParamRange(0, 2, 1, "", "", ""));
-  EXPECT_EQ(cloned.Names(), (std::vector<std::string>{"P0", "P0", "P1", "P2", "P4", "P5", "P6", "P7"}));
+  EXPECT_EQ(cloned.Names(),
+            (std::vector<std::string>{"P0", "P0", "P1", "P2", "P4", "P5", "P6", "P7"}));
   EXPECT_EQ(cloned.Values(), (Values{1, 1, 11, 21, 41, 51, 61, 71}));
 }
 
@@ -136,7 +140,7 @@ TEST(IPluginBaseParams, GroupsPairUpInIndexOrder)
   plugin.ForEachParamInGroup(nullptr, [&visited](int idx, IParam&) { visited.push_back(idx); });
   EXPECT_EQ(visited, (std::vector<int>{0, 1, 2}));
 
-  plugin.CopyParamGroup("AMP", "NONE"); // nothing to pair
+  plugin.CopyParamGroup("AMP", "NONE");  // nothing to pair
   plugin.CopyParamGroup(nullptr, "AMP");
   EXPECT_EQ(plugin.Values(), (Values{1, 11, 21, 0, 0, 0, 61, 71}));
 }
@@ -160,5 +164,5 @@ TEST(IPluginBaseParams, RandomValuesStayInRangeOnTheirSteps)
   EXPECT_EQ(plugin.Values(), Values(8, 0.0));
 }
 
-} // namespace
-} // namespace iplug
+}  // namespace
+}  // namespace iplug

@@ -15,7 +15,8 @@
 #include "TestPlugin.h"
 #include "compat/TempFolder.h"
 
-namespace {
+namespace
+{
 
 using namespace iplug;
 using testplugin::TestPlugin;
@@ -23,62 +24,81 @@ using namespace presetbytes;
 using Bytes = std::vector<uint8_t>;
 
 // Files live in a folder of this process's own: other runs of these tests may be going at once.
-std::string TempPath(const char* name) {
+std::string TempPath(const char* name)
+{
   static const TempFolder folder;
   return (folder.Path() / name).string();
 }
 
-Bytes ReadFile(const std::string& path) {
+Bytes ReadFile(const std::string& path)
+{
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
-std::string ReadText(const std::string& path) {
+std::string ReadText(const std::string& path)
+{
   const Bytes b = ReadFile(path);
   return std::string(b.begin(), b.end());
 }
 
-double LeDouble(const Bytes& b, size_t at) {
+double LeDouble(const Bytes& b, size_t at)
+{
   double d;
   std::memcpy(&d, &b.at(at), 8);
   return d;
 }
-Bytes StateOf(const std::vector<double>& values) {
+Bytes StateOf(const std::vector<double>& values)
+{
   Bytes b(values.size() * 8);
   std::memcpy(b.data(), values.data(), b.size());
   return b;
 }
-Bytes ChunkBytes(const IDataChunk& chunk) { return Bytes(chunk.Get(), chunk.Get() + chunk.ByteCount()); }
-std::string NameField(const std::string& name) { return name + std::string(28 - name.size(), '\0'); }
+Bytes ChunkBytes(const IDataChunk& chunk)
+{
+  return Bytes(chunk.Get(), chunk.Get() + chunk.ByteCount());
+}
+std::string NameField(const std::string& name)
+{
+  return name + std::string(28 - name.size(), '\0');
+}
 
 // The fields that open every program file, bank file and value-form program record.
-struct CcnKHeader {
+struct CcnKHeader
+{
   std::string magic;
   uint32_t size;
   std::string form;
   uint32_t formatVersion, uniqueCode, pluginVersion, count;
 };
-CcnKHeader HeaderAt(const Bytes& f, size_t at) {
-  return {Chars(f, at, 4),      Be32(f, at + 4),  Chars(f, at + 8, 4), Be32(f, at + 12),
-          Be32(f, at + 16),     Be32(f, at + 20), Be32(f, at + 24)};
+CcnKHeader HeaderAt(const Bytes& f, size_t at)
+{
+  return {Chars(f, at, 4),  Be32(f, at + 4),  Chars(f, at + 8, 4), Be32(f, at + 12),
+          Be32(f, at + 16), Be32(f, at + 20), Be32(f, at + 24)};
 }
 
 // The opaque chunk of a chunk-form file: "tffp", the bytes 00 00 01 00, then the payload.
-Bytes OpaquePayload(const Bytes& f, size_t at, size_t size) {
+Bytes OpaquePayload(const Bytes& f, size_t at, size_t size)
+{
   EXPECT_EQ(Chars(f, at, 4), "tffp");
   EXPECT_EQ(Chars(f, at + 4, 4), std::string("\0\0\1\0", 4));
-  if (at + size > f.size() || size < 8) return {};
+  if (at + size > f.size() || size < 8)
+    return {};
   return Bytes(f.begin() + at + 8, f.begin() + at + size);
 }
 
 // The bank chunk, slot by slot: int32 name length in host order, the name, a stored byte, and
 // the state when stored.
-std::vector<TestPlugin::Slot> BankChunkSlots(const Bytes& chunk, int slotCount, size_t stateBytes) {
+std::vector<TestPlugin::Slot> BankChunkSlots(const Bytes& chunk, int slotCount, size_t stateBytes)
+{
   std::vector<TestPlugin::Slot> slots;
   size_t at = 0;
-  for (int i = 0; i < slotCount && at + 4 <= chunk.size(); ++i) {
+  for (int i = 0; i < slotCount && at + 4 <= chunk.size(); ++i)
+  {
     int32_t length;
     std::memcpy(&length, &chunk[at], 4);
     const std::string name = Chars(chunk, at + 4, static_cast<size_t>(length));
@@ -95,7 +115,8 @@ std::vector<TestPlugin::Slot> BankChunkSlots(const Bytes& chunk, int slotCount, 
 
 // A plug-in's bank chunk read into a fresh plug-in with the same current slot gives the same
 // slots, and the current slot's values.
-void ExpectBankChunkReadsBackWhole(TestPlugin& source) {
+void ExpectBankChunkReadsBackWhole(TestPlugin& source)
+{
   IDataChunk bank;
   ASSERT_TRUE(source.WriteBankChunk(bank));
   TestPlugin copy;
@@ -107,7 +128,8 @@ void ExpectBankChunkReadsBackWhole(TestPlugin& source) {
 
 // ---- selection and filling ---------------------------------------------------------------------
 
-TEST(PresetSlots, SelectingUnstoredSlotsMakesNumberedUserPresets) {
+TEST(PresetSlots, SelectingUnstoredSlotsMakesNumberedUserPresets)
+{
   TestPlugin plugin;
   plugin.SetValues(0.25, 3, 1, 2);
   ASSERT_TRUE(plugin.SelectPreset(2));
@@ -129,7 +151,8 @@ TEST(PresetSlots, SelectingUnstoredSlotsMakesNumberedUserPresets) {
   EXPECT_EQ(plugin.Count("restored"), 1);
 }
 
-TEST(PresetSlots, SelectionByNameIsExact) {
+TEST(PresetSlots, SelectionByNameIsExact)
+{
   TestPlugin plugin;
   plugin.AddPresetFromValues("Bass", std::vector<double>{0.2, 2, 0, 1});
   plugin.AddPresetFromValues("Lead", std::vector<double>{0.9, 1, 1, 2});
@@ -142,14 +165,16 @@ TEST(PresetSlots, SelectionByNameIsExact) {
   EXPECT_STREQ(plugin.PresetNameAt(-1), "");
 }
 
-TEST(PresetSlots, RefusedSelectionChangesNothing) {
+TEST(PresetSlots, RefusedSelectionChangesNothing)
+{
   TestPlugin plugin;
   IDataChunk shortChunk;
   shortChunk.AppendBytes("12345", 5);
   plugin.AddPresetFromChunk("Broken", shortChunk);
   plugin.SetValues(0.3, 7, 1, 1);
   const auto slots = plugin.Slots();
-  for (int index : {-1, 4, 0}) {
+  for (int index : {-1, 4, 0})
+  {
     EXPECT_FALSE(plugin.SelectPreset(index)) << index;
     EXPECT_EQ(plugin.mActivePreset, 0);
     EXPECT_EQ(plugin.Values(), (std::vector<double>{0.3, 7, 1, 1}));
@@ -157,20 +182,24 @@ TEST(PresetSlots, RefusedSelectionChangesNothing) {
   }
 }
 
-TEST(PresetSlots, AddFromValuesTakesOneTypedValuePerParameter) {
+TEST(PresetSlots, AddFromValuesTakesOneTypedValuePerParameter)
+{
   TestPlugin plugin(2);
   EXPECT_FALSE(plugin.AddPresetFromValues("Short", std::vector<double>{0.1, 2, 1}));
   EXPECT_FALSE(plugin.AddPresetFromValues("NaN", std::vector<double>{0.1, 2, 1, std::nan("")}));
   EXPECT_TRUE(plugin.AddPresetFromValues("One", std::vector<double>{0.1, 2, 1, 2}));
   EXPECT_TRUE(plugin.AddPresetFromValues("Two", std::vector<double>{0.2, 3, 0, 1}));
-  EXPECT_FALSE(plugin.AddPresetFromValues("Three", std::vector<double>{0.3, 4, 0, 0}));  // all stored
+  EXPECT_FALSE(
+      plugin.AddPresetFromValues("Three", std::vector<double>{0.3, 4, 0, 0}));  // all stored
   EXPECT_EQ(plugin.Slots()[1], TestPlugin::Slot("Two", true, StateOf({0.2, 3, 0, 1})));
 }
 
-TEST(PresetSlots, AddFromNamedValuesKeepsCurrentValuesForTheOthers) {
+TEST(PresetSlots, AddFromNamedValuesKeepsCurrentValuesForTheOthers)
+{
   TestPlugin plugin;
   plugin.SetValues(0.4, 6, 1, 1);
-  const TestPlugin::INamedParamValue named[] = {{testplugin::kShape, 2}, {testplugin::kCutoff, 9.999e-08}};
+  const TestPlugin::INamedParamValue named[] = {{testplugin::kShape, 2},
+                                                {testplugin::kCutoff, 9.999e-08}};
   ASSERT_TRUE(plugin.AddPresetFromNamedValues("Named", named));
   // a value that happens to equal an internal marker is kept as given
   EXPECT_EQ(std::get<2>(plugin.Slots()[0]), StateOf({9.999e-08, 6, 1, 2}));
@@ -179,7 +208,8 @@ TEST(PresetSlots, AddFromNamedValuesKeepsCurrentValuesForTheOthers) {
   EXPECT_FALSE(std::get<1>(plugin.Slots()[1]));
 }
 
-TEST(PresetSlots, AddFromBase64FillsExactlyTheDeclaredSize) {
+TEST(PresetSlots, AddFromBase64FillsExactlyTheDeclaredSize)
+{
   TestPlugin plugin;
   ASSERT_TRUE(plugin.AddPresetFromBase64("Blob", "Zm9v", 6));  // "foo"
   EXPECT_EQ(std::get<2>(plugin.Slots()[0]), (Bytes{'f', 'o', 'o', 0, 0, 0}));
@@ -189,14 +219,16 @@ TEST(PresetSlots, AddFromBase64FillsExactlyTheDeclaredSize) {
   EXPECT_FALSE(std::get<1>(plugin.Slots()[2]));
 }
 
-TEST(PresetSlots, LongNamesAreCutTo255Characters) {
+TEST(PresetSlots, LongNamesAreCutTo255Characters)
+{
   TestPlugin plugin;
   const std::string longName(400, 'n');
   plugin.AddPresetFromValues(longName.c_str(), std::vector<double>{0.1, 2, 1, 2});
   EXPECT_EQ(std::string(plugin.PresetNameAt(0)), longName.substr(0, 255));
 }
 
-TEST(PresetSlots, FillStoreAndRemove) {
+TEST(PresetSlots, FillStoreAndRemove)
+{
   TestPlugin plugin(5);
   plugin.SetValues(0.6, 2, 0, 0);
   plugin.FillUnusedPresets("Init", 2);
@@ -208,7 +240,8 @@ TEST(PresetSlots, FillStoreAndRemove) {
   plugin.mActivePreset = 2;
   plugin.SetValues(0.7, 3, 1, 1);
   plugin.StoreCurrentPreset("Mine");
-  EXPECT_EQ(plugin.Slots()[2], TestPlugin::Slot("Mine", true, StateOf({0.7, 3, 1, 1})));  // replaced, not appended
+  EXPECT_EQ(plugin.Slots()[2],
+            TestPlugin::Slot("Mine", true, StateOf({0.7, 3, 1, 1})));  // replaced, not appended
 
   plugin.RemoveUnusedPresets();
   ASSERT_EQ(plugin.NPresets(), 3);
@@ -217,15 +250,19 @@ TEST(PresetSlots, FillStoreAndRemove) {
   EXPECT_EQ(plugin.NPresets(), 3);
 }
 
-TEST(PresetSlots, RemovingTheCurrentSlotLeavesACurrentIndexInRange) {
-  struct Case {
-    int stored;   // slots 0 .. stored - 1 hold presets, of 5
+TEST(PresetSlots, RemovingTheCurrentSlotLeavesACurrentIndexInRange)
+{
+  struct Case
+  {
+    int stored;  // slots 0 .. stored - 1 hold presets, of 5
     int current;
     int expectedCount, expectedCurrent;
   };
-  for (const Case c : {Case{3, 1, 3, 1}, Case{2, 3, 2, 1}, Case{0, 2, 0, 0}}) {
+  for (const Case c : {Case{3, 1, 3, 1}, Case{2, 3, 2, 1}, Case{0, 2, 0, 0}})
+  {
     TestPlugin plugin(5);
-    for (int i = 0; i < c.stored; ++i) plugin.AddPresetFromValues("P", std::vector<double>{0.1, 1, 0, 0});
+    for (int i = 0; i < c.stored; ++i)
+      plugin.AddPresetFromValues("P", std::vector<double>{0.1, 1, 0, 0});
     plugin.mActivePreset = c.current;
     plugin.RemoveUnusedPresets();
     EXPECT_EQ(plugin.NPresets(), c.expectedCount) << c.stored << " " << c.current;
@@ -233,7 +270,8 @@ TEST(PresetSlots, RemovingTheCurrentSlotLeavesACurrentIndexInRange) {
   }
 }
 
-TEST(PresetSlots, BecomingAUserPresetReplacesWhatTheSlotHeld) {
+TEST(PresetSlots, BecomingAUserPresetReplacesWhatTheSlotHeld)
+{
   TestPlugin plugin;
   plugin.mActivePreset = 1;
   plugin.SetValues(0.6, 6, 0, 0);
@@ -247,14 +285,16 @@ TEST(PresetSlots, BecomingAUserPresetReplacesWhatTheSlotHeld) {
 
 // ---- bank chunk -------------------------------------------------------------------------------
 
-void MakeVariedSlots(TestPlugin& plugin) {
+void MakeVariedSlots(TestPlugin& plugin)
+{
   plugin.AddPresetFromValues("Zero", std::vector<double>{0.1, 1, 0, 0});
   plugin.AddPresetFromValues("", std::vector<double>{0.2, 2, 1, 1});
   plugin.AddPresetFromValues("Two", std::vector<double>{0.3, 3, 0, 2});
   plugin.mActivePreset = 1;
 }
 
-TEST(BankChunk, RoundTripIntoAFreshPlugin) {
+TEST(BankChunk, RoundTripIntoAFreshPlugin)
+{
   TestPlugin source;
   MakeVariedSlots(source);
   IDataChunk bank;
@@ -266,13 +306,15 @@ TEST(BankChunk, RoundTripIntoAFreshPlugin) {
   target.mActivePreset = 2;
   EXPECT_EQ(target.ReadBankChunk(bank, 0), bank.ByteCount());
   EXPECT_EQ(target.Slots(), source.Slots());
-  EXPECT_EQ(target.Values(), (std::vector<double>{0.3, 3, 0, 2}));  // the current slot, selected again
+  EXPECT_EQ(target.Values(),
+            (std::vector<double>{0.3, 3, 0, 2}));  // the current slot, selected again
   IDataChunk again;
   ASSERT_TRUE(target.WriteBankChunk(again));
   EXPECT_EQ(ChunkBytes(again), ChunkBytes(bank));
 }
 
-TEST(BankChunk, DamagedChunksChangeNothing) {
+TEST(BankChunk, DamagedChunksChangeNothing)
+{
   TestPlugin source;
   MakeVariedSlots(source);
   IDataChunk bank;
@@ -284,7 +326,8 @@ TEST(BankChunk, DamagedChunksChangeNothing) {
   target.SetValues(0.5, 5, 1, 1);
   const auto slots = target.Slots();
   const auto values = target.Values();
-  auto expectUnchanged = [&](const Bytes& bytes, const char* what, size_t n) {
+  auto expectUnchanged = [&](const Bytes& bytes, const char* what, size_t n)
+  {
     IDataChunk damaged;
     damaged.AppendBytes(bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_EQ(target.ReadBankChunk(damaged, 0), -1) << what << " " << n;
@@ -306,7 +349,8 @@ TEST(BankChunk, DamagedChunksChangeNothing) {
 
 // ---- program files ----------------------------------------------------------------------------
 
-TEST(ProgramFile, ValueFormHoldsTheNormalisedValues) {
+TEST(ProgramFile, ValueFormHoldsTheNormalisedValues)
+{
   TestPlugin plugin;
   plugin.SetValues(0.25, 5, 1, 2);
   plugin.SelectPreset(0);
@@ -336,7 +380,8 @@ TEST(ProgramFile, ValueFormHoldsTheNormalisedValues) {
   EXPECT_EQ(slotless.Count("changed 1 origin 2"), 1);
 }
 
-TEST(ProgramFile, ChunkFormCarriesTheStateChunk) {
+TEST(ProgramFile, ChunkFormCarriesTheStateChunk)
+{
   TestPlugin plugin(4, /*chunked*/ true);
   plugin.SetValues(0.125, 7, 0, 1);
   const std::string path = TempPath("chunk.fxp");
@@ -356,7 +401,8 @@ TEST(ProgramFile, ChunkFormCarriesTheStateChunk) {
   EXPECT_FALSE(plain.LoadProgramFile(path.c_str()));  // the chunk form needs a chunked plug-in
 }
 
-TEST(ProgramFile, LoadingIntoAnUnstoredSlotStoresOneStateAndKeepsTheBankSound) {
+TEST(ProgramFile, LoadingIntoAnUnstoredSlotStoresOneStateAndKeepsTheBankSound)
+{
   TestPlugin source;
   source.SetValues(0.75, 9, 1, 2);  // exact in the file's 32-bit floats
   source.AddPresetFromValues("Lead", source.Values());
@@ -372,26 +418,32 @@ TEST(ProgramFile, LoadingIntoAnUnstoredSlotStoresOneStateAndKeepsTheBankSound) {
   ExpectBankChunkReadsBackWhole(target);
 }
 
-void PutBe32(Bytes& b, size_t at, uint32_t v) {
-  for (int k = 0; k < 4; ++k) b.at(at + k) = uint8_t(v >> (24 - 8 * k));
+void PutBe32(Bytes& b, size_t at, uint32_t v)
+{
+  for (int k = 0; k < 4; ++k)
+    b.at(at + k) = uint8_t(v >> (24 - 8 * k));
 }
 void PutDouble(Bytes& b, size_t at, double d) { std::memcpy(&b.at(at), &d, 8); }
 
-struct Damage {
+struct Damage
+{
   const char* what;
   void (*apply)(Bytes&);
 };
 
-TEST(ProgramFile, ValueFormWithAnotherParameterCountLoadsValueByValue) {
-  struct Case {
+TEST(ProgramFile, ValueFormWithAnotherParameterCountLoadsValueByValue)
+{
+  struct Case
+  {
     std::vector<float> values;
     std::vector<double> expected;
   };
   const Case cases[] = {
-      {{0.25f, 0.5f}, {0.25, 5, 1, 1}},                      // fewer: the rest keep their values
+      {{0.25f, 0.5f}, {0.25, 5, 1, 1}},  // fewer: the rest keep their values
       {{0.75f, 0.2f, 0.0f, 1.0f, 0.5f, 0.5f}, {0.75, 2, 0, 2}},  // more: the extra ones are ignored
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
+  {
     const PresetFileIdentity id{testplugin::kCode, 10000, static_cast<int32_t>(c.values.size())};
     const std::string path = TempPath("count.fxp");
     WriteFile(path, BuildProgramFile(id, ProgramValues{"Other", c.values}));
@@ -399,35 +451,43 @@ TEST(ProgramFile, ValueFormWithAnotherParameterCountLoadsValueByValue) {
     plugin.SetValues(0.5, 5, 1, 1);
     ASSERT_TRUE(plugin.LoadProgramFile(path.c_str())) << c.values.size();
     EXPECT_EQ(plugin.Values(), c.expected) << c.values.size();
-    EXPECT_EQ(plugin.Slots()[0], TestPlugin::Slot("Other", true, StateOf(c.expected))) << c.values.size();
+    EXPECT_EQ(plugin.Slots()[0], TestPlugin::Slot("Other", true, StateOf(c.expected)))
+        << c.values.size();
   }
 }
 
 // A plug-in with a stored slot and values of its own: every damaged file loaded into it must be
 // refused and change nothing.
-struct RefusingPlugin {
-  explicit RefusingPlugin(bool chunked) : plugin(4, chunked) {
+struct RefusingPlugin
+{
+  explicit RefusingPlugin(bool chunked) : plugin(4, chunked)
+  {
     plugin.AddPresetFromValues("Keep", std::vector<double>{0.9, 9, 1, 1});
     plugin.SetValues(0.5, 5, 1, 1);
     slots = plugin.Slots();
     values = plugin.Values();
   }
-  void ExpectRefused(bool bank, const Bytes& bytes, const std::string& what) {
+  void ExpectRefused(bool bank, const Bytes& bytes, const std::string& what)
+  {
     const std::string path = TempPath("damaged");
     WriteFile(path, bytes);
-    EXPECT_FALSE(bank ? plugin.LoadBankFile(path.c_str()) : plugin.LoadProgramFile(path.c_str())) << what;
+    EXPECT_FALSE(bank ? plugin.LoadBankFile(path.c_str()) : plugin.LoadProgramFile(path.c_str()))
+        << what;
     EXPECT_EQ(plugin.Slots(), slots) << what;
     EXPECT_EQ(plugin.Values(), values) << what;
     EXPECT_EQ(plugin.Count("list changed"), 0) << what;
   }
   // Every truncation of a good file, then each damage done to it alone.
   void ExpectAllRefused(bool bank, const Bytes& good, std::span<const Damage> anyForm,
-                        std::span<const Damage> thisForm) {
+                        std::span<const Damage> thisForm)
+  {
     const std::string form = plugin.mChunkedState ? "chunk form: " : "value form: ";
     for (size_t len = 0; len < good.size(); ++len)
-      ExpectRefused(bank, Bytes(good.begin(), good.begin() + len), form + "cut at " + std::to_string(len));
+      ExpectRefused(bank, Bytes(good.begin(), good.begin() + len),
+                    form + "cut at " + std::to_string(len));
     for (std::span<const Damage> damages : {anyForm, thisForm})
-      for (const Damage& d : damages) {
+      for (const Damage& d : damages)
+      {
         Bytes damaged = good;
         d.apply(damaged);
         ExpectRefused(bank, damaged, form + d.what);
@@ -438,7 +498,8 @@ struct RefusingPlugin {
   std::vector<double> values;
 };
 
-TEST(ProgramFile, DamagedFilesChangeNothing) {
+TEST(ProgramFile, DamagedFilesChangeNothing)
+{
   const Damage anyForm[] = {
       {"magic", [](Bytes& f) { f[1] = 'x'; }},
       {"format version", [](Bytes& f) { PutBe32(f, 12, 2); }},
@@ -454,23 +515,28 @@ TEST(ProgramFile, DamagedFilesChangeNothing) {
       {"chunk size beyond the data", [](Bytes& f) { PutBe32(f, 56, Be32(f, 56) + 1); }},
       {"negative chunk size", [](Bytes& f) { PutBe32(f, 56, 0xFFFFFFF0u); }},
   };
-  for (bool chunked : {false, true}) {
+  for (bool chunked : {false, true})
+  {
     TestPlugin source(4, chunked);
     source.SetValues(0.25, 5, 1, 2);
     const std::string path = TempPath("good.fxp");
     ASSERT_TRUE(source.SaveProgramFile(path.c_str()));
     RefusingPlugin target(chunked);
     target.ExpectAllRefused(false, ReadFile(path), anyForm,
-                            chunked ? std::span<const Damage>(chunkForm) : std::span<const Damage>(valueForm));
-    for (const char* p : {"", "/nonexistent-folder/x.fxp"}) EXPECT_FALSE(target.plugin.LoadProgramFile(p));
+                            chunked ? std::span<const Damage>(chunkForm)
+                                    : std::span<const Damage>(valueForm));
+    for (const char* p : {"", "/nonexistent-folder/x.fxp"})
+      EXPECT_FALSE(target.plugin.LoadProgramFile(p));
     EXPECT_FALSE(target.plugin.LoadProgramFile(nullptr));
   }
 }
 
 // ---- bank files -------------------------------------------------------------------------------
 
-TEST(BankFile, BothFormsRoundTrip) {
-  for (bool chunked : {false, true}) {
+TEST(BankFile, BothFormsRoundTrip)
+{
+  for (bool chunked : {false, true})
+  {
     TestPlugin source(4, chunked);
     source.AddPresetFromValues("Zero", std::vector<double>{0.25, 1, 0, 0});
     source.AddPresetFromValues("One", std::vector<double>{0.5, 2, 1, 1});
@@ -481,7 +547,8 @@ TEST(BankFile, BothFormsRoundTrip) {
     EXPECT_EQ(std::string(f.begin() + 8, f.begin() + 12), chunked ? "FBCh" : "FxBk");
     EXPECT_EQ(Be32(f, 24), 4u);
     EXPECT_EQ(Be32(f, 28), 1u);
-    if (!chunked) {
+    if (!chunked)
+    {
       ASSERT_EQ(f.size(), 156u + 4 * (56 + 16));
       EXPECT_STREQ(reinterpret_cast<const char*>(&f[156 + 72 + 28]), "One");
       EXPECT_EQ(BeFloat(f, 156 + 72 + 56), 0.5f);
@@ -498,7 +565,8 @@ TEST(BankFile, BothFormsRoundTrip) {
   }
 }
 
-TEST(BankFile, ChunkFormReadsBackByItsByteTable) {
+TEST(BankFile, ChunkFormReadsBackByItsByteTable)
+{
   TestPlugin source(4, /*chunked*/ true);
   MakeVariedSlots(source);  // slots 0 to 2 stored, slot 3 not; slot 1 current
   const std::string path = TempPath("layout-chunk.fxb");
@@ -520,7 +588,8 @@ TEST(BankFile, ChunkFormReadsBackByItsByteTable) {
   EXPECT_EQ(BankChunkSlots(OpaquePayload(f, 160, n), 4, 32), source.Slots());
 }
 
-TEST(BankFile, ValueFormReadsBackByItsByteTable) {
+TEST(BankFile, ValueFormReadsBackByItsByteTable)
+{
   TestPlugin source;
   // A range around zero tells a missing value (0 in the parameter's units: halfway) from 0.
   source.GetParam(testplugin::kCutoff)->SetupDouble("Pan", 0.0, -1.0, 1.0, 0.001);
@@ -545,7 +614,8 @@ TEST(BankFile, ValueFormReadsBackByItsByteTable) {
   const float expected[4][4] = {
       {0.55f, 0.1f, 0, 0}, {0.6f, 0.2f, 1, 0.5f}, {0.65f, 0.3f, 0, 1}, {0.5f, 0, 0, 0}};
   const char* names[] = {"Zero", "", "Two", "empty"};
-  for (int p = 0; p < 4; ++p) {
+  for (int p = 0; p < 4; ++p)
+  {
     const size_t at = 156 + p * record;
     const CcnKHeader r = HeaderAt(f, at);
     EXPECT_EQ(r.magic, "CcnK") << p;
@@ -556,11 +626,13 @@ TEST(BankFile, ValueFormReadsBackByItsByteTable) {
     EXPECT_EQ(r.pluginVersion, 21003u) << p;
     EXPECT_EQ(r.count, 4u) << p;
     EXPECT_EQ(Chars(f, at + 28, 28), NameField(names[p])) << p;
-    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(BeFloat(f, at + 56 + 4 * i), expected[p][i]) << p << " " << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_FLOAT_EQ(BeFloat(f, at + 56 + 4 * i), expected[p][i]) << p << " " << i;
   }
 }
 
-TEST(BankFile, ValueBankNamesAnUnnamedProgramLikeSelectingItWould) {
+TEST(BankFile, ValueBankNamesAnUnnamedProgramLikeSelectingItWould)
+{
   TestPlugin source;
   MakeVariedSlots(source);  // slot 1 has an empty name
   const std::string path = TempPath("unnamed.fxb");
@@ -577,10 +649,12 @@ TEST(BankFile, ValueBankNamesAnUnnamedProgramLikeSelectingItWould) {
   EXPECT_TRUE(std::get<1>(fresh.Slots()[3]));
 }
 
-TEST(BankFile, ValueBankWithMoreProgramsThanSlotsStopsAtTheSlotCount) {
+TEST(BankFile, ValueBankWithMoreProgramsThanSlotsStopsAtTheSlotCount)
+{
   TestPlugin big(6);
   for (int i = 0; i < 6; ++i)
-    big.AddPresetFromValues(("P" + std::to_string(i)).c_str(), std::vector<double>{0.125 * i, double(i), 0, 0});
+    big.AddPresetFromValues(("P" + std::to_string(i)).c_str(),
+                            std::vector<double>{0.125 * i, double(i), 0, 0});
   big.SelectPreset(1);
   const std::string path = TempPath("six.fxb");
   ASSERT_TRUE(big.SaveBankFile(path.c_str()));
@@ -594,7 +668,8 @@ TEST(BankFile, ValueBankWithMoreProgramsThanSlotsStopsAtTheSlotCount) {
   EXPECT_EQ(small.Values(), (std::vector<double>{0.125, 1, 0, 0}));
 }
 
-TEST(BankFile, DamagedFilesChangeNothing) {
+TEST(BankFile, DamagedFilesChangeNothing)
+{
   // Offsets in the source's files below: one stored slot named "Zero".
   const Damage anyForm[] = {
       {"magic", [](Bytes& f) { f[3] = 'k'; }},
@@ -616,20 +691,23 @@ TEST(BankFile, DamagedFilesChangeNothing) {
       {"name length beyond the data", [](Bytes& f) { PutBe32(f, 160 + 8, 0x7F7F7F7Fu); }},
       {"chunk size beyond the data", [](Bytes& f) { PutBe32(f, 156, Be32(f, 156) + 1); }},
   };
-  for (bool chunked : {false, true}) {
+  for (bool chunked : {false, true})
+  {
     TestPlugin source(4, chunked);
     source.AddPresetFromValues("Zero", std::vector<double>{0.25, 1, 0, 0});
     const std::string path = TempPath("good.fxb");
     ASSERT_TRUE(source.SaveBankFile(path.c_str()));
     RefusingPlugin target(chunked);
     target.ExpectAllRefused(true, ReadFile(path), anyForm,
-                            chunked ? std::span<const Damage>(chunkForm) : std::span<const Damage>(valueForm));
+                            chunked ? std::span<const Damage>(chunkForm)
+                                    : std::span<const Damage>(valueForm));
   }
 }
 
 // ---- dumps and failed writes ------------------------------------------------------------------
 
-TEST(PresetDumps, WriteOneStatementEach) {
+TEST(PresetDumps, WriteOneStatementEach)
+{
   TestPlugin plugin;
   plugin.SetValues(0.25, 5, 1, 2);
   plugin.SelectPreset(0);
@@ -645,21 +723,26 @@ TEST(PresetDumps, WriteOneStatementEach) {
             "MakePreset(\"user preset 1\", 0.250000, 5, true, 2);\n"
             "  MakePresetFromNamedParams(\"user preset 1\", 4,\n"
             "    kCutoff, 0.250000,\n    kVoices, 5,\n    kMono, true,\n    kShape, 2);\n"
-            "MakePresetFromBlob(\"user preset 1\", \"" + base64 + "\", 32);\n");
+            "MakePresetFromBlob(\"user preset 1\", \"" +
+                base64 + "\", 32);\n");
 }
 
-TEST(PresetDumps, NamesStayOneSourceString) {
+TEST(PresetDumps, NamesStayOneSourceString)
+{
   TestPlugin plugin;
-  plugin.AddPresetFromValues("Say \"hi\" \\o/", plugin.Values());  // the dump prints the current values
+  plugin.AddPresetFromValues("Say \"hi\" \\o/",
+                             plugin.Values());  // the dump prints the current values
   const std::string path = TempPath("quoted.txt");
   ASSERT_TRUE(plugin.DumpPresetValues(path.c_str()));
   EXPECT_EQ(ReadText(path), "MakePreset(\"Say \\\"hi\\\" \\\\o/\", 0.500000, 4, false, 0);\n");
   EXPECT_FALSE(plugin.DumpPresetValues("/nonexistent-folder/dump.txt"));  // cannot be opened
 }
 
-TEST(PresetFiles, FailedWritesAreReported) {
+TEST(PresetFiles, FailedWritesAreReported)
+{
   TestPlugin plugin;
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!std::filesystem::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full";
   EXPECT_FALSE(plugin.SaveProgramFile("/dev/full"));
   EXPECT_FALSE(plugin.SaveBankFile("/dev/full"));
   EXPECT_FALSE(plugin.DumpPresetValues("/dev/full"));

@@ -53,10 +53,18 @@ protected:
       IParam& param = *plugin.GetParam(i);
       switch (i % 4)
       {
-      case 0: ASSERT_TRUE(param.SetupDouble("Level", 0.5, -1.0, 1.0, 0.001)); break;
-      case 1: ASSERT_TRUE(param.SetupDouble("Steps", 0.0, 0.0, 1.0, 0.25, "", IParam::kFlagStepped)); break;
-      case 2: ASSERT_TRUE(param.SetupBool("Switch", false, "", 0, "", "off", "on")); break;
-      case 3: ASSERT_TRUE(param.SetupEnum("Mode", 1, 5, "", 0, "")); break;
+        case 0:
+          ASSERT_TRUE(param.SetupDouble("Level", 0.5, -1.0, 1.0, 0.001));
+          break;
+        case 1:
+          ASSERT_TRUE(param.SetupDouble("Steps", 0.0, 0.0, 1.0, 0.25, "", IParam::kFlagStepped));
+          break;
+        case 2:
+          ASSERT_TRUE(param.SetupBool("Switch", false, "", 0, "", "off", "on"));
+          break;
+        case 3:
+          ASSERT_TRUE(param.SetupEnum("Mode", 1, 5, "", 0, ""));
+          break;
       }
     }
     for (int i = 0; i < kParams; ++i)
@@ -82,7 +90,8 @@ protected:
 // The same values packed by python3's struct module, which knows nothing of our chunk.
 std::vector<uint8_t> PackWithPython(const std::vector<double>& values, bool& available)
 {
-  std::string command = "python3 -c \"import struct,sys; sys.stdout.buffer.write(struct.pack('<%dd' % (len(sys.argv) - 1), "
+  std::string command = "python3 -c \"import struct,sys; "
+                        "sys.stdout.buffer.write(struct.pack('<%dd' % (len(sys.argv) - 1), "
                         "*map(float.fromhex, sys.argv[1:])))\"";
   for (double value : values)
   {
@@ -135,7 +144,7 @@ TEST_F(StateChunkTest, ReadsBackWhatItWroteAndNotifiesEveryParameter)
 TEST_F(StateChunkTest, LongChunksAndOffsetsReadOnlyTheParameters)
 {
   std::vector<double> values = plugin.Values();
-  values.insert(values.begin(), 123.0); // a prefix the caller skips
+  values.insert(values.begin(), 123.0);  // a prefix the caller skips
   values.push_back(0.75);                // trailing data is ignored
   values.push_back(-3.0);
   const IDataChunk chunk = ChunkOf(values);
@@ -162,10 +171,10 @@ TEST_F(StateChunkTest, OutOfRangeValuesAreSteppedAndClamped)
 struct BadChunkCase
 {
   const char* name;
-  int valueCount;    // doubles in the chunk
-  int extraBytes;    // bytes after them
+  int valueCount;  // doubles in the chunk
+  int extraBytes;  // bytes after them
   int startPos;
-  int poisonedIndex; // -1: none
+  int poisonedIndex;  // -1: none
   double poison;
 };
 
@@ -194,14 +203,16 @@ TEST_P(BadStateChunk, ChangesNothingAndFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  Chunks, BadStateChunk,
-  testing::Values(BadChunkCase{"Empty", 0, 0, 0, -1, 0}, BadChunkCase{"OneValueShort", 88, 3, 0, -1, 0},
-                  BadChunkCase{"NegativeStart", 89, 0, -1, -1, 0}, BadChunkCase{"StartPastTheEnd", 89, 0, 800, -1, 0},
-                  BadChunkCase{"StartLeavesTooFew", 89, 0, 8, -1, 0},
-                  BadChunkCase{"NaN", 89, 0, 0, 45, std::numeric_limits<double>::quiet_NaN()},
-                  BadChunkCase{"LastIsInfinite", 89, 0, 0, 88, std::numeric_limits<double>::infinity()},
-                  BadChunkCase{"NegativeInfinity", 89, 0, 0, 0, -std::numeric_limits<double>::infinity()}),
-  [](const testing::TestParamInfo<BadChunkCase>& info) { return std::string(info.param.name); });
+    Chunks, BadStateChunk,
+    testing::Values(
+        BadChunkCase{"Empty", 0, 0, 0, -1, 0}, BadChunkCase{"OneValueShort", 88, 3, 0, -1, 0},
+        BadChunkCase{"NegativeStart", 89, 0, -1, -1, 0},
+        BadChunkCase{"StartPastTheEnd", 89, 0, 800, -1, 0},
+        BadChunkCase{"StartLeavesTooFew", 89, 0, 8, -1, 0},
+        BadChunkCase{"NaN", 89, 0, 0, 45, std::numeric_limits<double>::quiet_NaN()},
+        BadChunkCase{"LastIsInfinite", 89, 0, 0, 88, std::numeric_limits<double>::infinity()},
+        BadChunkCase{"NegativeInfinity", 89, 0, 0, 0, -std::numeric_limits<double>::infinity()}),
+    [](const testing::TestParamInfo<BadChunkCase>& info) { return std::string(info.param.name); });
 
 TEST(IPluginBaseState, ResultsOfZeroAndBelowAreFailure)
 {
@@ -279,5 +290,5 @@ TEST(IPluginBaseIdentity, SetupIsCopiedWithNamesCutAndLimitsOrdered)
   }
 }
 
-} // namespace
-} // namespace iplug
+}  // namespace
+}  // namespace iplug

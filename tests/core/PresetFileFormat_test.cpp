@@ -12,26 +12,31 @@
 #include "PresetFileBytes.h"
 #include "compat/TempFolder.h"
 
-namespace {
+namespace
+{
 
 using namespace iplug;
 using namespace presetbytes;
 
 constexpr int32_t kCode = 'Q' << 24 | 'l' << 16 | 'o' << 8 | 't';
 const PresetFileIdentity kId{kCode, 21003, 3};
-const Bytes kState = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+const Bytes kState = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                      13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
 
-Bytes ProgramChunkFile() {
+Bytes ProgramChunkFile()
+{
   return BuildProgramFile(kId, "A name longer than twenty-seven", MakeOpaqueChunk(kState));
 }
 Bytes ProgramValueFile() { return BuildProgramFile(kId, ProgramValues{"Pad", {0.0f, 0.5f, 1.0f}}); }
 Bytes BankChunkFile() { return BuildBankFile(kId, 32, 5, MakeOpaqueChunk(kState)); }
-Bytes BankValueFile() {
+Bytes BankValueFile()
+{
   const ProgramValues programs[] = {{"One", {0.1f, 0.2f, 0.3f}}, {"Two", {0.4f, 0.5f, 0.6f}}};
   return BuildBankFile(kId, 1, programs);
 }
 
-TEST(ProgramFileLayout, ChunkFormFieldsSitAtTheirOffsets) {
+TEST(ProgramFileLayout, ChunkFormFieldsSitAtTheirOffsets)
+{
   const Bytes f = ProgramChunkFile();
   const size_t n = 8 + kState.size();
   ASSERT_EQ(f.size(), n + 60);
@@ -49,7 +54,8 @@ TEST(ProgramFileLayout, ChunkFormFieldsSitAtTheirOffsets) {
   EXPECT_EQ(Bytes(f.begin() + 68, f.end()), kState);
 }
 
-TEST(ProgramFileLayout, ValueFormCarriesBigEndianFloats) {
+TEST(ProgramFileLayout, ValueFormCarriesBigEndianFloats)
+{
   const Bytes f = ProgramValueFile();
   ASSERT_EQ(f.size(), 56u + 12u);
   EXPECT_EQ(Be32(f, 4), 0u);
@@ -60,7 +66,8 @@ TEST(ProgramFileLayout, ValueFormCarriesBigEndianFloats) {
   EXPECT_EQ(BeFloat(f, 64), 1.0f);
 }
 
-TEST(BankFileLayout, ChunkFormHeader) {
+TEST(BankFileLayout, ChunkFormHeader)
+{
   const Bytes f = BankChunkFile();
   const size_t n = 8 + kState.size();
   ASSERT_EQ(f.size(), n + 160);
@@ -77,7 +84,8 @@ TEST(BankFileLayout, ChunkFormHeader) {
   EXPECT_EQ(Chars(f, 160, 4), "tffp");
 }
 
-TEST(BankFileLayout, ValueFormHasOneProgramRecordPerSlot) {
+TEST(BankFileLayout, ValueFormHasOneProgramRecordPerSlot)
+{
   const Bytes f = BankValueFile();
   const size_t record = 56 + 4 * 3;
   ASSERT_EQ(f.size(), 156 + 2 * record);
@@ -96,7 +104,8 @@ TEST(BankFileLayout, ValueFormHasOneProgramRecordPerSlot) {
   EXPECT_EQ(BeFloat(f, second + 60), 0.5f);
 }
 
-TEST(PresetFileParsing, ReadsBackWhatWasBuilt) {
+TEST(PresetFileParsing, ReadsBackWhatWasBuilt)
+{
   const Bytes programFile = ProgramChunkFile(), bankFile = BankChunkFile();
   ParsedProgramFile program;
   ASSERT_TRUE(ParseProgramFile(programFile, kCode, program));
@@ -120,7 +129,8 @@ TEST(PresetFileParsing, ReadsBackWhatWasBuilt) {
   EXPECT_EQ(bank.mPrograms[1].mValues, (std::vector<float>{0.4f, 0.5f, 0.6f}));
 }
 
-TEST(PresetFileParsing, ProgramNameOf28CharactersWithoutTerminatorIsCut) {
+TEST(PresetFileParsing, ProgramNameOf28CharactersWithoutTerminatorIsCut)
+{
   Bytes f = ProgramValueFile();
   std::memset(&f[28], 'x', 28);
   ParsedProgramFile program;
@@ -128,8 +138,10 @@ TEST(PresetFileParsing, ProgramNameOf28CharactersWithoutTerminatorIsCut) {
   EXPECT_EQ(program.mName, std::string(27, 'x'));
 }
 
-TEST(PresetFileParsing, EveryTruncationIsRefused) {
-  struct Case {
+TEST(PresetFileParsing, EveryTruncationIsRefused)
+{
+  struct Case
+  {
     const char* what;
     Bytes file;
     bool bank;
@@ -139,18 +151,21 @@ TEST(PresetFileParsing, EveryTruncationIsRefused) {
                         {"bank chunk", BankChunkFile(), true},
                         {"bank values", BankValueFile(), true}};
   for (const Case& c : cases)
-    for (size_t len = 0; len < c.file.size(); ++len) {
+    for (size_t len = 0; len < c.file.size(); ++len)
+    {
       const ByteSpan cut(c.file.data(), len);
       ParsedProgramFile program;
       ParsedBankFile bank;
-      const bool parsed = c.bank ? ParseBankFile(cut, kCode, 3, 32, bank)
-                                 : ParseProgramFile(cut, kCode, program);
+      const bool parsed =
+          c.bank ? ParseBankFile(cut, kCode, 3, 32, bank) : ParseProgramFile(cut, kCode, program);
       EXPECT_FALSE(parsed) << c.what << " cut at " << len;
     }
 }
 
-TEST(PresetFileParsing, DamagedProgramsAreRefused) {
-  struct Case {
+TEST(PresetFileParsing, DamagedProgramsAreRefused)
+{
+  struct Case
+  {
     const char* what;
     void (*damage)(Bytes&);
   };
@@ -162,9 +177,11 @@ TEST(PresetFileParsing, DamagedProgramsAreRefused) {
       {"parameter count beyond the data", [](Bytes& f) { PutBe32(f, 24, 4); }},
       {"negative parameter count", [](Bytes& f) { PutBe32(f, 24, 0x80000000u); }},
       {"NaN value", [](Bytes& f) { PutFloat(f, 60, std::numeric_limits<float>::quiet_NaN()); }},
-      {"infinite value", [](Bytes& f) { PutFloat(f, 64, -std::numeric_limits<float>::infinity()); }},
+      {"infinite value",
+       [](Bytes& f) { PutFloat(f, 64, -std::numeric_limits<float>::infinity()); }},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
+  {
     Bytes f = ProgramValueFile();
     c.damage(f);
     ParsedProgramFile program;
@@ -180,17 +197,21 @@ TEST(PresetFileParsing, DamagedProgramsAreRefused) {
   EXPECT_FALSE(ParseProgramFile(chunk, kCode, program));
 }
 
-TEST(PresetFileParsing, ValueFormWithFewerDeclaredParametersStillParses) {
+TEST(PresetFileParsing, ValueFormWithFewerDeclaredParametersStillParses)
+{
   // A file from a version with fewer parameters is read value by value.
   const PresetFileIdentity older{kCode, 10000, 2};
   ParsedProgramFile program;
-  ASSERT_TRUE(ParseProgramFile(BuildProgramFile(older, ProgramValues{"Old", {0.25f, 0.75f}}), kCode, program));
+  ASSERT_TRUE(ParseProgramFile(BuildProgramFile(older, ProgramValues{"Old", {0.25f, 0.75f}}), kCode,
+                               program));
   EXPECT_EQ(program.mValues.size(), 2u);
 }
 
-TEST(PresetFileParsing, DamagedBanksAreRefused) {
+TEST(PresetFileParsing, DamagedBanksAreRefused)
+{
   const size_t second = 156 + 56 + 12;
-  struct Case {
+  struct Case
+  {
     const char* what;
     void (*damage)(Bytes&);
   };
@@ -204,12 +225,18 @@ TEST(PresetFileParsing, DamagedBanksAreRefused) {
       {"current program out of range", [](Bytes& f) { PutBe32(f, 28, 2); }},
       {"negative current program", [](Bytes& f) { PutBe32(f, 28, 0xFFFFFFFFu); }},
       {"record magic", [](Bytes& f) { f[second] = 'c'; }},
-      {"record form", [](Bytes& f) { f[second + 8] = 'F'; f[second + 9] = 'P'; }},
+      {"record form",
+       [](Bytes& f)
+       {
+         f[second + 8] = 'F';
+         f[second + 9] = 'P';
+       }},
       {"record version", [](Bytes& f) { PutBe32(f, second + 12, 2); }},
       {"record parameter count", [](Bytes& f) { PutBe32(f, second + 24, 2); }},
       {"NaN value", [](Bytes& f) { PutFloat(f, second + 56, std::nanf("")); }},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
+  {
     Bytes f = BankValueFile();
     c.damage(f);
     ParsedBankFile bank;
@@ -217,7 +244,8 @@ TEST(PresetFileParsing, DamagedBanksAreRefused) {
   }
 }
 
-TEST(PresetFileParsing, ValueBankStopsAtTheSlotCount) {
+TEST(PresetFileParsing, ValueBankStopsAtTheSlotCount)
+{
   std::vector<ProgramValues> programs(40, ProgramValues{"p", {0.1f, 0.2f, 0.3f}});
   programs[1].mName = "second";
   Bytes f = BuildBankFile(kId, 1, programs);
@@ -234,11 +262,13 @@ TEST(PresetFileParsing, ValueBankStopsAtTheSlotCount) {
 
 // --- bank chunk ----------------------------------------------------------------------------
 
-TEST(BankChunk, SizeIsStatePlusFiveBytesAndTheNamePerSlot) {
+TEST(BankChunk, SizeIsStatePlusFiveBytesAndTheNamePerSlot)
+{
   const Bytes state(712, 0x42);
   Bytes chunk;
   size_t expected = 712;
-  for (int i = 0; i < 32; ++i) {
+  for (int i = 0; i < 32; ++i)
+  {
     const std::string name = i == 0 ? "INIT" : "empty";
     AppendBankChunkSlot(chunk, name, i == 0, state);
     expected += 5 + name.size();
@@ -258,7 +288,8 @@ TEST(BankChunk, SizeIsStatePlusFiveBytesAndTheNamePerSlot) {
   EXPECT_EQ(ParseBankChunk(chunk, -1, 32, 712, slots), -1);
 }
 
-TEST(BankChunk, LongNamesAreCutAndNegativeLengthsRefused) {
+TEST(BankChunk, LongNamesAreCutAndNegativeLengthsRefused)
+{
   Bytes chunk;
   AppendBankChunkSlot(chunk, std::string(300, 'n'), false, {});
   std::vector<BankChunkSlot> slots;
@@ -272,23 +303,36 @@ TEST(BankChunk, LongNamesAreCutAndNegativeLengthsRefused) {
 
 // --- base64 --------------------------------------------------------------------------------
 
-TEST(Base64, EncodesTheStandardVectors) {
-  const std::pair<const char*, const char*> vectors[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
-  for (const auto& [plain, encoded] : vectors) {
+TEST(Base64, EncodesTheStandardVectors)
+{
+  const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
+                                                         {"foobar", "Zm9vYmFy"}};
+  for (const auto& [plain, encoded] : vectors)
+  {
     const ByteSpan bytes(reinterpret_cast<const uint8_t*>(plain), std::strlen(plain));
     EXPECT_EQ(EncodeBase64(bytes), encoded);
     const Bytes decoded = DecodeBase64(encoded, static_cast<int>(bytes.size()));
     EXPECT_EQ(std::string(decoded.begin(), decoded.end()), plain);
   }
-  const Bytes all = [] { Bytes b; for (int i = 0; i < 256; ++i) b.push_back(uint8_t(i)); return b; }();
+  const Bytes all = []
+  {
+    Bytes b;
+    for (int i = 0; i < 256; ++i)
+      b.push_back(uint8_t(i));
+    return b;
+  }();
   EXPECT_EQ(DecodeBase64(EncodeBase64(all).c_str(), 256), all);
 }
 
-TEST(Base64, DecodeFillsExactlyTheDeclaredBlock) {
-  EXPECT_EQ(DecodeBase64("Zm9v", 6), (Bytes{'f', 'o', 'o', 0, 0, 0}));  // short input: zeros
-  EXPECT_EQ(DecodeBase64("Zm9vYmFy", 2), (Bytes{'f', 'o'}));            // long input: cut
+TEST(Base64, DecodeFillsExactlyTheDeclaredBlock)
+{
+  EXPECT_EQ(DecodeBase64("Zm9v", 6), (Bytes{'f', 'o', 'o', 0, 0, 0}));       // short input: zeros
+  EXPECT_EQ(DecodeBase64("Zm9vYmFy", 2), (Bytes{'f', 'o'}));                 // long input: cut
   EXPECT_EQ(DecodeBase64("Zm9v!YmFy", 6), (Bytes{'f', 'o', 'o', 0, 0, 0}));  // stops at '!'
   EXPECT_EQ(DecodeBase64(nullptr, 3), Bytes(3, 0));
   EXPECT_TRUE(DecodeBase64("Zm9v", -5).empty());
@@ -296,7 +340,8 @@ TEST(Base64, DecodeFillsExactlyTheDeclaredBlock) {
 
 // --- files ---------------------------------------------------------------------------------
 
-TEST(PresetFiles, WriteAndReadWholeFiles) {
+TEST(PresetFiles, WriteAndReadWholeFiles)
+{
   const TempFolder folder;
   const std::string path = (folder.Path() / "whole.bin").string();
   ASSERT_TRUE(WriteWholeFile(path.c_str(), kState));
@@ -310,12 +355,14 @@ TEST(PresetFiles, WriteAndReadWholeFiles) {
   EXPECT_EQ(back.size(), kState.size() + 2);
 }
 
-TEST(PresetFiles, FailedWritesAreReported) {
+TEST(PresetFiles, FailedWritesAreReported)
+{
   const Bytes big(1 << 16, 7);
   EXPECT_FALSE(WriteWholeFile(nullptr, big));
   EXPECT_FALSE(WriteWholeFile("", big));
   EXPECT_FALSE(WriteWholeFile("/nonexistent-folder/x.fxp", big));
-  if (std::filesystem::exists("/dev/full")) {
+  if (std::filesystem::exists("/dev/full"))
+  {
     EXPECT_FALSE(WriteWholeFile("/dev/full", big));     // fails in fwrite
     EXPECT_FALSE(WriteWholeFile("/dev/full", kState));  // buffered: fails at flush
     EXPECT_FALSE(AppendTextToFile("/dev/full", "x"));

@@ -14,8 +14,8 @@ public:
 #ifdef QUILLOTRON_TEST_LOCALE_DIR
     setenv("LOCPATH", QUILLOTRON_TEST_LOCALE_DIR, 1);
 #endif
-    mActive = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr
-              && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    mActive = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr &&
+              std::strcmp(std::localeconv()->decimal_point, ",") == 0;
   }
   ~CommaLocale() { std::setlocale(LC_ALL, "C"); }
   CommaLocale(const CommaLocale&) = delete;

@@ -65,8 +65,8 @@ TEST(DataChunk, TextLengthsFromDataAreChecked)
     int32_t declaredLength;
     int bytesPresent;
   } bad[] = {
-    {-1, 0}, {-5, 10}, {INT32_MIN, 0},  // negative lengths are refused outright
-    {10, 9}, {INT32_MAX, 4}, {INT32_MAX - 3, 0}, // lengths past the end, some near overflow
+      {-1, 0}, {-5, 10},       {INT32_MIN, 0},      // negative lengths are refused outright
+      {10, 9}, {INT32_MAX, 4}, {INT32_MAX - 3, 0},  // lengths past the end, some near overflow
   };
   for (const auto& c : bad)
   {
@@ -114,4 +114,4 @@ TEST(DataChunk, SizesFollowTheGrowthRuleAndClearingReleases)
   EXPECT_EQ(chunk.ByteCount(), 0);
   EXPECT_EQ(chunk.m_hb.GetAllocated(), 0);
 }
-} // namespace
+}  // namespace

@@ -14,7 +14,7 @@ TEST(ParamShapes, ExpStartsAtATinyValueWhenTheMinimumIsNotPositive)
   p.SetupDouble("F", 100, 0, 1000, 0.001, "", 0, "", IParam::ShapeExp());
   EXPECT_NEAR(p.FromNormalized(0.0), 1e-8, 1e-20);
   EXPECT_NEAR(p.FromNormalized(1.0), 1000.0, 1e-9);
-  EXPECT_EQ(p.ToNormalized(0.0), 0.0); // below where the curve starts
+  EXPECT_EQ(p.ToNormalized(0.0), 0.0);  // below where the curve starts
 }
 
 TEST(ParamShapes, PositionsRoundTripThroughEveryShape)
@@ -39,8 +39,11 @@ TEST(ParamShapes, PowCurveDisplayKinds)
   {
     double exponent;
     IParam::EDisplayKind kind;
-  } cases[] = {{3, IParam::kDisplayCubeRoot}, {2, IParam::kDisplaySquareRoot}, {1, IParam::kDisplayLinear},
-               {0.5, IParam::kDisplaySquared}, {0.3, IParam::kDisplayCubed}};
+  } cases[] = {{3, IParam::kDisplayCubeRoot},
+               {2, IParam::kDisplaySquareRoot},
+               {1, IParam::kDisplayLinear},
+               {0.5, IParam::kDisplaySquared},
+               {0.3, IParam::kDisplayCubed}};
   for (const auto& c : cases)
     EXPECT_EQ(IParam::ShapePowCurve(c.exponent).CurveDisplayKind(), c.kind) << c.exponent;
 }
@@ -49,7 +52,7 @@ TEST(ParamShapes, PowCurveDisplayKinds)
 // position 0 and values inside the range, never NaN.
 TEST(ParamShapes, DegenerateRangesGiveFiniteResults)
 {
-  IParam noSpan; // min + step rounds back to min: max equals min
+  IParam noSpan;  // min + step rounds back to min: max equals min
   noSpan.SetupDouble("Z", 1e20, 1e20, 0, 1);
   ASSERT_EQ(noSpan.Min(), noSpan.Max());
   IParam negativeExp;
@@ -68,4 +71,4 @@ TEST(ParamShapes, DegenerateRangesGiveFiniteResults)
     EXPECT_TRUE(std::isfinite(p->Value())) << p->NameString();
   }
 }
-} // namespace
+}  // namespace

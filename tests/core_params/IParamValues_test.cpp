@@ -16,7 +16,8 @@ TEST(ParamValues, SetSnapsHalvesAwayFromZeroThenClamps)
   const struct
   {
     double in, stored;
-  } cases[] = {{1.2, 1.0}, {1.25, 1.5}, {-1.25, -1.5}, {-0.2, 0.0}, {9.9, 10.0}, {25, 10}, {-1e300, -10}};
+  } cases[] = {{1.2, 1.0},  {1.25, 1.5}, {-1.25, -1.5}, {-0.2, 0.0},
+               {9.9, 10.0}, {25, 10},    {-1e300, -10}};
   for (const auto& c : cases)
   {
     p.Set(c.in);
@@ -26,7 +27,7 @@ TEST(ParamValues, SetSnapsHalvesAwayFromZeroThenClamps)
   IParam smooth;
   smooth.SetupDouble("C", 0, 0, 1, 0.5);
   smooth.Set(0.3);
-  EXPECT_EQ(smooth.Value(), 0.3); // not stepped: only clamped
+  EXPECT_EQ(smooth.Value(), 0.3);  // not stepped: only clamped
 }
 
 TEST(ParamValues, NormalisedConversions)
@@ -42,7 +43,7 @@ TEST(ParamValues, NormalisedConversions)
 
   IParam e;
   e.SetupEnum("E", 0, 5, "", 0, "");
-  e.SetNormalized(0.6); // 2.4 snaps to 2
+  e.SetNormalized(0.6);  // 2.4 snaps to 2
   EXPECT_EQ(e.Value(), 2);
   EXPECT_DOUBLE_EQ(e.ToNormalized(2), 0.5);
 }
@@ -52,7 +53,8 @@ TEST(ParamValues, NonFiniteInputLeavesTheValueUnchanged)
   IParam p;
   p.SetupDouble("V", 0, -1, 1, 0.01, "", IParam::kFlagStepped);
   p.Set(0.25);
-  for (const double bad : {std::nan(""), double(INFINITY), -double(INFINITY), std::numeric_limits<double>::signaling_NaN()})
+  for (const double bad : {std::nan(""), double(INFINITY), -double(INFINITY),
+                           std::numeric_limits<double>::signaling_NaN()})
   {
     p.Set(bad);
     EXPECT_EQ(p.Value(), 0.25) << bad;
@@ -91,9 +93,9 @@ TEST(ParamValues, SnappingAValueBeyondItsCountOfStepsKeepsIt)
 {
   IParam fine;
   fine.SetupDouble("F", 0, 0, 1e300, 1e-300, "", IParam::kFlagStepped);
-  fine.Set(1e200); // 1e500 steps: not a number a double holds
+  fine.Set(1e200);  // 1e500 steps: not a number a double holds
   EXPECT_EQ(fine.Value(), 1e200);
-  fine.Set(0.5e-300); // halves still go away from zero
+  fine.Set(0.5e-300);  // halves still go away from zero
   EXPECT_EQ(fine.Value(), 1e-300);
 }
-} // namespace
+}  // namespace

@@ -16,7 +16,8 @@ TEST(ParamThreads, ConcurrentStoresAndReadsSeeWholeValues)
   IParam p;
   p.SetupDouble("V", 0.125, 0, 1, 0.0001);
   std::atomic<bool> stop{false};
-  auto writer = [&](double value) {
+  auto writer = [&](double value)
+  {
     while (!stop.load())
     {
       p.Set(value);
@@ -35,4 +36,4 @@ TEST(ParamThreads, ConcurrentStoresAndReadsSeeWholeValues)
   render.join();
   EXPECT_TRUE(whole);
 }
-} // namespace
+}  // namespace

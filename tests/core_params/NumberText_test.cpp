@@ -14,8 +14,9 @@ TEST(NumberText, ReadDecimalTakesTheLeadingFiniteNumber)
     bool found;
     double value;
   } cases[] = {
-    {"2.5", true, 2.5}, {"  -0.75 dB", true, -0.75}, {"+3", true, 3.0}, {"1e2Hz", true, 100.0},
-    {"abc", false, 0}, {"", false, 0}, {"nan", false, 0}, {"inf", false, 0}, {"1e999", false, 0},
+      {"2.5", true, 2.5},     {"  -0.75 dB", true, -0.75}, {"+3", true, 3.0},
+      {"1e2Hz", true, 100.0}, {"abc", false, 0},           {"", false, 0},
+      {"nan", false, 0},      {"inf", false, 0},           {"1e999", false, 0},
   };
   for (const auto& c : cases)
   {
@@ -38,6 +39,6 @@ TEST(NumberText, PointIsTheSeparatorUnderACommaLocale)
   ASSERT_TRUE(ReadDecimal("1.25", v));
   EXPECT_EQ(v, 1.25);
   ASSERT_TRUE(ReadDecimal("1,25", v));
-  EXPECT_EQ(v, 1.0); // a comma ends the number
+  EXPECT_EQ(v, 1.0);  // a comma ends the number
 }
-} // namespace
+}  // namespace

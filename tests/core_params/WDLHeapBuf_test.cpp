@@ -10,8 +10,8 @@ namespace
 struct GrowthCase
 {
   int granularity;
-  int firstSize;    // grown to this first (0: start empty)
-  int size;         // then to this
+  int firstSize;  // grown to this first (0: start empty)
+  int size;       // then to this
   int expectedAlloc;
 };
 
@@ -36,21 +36,22 @@ TEST_P(HeapBufGrowth, AllocatesHalfAgainOrAGranuleAndPageAlignsLargeGranularitie
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeapBufGrowth,
-                         testing::Values(GrowthCase{128, 0, 10, 138},     // string of 10 bytes
-                                         GrowthCase{128, 10, 300, 450},   // from a 138-byte block
-                                         GrowthCase{4096, 0, 8, 4000},    // chunk of one double
-                                         GrowthCase{4096, 0, 712, 4000},  // chunk of 89 doubles
-                                         GrowthCase{4096, 0, 8208, 12192}, // queue storage
+                         testing::Values(GrowthCase{128, 0, 10, 138},       // string of 10 bytes
+                                         GrowthCase{128, 10, 300, 450},     // from a 138-byte block
+                                         GrowthCase{4096, 0, 8, 4000},      // chunk of one double
+                                         GrowthCase{4096, 0, 712, 4000},    // chunk of 89 doubles
+                                         GrowthCase{4096, 0, 8208, 12192},  // queue storage
                                          GrowthCase{4096, 8, 4001, 8096},
                                          // half of 20 MiB is capped at 4 MiB of extra room
-                                         GrowthCase{4096, 0, 20 << 20, (20 << 20) + (4 << 20) - 96}));
+                                         GrowthCase{4096, 0, 20 << 20,
+                                                    (20 << 20) + (4 << 20) - 96}));
 
 TEST(HeapBuf, GrowingWithinTheBlockKeepsItAndContentsSurviveAMove)
 {
   WDL_HeapBuf buf(128);
   char* block = static_cast<char*>(buf.ChangeSize(10));
   std::memcpy(block, "0123456789", 10);
-  EXPECT_EQ(buf.ChangeSize(138), block); // fits the 138 bytes already allocated
+  EXPECT_EQ(buf.ChangeSize(138), block);  // fits the 138 bytes already allocated
   char* moved = static_cast<char*>(buf.ChangeSize(5000));
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(std::memcmp(moved, "0123456789", 10), 0);
@@ -87,19 +88,19 @@ TEST(HeapBuf, ResizeToZero)
 TEST(HeapBuf, ResizeDownReallocatesOnlyBelowTheThreshold)
 {
   WDL_HeapBuf buf(128);
-  buf.ChangeSize(667); // 667 + 333 = 1000 allocated
+  buf.ChangeSize(667);  // 667 + 333 = 1000 allocated
   ASSERT_EQ(buf.GetAllocated(), 1000);
   buf.ChangeSize(1000);
   std::memset(buf.Get(), 'x', 1000);
 
-  buf.ChangeSize(500, true); // threshold min(1000 - 4 * 128, 1000 / 2) = 488
+  buf.ChangeSize(500, true);  // threshold min(1000 - 4 * 128, 1000 / 2) = 488
   EXPECT_EQ(buf.GetAllocated(), 1000);
   buf.ChangeSize(300, true);
   EXPECT_EQ(buf.GetAllocated(), 450);
   EXPECT_EQ(buf.GetSize(), 300);
   EXPECT_EQ(static_cast<char*>(buf.Get())[299], 'x');
 
-  buf.ChangeSize(10); // without the flag nothing shrinks
+  buf.ChangeSize(10);  // without the flag nothing shrinks
   EXPECT_EQ(buf.GetAllocated(), 450);
 }
 
@@ -118,8 +119,11 @@ TEST(HeapBuf, SizesWhoseAllocationOverflowsAreRefusedAndLeaveTheBufferAsItWas)
   {
     int granularity;
     int size;
-  } cases[] = {{128, INT32_MAX}, {128, INT32_MAX - 100}, {128, 1'500'000'000},
-               {4096, INT32_MAX}, {4096, INT32_MAX - 2000}};
+  } cases[] = {{128, INT32_MAX},
+               {128, INT32_MAX - 100},
+               {128, 1'500'000'000},
+               {4096, INT32_MAX},
+               {4096, INT32_MAX - 2000}};
   for (const auto [granularity, huge] : cases)
   {
     WDL_HeapBuf buf(granularity);
@@ -159,8 +163,8 @@ TEST(TypedBuf, CountsInElementsAndRefusesByteSizesBeyond32Bits)
   EXPECT_EQ(buf.m_hb.GetSize(), 712);
   values[88] = 1.5;
 
-  EXPECT_EQ(buf.Resize(300'000'000), values); // 2.4e9 bytes
+  EXPECT_EQ(buf.Resize(300'000'000), values);  // 2.4e9 bytes
   EXPECT_EQ(buf.GetSize(), 89);
   EXPECT_EQ(buf.Get()[88], 1.5);
 }
-} // namespace
+}  // namespace

@@ -64,7 +64,7 @@ TEST(PointerList, DeleteAllItemsDestroysFromTheLastAndShrinksAfterEach)
   const int allocated = list.m_hb.GetAllocated();
   list.DeleteAllItems(true);
   EXPECT_EQ(destroyed, (std::vector<int>{2, 1, 0}));
-  EXPECT_EQ(sizesSeen, (std::vector<int>{3, 2, 1})); // the element's own entry is still there
+  EXPECT_EQ(sizesSeen, (std::vector<int>{3, 2, 1}));  // the element's own entry is still there
   EXPECT_EQ(list.GetSize(), 0);
   EXPECT_EQ(list.m_hb.GetAllocated(), allocated);
 }
@@ -96,4 +96,4 @@ TEST(PointerList, DeleteFunctionReplacesTheDestructor)
   list.DeleteAllItems(true, CountingDelete);
   EXPECT_EQ(sDeletedWith, 7);
 }
-} // namespace
+}  // namespace

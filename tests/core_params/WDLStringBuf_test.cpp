@@ -27,11 +27,11 @@ TEST(StringBuf, SetAppendInsertAndCuts)
   EXPECT_STREQ(s.Get(), "Cutoff level");
   s.Insert("FILTER ", 0);
   EXPECT_STREQ(s.Get(), "FILTER Cutoff level");
-  s.Insert("!!", 1000); // clamped to the end
+  s.Insert("!!", 1000);  // clamped to the end
   EXPECT_STREQ(s.Get(), "FILTER Cutoff level!!");
-  s.Insert("<", -3); // clamped to the start
+  s.Insert("<", -3);  // clamped to the start
   EXPECT_STREQ(s.Get(), "<FILTER Cutoff level!!");
-  s.Append("abc\0def", 5); // the cut stops at the zero byte
+  s.Append("abc\0def", 5);  // the cut stops at the zero byte
   EXPECT_STREQ(s.Get(), "<FILTER Cutoff level!!abc");
 
   s.Set("long text that shrinks");
@@ -47,9 +47,15 @@ TEST(StringBuf, DeleteSub)
     int position, count;
     const char* expected;
   } cases[] = {
-    {2, 3, "ab"  "fgh"}, {0, 1, "bcdefgh"}, {5, 100, "abcde"}, {7, 1, "abcdefg"},
-    {8, 1, "abcdefgh"},  // position at the end: nothing
-    {-1, 2, "abcdefgh"}, {3, 0, "abcdefgh"},
+      {2, 3,
+       "ab"
+       "fgh"},
+      {0, 1, "bcdefgh"},
+      {5, 100, "abcde"},
+      {7, 1, "abcdefg"},
+      {8, 1, "abcdefgh"},  // position at the end: nothing
+      {-1, 2, "abcdefgh"},
+      {3, 0, "abcdefgh"},
   };
   for (const auto& c : cases)
   {
@@ -65,7 +71,7 @@ TEST(StringBuf, DeleteSub)
 TEST(StringBuf, SplicingAPieceOfItsOwnText)
 {
   WDL_StringBuf s("abcdef");
-  s.Insert(s.Get() + 2, 1, 3); // "cde" at 1, where the tail moving right overlaps the source
+  s.Insert(s.Get() + 2, 1, 3);  // "cde" at 1, where the tail moving right overlaps the source
   EXPECT_STREQ(s.Get(), "acdebcdef");
 
   s.Set("abcdef");
@@ -84,7 +90,7 @@ TEST(StringBuf, SplicingAPieceOfItsOwnText)
   EXPECT_STREQ(s.Get(), "AfghijB");
 
   const std::string hundred(100, 'q');
-  s.Set(hundred.c_str()); // 101 bytes in a 228-byte block: appending itself must move it
+  s.Set(hundred.c_str());  // 101 bytes in a 228-byte block: appending itself must move it
   const void* before = s.m_hb.Get();
   s.Append(s.Get());
   EXPECT_EQ(std::string(s.Get()), hundred + hundred);
@@ -92,7 +98,7 @@ TEST(StringBuf, SplicingAPieceOfItsOwnText)
 
   s.Set("xyz0123456789");
   std::string expected = s.Get();
-  for (int i = 0; i < 6; ++i) // grows through several blocks
+  for (int i = 0; i < 6; ++i)  // grows through several blocks
   {
     expected.insert(2, expected.substr(1));
     s.Insert(s.Get() + 1, 2, s.GetLength() - 1);
@@ -128,8 +134,8 @@ TEST(StringBuf, PrintfCutsAtTheMaximumLength)
 
 TEST(StringBuf, PrintfMayFormatItsOwnText)
 {
-  WDL_StringBuf s(std::string(100, 'p').c_str()); // 101 bytes in use, 228 allocated
-  s.SetPrintf(300, "%s-%s", s.Get(), s.Get());    // grows past the block while reading it
+  WDL_StringBuf s(std::string(100, 'p').c_str());  // 101 bytes in use, 228 allocated
+  s.SetPrintf(300, "%s-%s", s.Get(), s.Get());     // grows past the block while reading it
   EXPECT_EQ(std::string(s.Get()), std::string(100, 'p') + "-" + std::string(100, 'p'));
   s.Set("ab");
   s.AppendPrintf(8, "[%s]", s.Get());
@@ -145,4 +151,4 @@ TEST(StringBuf, PrintfUsesAPointWhateverTheProcessLocale)
   s.AppendPrintf(32, " %f", -0.25);
   EXPECT_STREQ(s.Get(), "3.50 -0.250000");
 }
-} // namespace
+}  // namespace

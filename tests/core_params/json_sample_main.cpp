@@ -15,8 +15,15 @@ int main()
     std::fprintf(stderr, "no locale with a decimal comma could be loaded\n");
     return 1;
   }
-  const char* names[] = {"plain", "say \"hi\"", "back\\slash", "tab\tnew\nline\x01\x1f", "M\xC3\xA4rz \xE2\x82\xAC",
-                         "bad \xE9 byte", "cut \xE2\x82", "{\"id\":1}", ""};
+  const char* names[] = {"plain",
+                         "say \"hi\"",
+                         "back\\slash",
+                         "tab\tnew\nline\x01\x1f",
+                         "M\xC3\xA4rz \xE2\x82\xAC",
+                         "bad \xE9 byte",
+                         "cut \xE2\x82",
+                         "{\"id\":1}",
+                         ""};
   WDL_StringBuf json("[");
   int index = 0;
   for (const char* name : names)

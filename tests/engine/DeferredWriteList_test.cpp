@@ -14,7 +14,8 @@ struct Expected
 };
 
 template <int Capacity>
-void ExpectEntries(const DeferredWriteList<Capacity>& list, std::initializer_list<Expected> expected)
+void ExpectEntries(const DeferredWriteList<Capacity>& list,
+                   std::initializer_list<Expected> expected)
 {
   ASSERT_EQ(list.mCount, static_cast<int>(expected.size()));
   int i = 0;
@@ -35,10 +36,10 @@ TEST(DeferredWriteList, ALaterWriteAtTheSameSampleAndLaneReplacesTheEarlierOne)
   List list;
   list.Add(10, 3, 0.1f);
   list.Add(10, 5, 0.2f);
-  list.Add(10, 3, 0.3f); // same sample, same lane: replaced in place
-  list.Add(11, 3, 0.4f); // a later sample: a new entry
+  list.Add(10, 3, 0.3f);  // same sample, same lane: replaced in place
+  list.Add(11, 3, 0.4f);  // a later sample: a new entry
   list.Add(11, kEnd, 0.7f);
-  list.Add(11, kEnd, 0.f); // an end marker already there only takes the new value
+  list.Add(11, kEnd, 0.f);  // an end marker already there only takes the new value
   ExpectEntries(list, {{10, 3, 0.3f}, {10, 5, 0.2f}, {11, 3, 0.4f}, {11, kEnd, 0.f}});
   list.Clear();
   ExpectEntries(list, {});
@@ -49,13 +50,13 @@ TEST(DeferredWriteList, ALaterWriteAtTheSameSampleAndLaneReplacesTheEarlierOne)
 // rather than written past the end.
 TEST(DeferredWriteList, TheWorstCaseRunFitsAndAFullListTakesNothingMore)
 {
-  DeferredWriteList<2 * 3 + 1> list; // three lanes, two samples
+  DeferredWriteList<2 * 3 + 1> list;  // three lanes, two samples
   for (int64_t t = 0; t < 2; ++t)
   {
     for (int32_t lane = 0; lane < 3; ++lane)
     {
       list.Add(t, lane, 1.f);
-      list.Add(t, lane, 2.f); // a second refresh of the lane at the same sample merges
+      list.Add(t, lane, 2.f);  // a second refresh of the lane at the same sample merges
     }
   }
   list.Add(2, kEnd, 0.f);
@@ -65,4 +66,4 @@ TEST(DeferredWriteList, TheWorstCaseRunFitsAndAFullListTakesNothingMore)
   EXPECT_EQ(list.mCount, list.kCapacity);
   EXPECT_EQ(list.mEntries[list.kCapacity - 1].mTarget, kEnd);
 }
-} // namespace
+}  // namespace

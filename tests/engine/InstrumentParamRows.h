@@ -7,10 +7,10 @@
 
 enum ESetup
 {
-  kSetupDouble, // continuous, 0..1, step 0.0001
-  kSetupEnum,   // 0..count-1, step 1, one text per value
-  kSetupBool,   // 0..1, step 1, "off" and "on"
-  kSetupNone    // left as constructed
+  kSetupDouble,  // continuous, 0..1, step 0.0001
+  kSetupEnum,    // 0..count-1, step 1, one text per value
+  kSetupBool,    // 0..1, step 1, "off" and "on"
+  kSetupNone     // left as constructed
 };
 
 struct InstrumentParamRow
@@ -25,6 +25,8 @@ struct InstrumentParamRow
   const char* helpText;
 };
 
+// One row a line, as check_params_json.py reads it too.
+// clang-format off
 inline constexpr InstrumentParamRow kInstrumentParamRows[] = {
   {0, "Pitch semi", "Pitch semi", "", kSetupEnum, 49, 24, ""},
   {1, "Pitch fine", "Pitch fine", "", kSetupDouble, 0, 0.5, ""},
@@ -116,4 +118,5 @@ inline constexpr InstrumentParamRow kInstrumentParamRows[] = {
   {87, "LFO rate", "FIL LFO rate", "FILTER", kSetupDouble, 0, 0.5, "Speed of low frequency oscillator"},
   {88, "Resonance", "FIL Resonance", "FILTER", kSetupDouble, 0, 0.0, ""},
 };
+// clang-format on
 static_assert(std::size(kInstrumentParamRows) == 89);

@@ -29,9 +29,13 @@ struct ReverbRun
   {
     mLeft = signal;
     mRight = signal;
-    mReverb->Process(amount, mLow1, mLow2, mLeft.data(), mRight.data(), static_cast<int>(signal.size()));
+    mReverb->Process(amount, mLow1, mLow2, mLeft.data(), mRight.data(),
+                     static_cast<int>(signal.size()));
   }
-  void ProcessSilence(int frames, double amount = 1.0) { Process(std::vector<double>(frames, 0.0), amount); }
+  void ProcessSilence(int frames, double amount = 1.0)
+  {
+    Process(std::vector<double>(frames, 0.0), amount);
+  }
 };
 
 std::vector<double> Impulse(int frames)
@@ -108,7 +112,7 @@ TEST(PlateReverb, PreDelayAndTheFirstTapsSetWhenEachSideStarts)
 {
   struct Case
   {
-    double mPreDelay; // < 0: as created
+    double mPreDelay;  // < 0: as created
     int mSamples;
   };
   for (const Case& c : {Case{-1, 480}, Case{0, 0}, Case{0.1, 480}, Case{0.5, 2400}, Case{1, 4800}})
@@ -138,7 +142,8 @@ TEST(PlateReverb, TheSecondTankDiffusionFollowsTheDecay)
   };
   ReverbRun run;
   EXPECT_DOUBLE_EQ(run.mReverb->GetDecayDiffusion2(), 0.5);
-  for (const Case& c : {Case{0, 0.25}, Case{0.05, 0.25}, Case{0.2, 0.35}, Case{0.3, 0.45}, Case{0.35, 0.5}, Case{1, 0.5}})
+  for (const Case& c : {Case{0, 0.25}, Case{0.05, 0.25}, Case{0.2, 0.35}, Case{0.3, 0.45},
+                        Case{0.35, 0.5}, Case{1, 0.5}})
   {
     ASSERT_TRUE(run.mReverb->SetDecay(c.mDecay));
     EXPECT_DOUBLE_EQ(run.mReverb->GetDecayDiffusion2(), c.mDiffusion) << c.mDecay;
@@ -169,9 +174,9 @@ TEST(PlateReverb, ModulatedAllpassDelaysSweepSeventeenValuesWithinTheirLines)
 TEST(PlateReverb, SettersRefuseValuesOutsideZeroToOneAndChangeNothing)
 {
   using Setter = bool (PlateReverb::*)(double);
-  const Setter setters[] = {&PlateReverb::SetBandwidth,     &PlateReverb::SetInputDiffusion1,
+  const Setter setters[] = {&PlateReverb::SetBandwidth,       &PlateReverb::SetInputDiffusion1,
                             &PlateReverb::SetInputDiffusion2, &PlateReverb::SetDecayDiffusion,
-                            &PlateReverb::SetDamping,       &PlateReverb::SetDecay,
+                            &PlateReverb::SetDamping,         &PlateReverb::SetDecay,
                             &PlateReverb::SetPreDelay};
   ReverbRun untouched;
   untouched.Process(Noise(6000, 2));
@@ -231,7 +236,8 @@ TEST(PlateReverb, InputThatIsNotANumberOrInfiniteCountsAsSilence)
 class LineByLinePlate
 {
 public:
-  double mBandwidth = 0.85, mInputDiffusion1 = 0.75, mInputDiffusion2 = 0.625, mDecayDiffusion1 = 0.7;
+  double mBandwidth = 0.85, mInputDiffusion1 = 0.75, mInputDiffusion2 = 0.625,
+         mDecayDiffusion1 = 0.7;
   double mDamping = 0.95, mDecay = 0.75;
   int mPreDelay = 480;
 
@@ -259,8 +265,10 @@ public:
       d = Diffuse(5, mInputDiffusion2, d);
       Tank(d, 6, 13, mDampA, decayDiffusion2);
       Tank(d, 10, 9, mDampB, decayDiffusion2);
-      left[i] += Tap(11, 265) + Tap(11, 2973) - Tap(12, 1912) + Tap(13, 1995) - Tap(7, 1989) - Tap(8, 186) + Tap(9, 1065);
-      right[i] += Tap(7, 352) + Tap(7, 3626) - Tap(8, 1227) + Tap(9, 2672) - Tap(11, 2110) - Tap(12, 334) + Tap(13, 120);
+      left[i] += Tap(11, 265) + Tap(11, 2973) - Tap(12, 1912) + Tap(13, 1995) - Tap(7, 1989) -
+                 Tap(8, 186) + Tap(9, 1065);
+      right[i] += Tap(7, 352) + Tap(7, 3626) - Tap(8, 1227) + Tap(9, 2672) - Tap(11, 2110) -
+                  Tap(12, 334) + Tap(13, 120);
       ++mN;
     }
   }
@@ -272,18 +280,28 @@ private:
     int mOffset;
   };
   // Lines 1..13 at 0..12: length and delay at creation.
-  static Line MakeLine(int length, int delay) { return {std::vector<double>(length, 0.0), length - delay}; }
-  Line mLines[13] = {MakeLine(8192, 480),  MakeLine(256, 142),   MakeLine(128, 107),   MakeLine(512, 379),
-                     MakeLine(512, 277),   MakeLine(1024, 672),  MakeLine(8192, 4453), MakeLine(2048, 1800),
-                     MakeLine(4096, 3720), MakeLine(1024, 908),  MakeLine(8192, 4217), MakeLine(4096, 2656),
+  static Line MakeLine(int length, int delay)
+  {
+    return {std::vector<double>(length, 0.0), length - delay};
+  }
+  Line mLines[13] = {MakeLine(8192, 480),  MakeLine(256, 142),   MakeLine(128, 107),
+                     MakeLine(512, 379),   MakeLine(512, 277),   MakeLine(1024, 672),
+                     MakeLine(8192, 4453), MakeLine(2048, 1800), MakeLine(4096, 3720),
+                     MakeLine(1024, 908),  MakeLine(8192, 4217), MakeLine(4096, 2656),
                      MakeLine(4096, 3163)};
   uint16_t mN = 0;
   float mLow1 = 0.0f, mLow2 = 0.0f;
   double mBandwidthState = 0.0, mDampA = 0.0, mDampB = 0.0;
 
   Line& At(int line) { return mLines[line - 1]; }
-  double Read(int line) { return At(line).mData[(mN + At(line).mOffset) & (At(line).mData.size() - 1)]; }
-  double Tap(int line, int delay) { return At(line).mData[(mN + At(line).mData.size() - delay) & (At(line).mData.size() - 1)]; }
+  double Read(int line)
+  {
+    return At(line).mData[(mN + At(line).mOffset) & (At(line).mData.size() - 1)];
+  }
+  double Tap(int line, int delay)
+  {
+    return At(line).mData[(mN + At(line).mData.size() - delay) & (At(line).mData.size() - 1)];
+  }
   void Write(int line, double value) { At(line).mData[mN & (At(line).mData.size() - 1)] = value; }
   double Diffuse(int line, double g, double input)
   {
@@ -369,4 +387,4 @@ TEST(PlateReverb, TheTailDiesAwayAndStaysBoundedAtTheLongestSettings)
   EXPECT_TRUE(std::isfinite(loudest));
   EXPECT_LT(loudest, 1e3);
 }
-} // namespace
+}  // namespace

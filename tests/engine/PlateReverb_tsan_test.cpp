@@ -16,21 +16,23 @@ TEST(PlateReverbThreads, SettingsChangeWhileTheRenderThreadProcesses)
   auto reverb = PlateReverb::Create();
   ASSERT_NE(reverb, nullptr);
   std::atomic<bool> rendering{true};
-  std::thread setter([&] {
-    for (int i = 0; rendering.load(std::memory_order_relaxed); ++i)
-    {
-      const double value = (i % 101) / 100.0;
-      reverb->SetDecay(value);
-      reverb->SetDamping(0.7 * value + 0.3);
-      reverb->SetBandwidth(value * value * 0.8 + 0.2);
-      reverb->SetPreDelay(value);
-      reverb->SetDecayDiffusion(value);
-      reverb->SetInputDiffusion1(value * value);
-      reverb->SetInputDiffusion2(1 - value);
-      (void)reverb->GetDecayDiffusion2();
-      (void)reverb->GetPreDelaySamples();
-    }
-  });
+  std::thread setter(
+      [&]
+      {
+        for (int i = 0; rendering.load(std::memory_order_relaxed); ++i)
+        {
+          const double value = (i % 101) / 100.0;
+          reverb->SetDecay(value);
+          reverb->SetDamping(0.7 * value + 0.3);
+          reverb->SetBandwidth(value * value * 0.8 + 0.2);
+          reverb->SetPreDelay(value);
+          reverb->SetDecayDiffusion(value);
+          reverb->SetInputDiffusion1(value * value);
+          reverb->SetInputDiffusion2(1 - value);
+          (void)reverb->GetDecayDiffusion2();
+          (void)reverb->GetPreDelaySamples();
+        }
+      });
   std::vector<double> left(256);
   std::vector<double> right(256);
   float low1 = 0.0f;
@@ -48,4 +50,4 @@ TEST(PlateReverbThreads, SettingsChangeWhileTheRenderThreadProcesses)
   setter.join();
   EXPECT_TRUE(finite);
 }
-} // namespace
+}  // namespace

@@ -18,10 +18,11 @@ TEST(SynthNoiseTable, DrawsBecomeValuesFromZeroToJustBelowOne)
     int mDraw;
     float mValue;
   };
-  for (const Case& c : {Case{0, 0.0f}, Case{1 << 30, 0.5f}, Case{(1 << 30) + (1 << 29), 0.75f},
-                        // The top draws would round up to exactly 1 in single precision.
-                        Case{2147483647 - 64, kLargestBelowOne}, Case{2147483647 - 63, kLargestBelowOne},
-                        Case{2147483647, kLargestBelowOne}})
+  for (const Case& c :
+       {Case{0, 0.0f}, Case{1 << 30, 0.5f}, Case{(1 << 30) + (1 << 29), 0.75f},
+        // The top draws would round up to exactly 1 in single precision.
+        Case{2147483647 - 64, kLargestBelowOne}, Case{2147483647 - 63, kLargestBelowOne},
+        Case{2147483647, kLargestBelowOne}})
     EXPECT_EQ(NoiseValueFromRand(c.mDraw), c.mValue) << c.mDraw;
 }
 
@@ -52,8 +53,9 @@ TEST(SynthNoiseTable, NeverHoldsOneEvenWhenTheGeneratorReachesItsTop)
   std::srand(131);
   FillNoiseTable(*table);
   EXPECT_EQ(table->mValues[13166], kLargestBelowOne);
-  const auto [lowest, highest] = std::minmax_element(std::begin(table->mValues), std::end(table->mValues));
+  const auto [lowest, highest] =
+      std::minmax_element(std::begin(table->mValues), std::end(table->mValues));
   EXPECT_GE(*lowest, 0.0f);
   EXPECT_LT(*highest, 1.0f);
 }
-} // namespace
+}  // namespace

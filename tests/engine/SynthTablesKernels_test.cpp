@@ -38,7 +38,8 @@ KernelResults RunKernels(const SynthTableKernels& set)
   {
     std::vector<double> values(kCurvePointCount);
     std::vector<double> bounds(kCurvePointCount);
-    set.mCurvePoints(exponent, inverse, logs.data(), kCurvePointCount, values.data(), bounds.data());
+    set.mCurvePoints(exponent, inverse, logs.data(), kCurvePointCount, values.data(),
+                     bounds.data());
     std::vector<float> floats(kCurvePointCount);
     std::vector<int32_t> offsets(kCurvePointCount);
     set.mSettleFloats(values.data(), bounds.data(), kCurvePointCount, floats.data());
@@ -50,7 +51,7 @@ KernelResults RunKernels(const SynthTableKernels& set)
   }
   results.mPositions.resize(kPaddedShapingRowLength);
   for (int l = 0; l < kPaddedShapingRowLength; ++l)
-    results.mPositions[l] = l / 4096.0 + 1.0 / 512; // a plausible position after the shared steps
+    results.mPositions[l] = l / 4096.0 + 1.0 / 512;  // a plausible position after the shared steps
   set.mFinishShapingSearches(1.5, results.mPositions.data());
   return results;
 }
@@ -63,11 +64,12 @@ TEST(SynthTablesKernels, CurveEstimatesLieWithinTheirBounds)
     const auto [exponent, inverse] = kExponents[row];
     const double* values = results.mValues.data() + row * kCurvePointCount;
     const double* bounds = results.mBounds.data() + row * kCurvePointCount;
-    EXPECT_TRUE(std::isinf(bounds[0])); // x = 0 is left to the exact path
+    EXPECT_TRUE(std::isinf(bounds[0]));  // x = 0 is left to the exact path
     for (int l = 1; l < kCurvePointCount; ++l)
     {
       const double exact = 1 - std::pow(1 - std::pow(l / 4096.0, inverse), exponent);
-      ASSERT_LE(std::fabs(values[l] - exact), bounds[l]) << "exponent " << exponent << " point " << l;
+      ASSERT_LE(std::fabs(values[l] - exact), bounds[l])
+          << "exponent " << exponent << " point " << l;
       ASSERT_LT(bounds[l], 1e-9) << "exponent " << exponent << " point " << l;
     }
   }
@@ -80,7 +82,7 @@ TEST(SynthTablesKernels, EntriesAreSettledOnlyWhenTheWholeBoundAgrees)
   constexpr double kInf = std::numeric_limits<double>::infinity();
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   const double oneThird = 1.0 / 3;
-  const double offsetEdge = 6.0 / 1048576.0; // y where the offset turns from 0 to 1
+  const double offsetEdge = 6.0 / 1048576.0;  // y where the offset turns from 0 to 1
   // value, bound, settled float (NaN: left to pow), settled offset
   struct Case
   {
@@ -91,10 +93,10 @@ TEST(SynthTablesKernels, EntriesAreSettledOnlyWhenTheWholeBoundAgrees)
   };
   const Case cases[] = {
       {oneThird, 1e-15, static_cast<float>(oneThird), 58254},
-      {oneThird, 1e-6, NAN, 58254},                      // the bound spans several floats
-      {offsetEdge, 1e-12, NAN, kUnsettledOffset},        // and here the offsets 0 and 1
+      {oneThird, 1e-6, NAN, 58254},                // the bound spans several floats
+      {offsetEdge, 1e-12, NAN, kUnsettledOffset},  // and here the offsets 0 and 1
       {0.5 * offsetEdge, 1e-20, static_cast<float>(0.5 * offsetEdge), 0},
-      {oneThird, kInf, NAN, kUnsettledOffset},           // untrusted estimates
+      {oneThird, kInf, NAN, kUnsettledOffset},  // untrusted estimates
       {kNaN, kInf, NAN, kUnsettledOffset},
       {1e300, 2.0, NAN, kUnsettledOffset},
   };
@@ -152,11 +154,11 @@ TEST(SynthTablesKernels, EverySetBuildsTheSameTables)
   for (const SynthTableKernels* set : GetSupportedSynthTableKernels())
   {
     if (set == &GetSynthTableKernels())
-      continue; // that is how the shared tables were built
+      continue;  // that is how the shared tables were built
     const auto built = BuildSynthTables(GetSynthTablesBuildThreadCount(), *set);
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(std::memcmp(built.get(), shared, sizeof(SynthTables)), 0);
   }
   ReleaseSynthTables(shared);
 }
-} // namespace
+}  // namespace

@@ -21,19 +21,14 @@ public:
 private:
   const SynthTables* mTables = nullptr;
 };
-testing::Environment* const kKeepSynthTables = testing::AddGlobalTestEnvironment(new KeepSynthTables);
+testing::Environment* const kKeepSynthTables =
+    testing::AddGlobalTestEnvironment(new KeepSynthTables);
 
-uint32_t Bits(float value)
-{
-  return std::bit_cast<uint32_t>(value);
-}
+uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
 // ---- the formulas as they read, one entry at a time ----
 
-double EnvelopeCurve(double t, double p)
-{
-  return 1 - std::pow(1 - std::pow(t, 1 / p), p);
-}
+double EnvelopeCurve(double t, double p) { return 1 - std::pow(1 - std::pow(t, 1 / p), p); }
 
 double EnvelopeExponent(int k)
 {
@@ -80,9 +75,8 @@ int32_t ShapingEntry(int k, int l)
 {
   const double L = k / 1024.0 * 2 - 1;
   const auto f = [L](double s) { return s * s * s - 1.5 * (1 - L) * s * s + 1.5 * (1 - L) * s; };
-  const auto g = [L](double s) {
-    return (1 + 0.625 * L) * s * s * s - (1.5 + 1.125 * L) * s * s + (1.5 + 0.5 * L) * s;
-  };
+  const auto g = [L](double s)
+  { return (1 + 0.625 * L) * s * s * s - (1.5 + 1.125 * L) * s * s + (1.5 + 0.5 * L) * s; };
   double s = 0;
   double step = 0.5;
   for (int i = 0; i < 32; ++i)
@@ -117,9 +111,11 @@ TEST_F(SynthTablesTest, EnvelopeAndSaturationRowsEqualTheirFormulasEverywhere)
   for (int k = 0; k < kCurveRowCount; ++k)
   {
     for (int l = 0; l < kEnvelopeCurveLength; ++l)
-      ASSERT_EQ(Bits(sTables->mEnvelopeCurves[k][l]), Bits(EnvelopeEntry(k, l))) << "envelope row " << k << " entry " << l;
+      ASSERT_EQ(Bits(sTables->mEnvelopeCurves[k][l]), Bits(EnvelopeEntry(k, l)))
+          << "envelope row " << k << " entry " << l;
     for (int l = 0; l < kCurveRowLength; ++l)
-      ASSERT_EQ(sTables->mSaturationIndex[k][l], SaturationEntry(k, l)) << "saturation row " << k << " entry " << l;
+      ASSERT_EQ(sTables->mSaturationIndex[k][l], SaturationEntry(k, l))
+          << "saturation row " << k << " entry " << l;
   }
 }
 
@@ -127,17 +123,21 @@ TEST_F(SynthTablesTest, SampledShapingRowsEqualTheirFormula)
 {
   for (int k : kSampledRows)
     for (int l = 0; l < kCurveRowLength; ++l)
-      ASSERT_EQ(sTables->mShapingBend[k][l], ShapingEntry(k, l)) << "shaping row " << k << " entry " << l;
+      ASSERT_EQ(sTables->mShapingBend[k][l], ShapingEntry(k, l))
+          << "shaping row " << k << " entry " << l;
 }
 
 TEST_F(SynthTablesTest, SinesAndTriangleEqualTheirFormulasEverywhere)
 {
   for (int i = 0; i < kModulatorSineLength; ++i)
-    ASSERT_EQ(Bits(sTables->mModulatorSine[i]), Bits(static_cast<float>(std::sin(2 * M_PI * (static_cast<float>(i) * 0x1p-16f)))))
+    ASSERT_EQ(Bits(sTables->mModulatorSine[i]),
+              Bits(static_cast<float>(std::sin(2 * M_PI * (static_cast<float>(i) * 0x1p-16f)))))
         << i;
   for (int i = 0; i < (1 << 20); ++i)
   {
-    ASSERT_EQ(Bits(sTables->mWideSine[i]), Bits(static_cast<float>(std::sin((i - 524288) * M_PI * 3 * 0x1p-20)))) << i;
+    ASSERT_EQ(Bits(sTables->mWideSine[i]),
+              Bits(static_cast<float>(std::sin((i - 524288) * M_PI * 3 * 0x1p-20))))
+        << i;
     ASSERT_EQ(Bits(sTables->mWideTriangle[i]),
               Bits(static_cast<float>(2 * std::fabs(std::fmod(i * 0x1p-20 * 3 + 2, 2) - 1) - 1)))
         << i;
@@ -163,7 +163,8 @@ TEST_F(SynthTablesTest, EnvelopeRowsRiseFromZeroThroughTheirHalfPointToTwoClosin
     ASSERT_GE(row[below + 1], 0.5f) << k;
   }
   for (int l = 0; l < 4096; ++l)
-    ASSERT_NEAR(sTables->mEnvelopeCurves[512][l], l / 4096.0, 1e-6) << "row 512 is the straight line, entry " << l;
+    ASSERT_NEAR(sTables->mEnvelopeCurves[512][l], l / 4096.0, 1e-6)
+        << "row 512 is the straight line, entry " << l;
   // Low rows reach the half point early, high rows late.
   EXPECT_GT(sTables->mEnvelopeCurves[0][2048], 0.9f);
   EXPECT_LT(sTables->mEnvelopeCurves[1024][2048], 0.1f);
@@ -254,4 +255,4 @@ TEST(SynthTablesSharing, EnginesShareOneCopyThatLivesUntilTheLastRelease)
   EXPECT_EQ(std::memcmp(again, privateCopy.get(), sizeof(SynthTables)), 0);
   ReleaseSynthTables(again);
 }
-} // namespace
+}  // namespace

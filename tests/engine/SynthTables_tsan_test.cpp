@@ -20,13 +20,15 @@ TEST(SynthTablesThreads, EnginesCreatedAtOnceGetTheSameCompleteTables)
   float waveReadBack[kEngines] = {};
   std::vector<std::thread> creators;
   for (int i = 0; i < kEngines; ++i)
-    creators.emplace_back([&, i] {
-      engines[i] = SynthEngine::Create();
-      if (!engines[i])
-        return;
-      readBack[i] = engines[i]->mTables.mEnvelopeCurves[1024 * kEnvelopeCurveLength + 4097];
-      waveReadBack[i] = engines[i]->mTables.mWaveRows[0][1024 * kCurveRowLength + 4096];
-    });
+    creators.emplace_back(
+        [&, i]
+        {
+          engines[i] = SynthEngine::Create();
+          if (!engines[i])
+            return;
+          readBack[i] = engines[i]->mTables.mEnvelopeCurves[1024 * kEnvelopeCurveLength + 4097];
+          waveReadBack[i] = engines[i]->mTables.mWaveRows[0][1024 * kCurveRowLength + 4096];
+        });
   for (std::thread& creator : creators)
     creator.join();
   for (int i = 0; i < kEngines; ++i)
@@ -35,7 +37,7 @@ TEST(SynthTablesThreads, EnginesCreatedAtOnceGetTheSameCompleteTables)
     EXPECT_EQ(engines[i]->mSharedTables, engines[0]->mSharedTables);
     EXPECT_EQ(engines[i]->mSharedWaveRows, engines[0]->mSharedWaveRows);
     EXPECT_EQ(readBack[i], 1.0f);
-    EXPECT_NEAR(waveReadBack[i], 1.0f, 1e-5f); // the triangle at the saturation row's end
+    EXPECT_NEAR(waveReadBack[i], 1.0f, 1e-5f);  // the triangle at the saturation row's end
   }
   std::vector<std::thread> destroyers;
   for (int i = 0; i < kEngines; ++i)
@@ -43,4 +45,4 @@ TEST(SynthTablesThreads, EnginesCreatedAtOnceGetTheSameCompleteTables)
   for (std::thread& destroyer : destroyers)
     destroyer.join();
 }
-} // namespace
+}  // namespace

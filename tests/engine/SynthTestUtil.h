@@ -47,7 +47,8 @@ inline StereoBuffer Render(SynthEngine* e, int frames, int block = 512)
 
 inline void NoteOn(SynthEngine* e, int key, int velocity = 100, int offset = 0)
 {
-  SynthEngine::QueueMidi(e, offset, 0x90, static_cast<uint8_t>(key), static_cast<uint8_t>(velocity));
+  SynthEngine::QueueMidi(e, offset, 0x90, static_cast<uint8_t>(key),
+                         static_cast<uint8_t>(velocity));
 }
 
 inline void NoteOff(SynthEngine* e, int key, int offset = 0)
@@ -57,7 +58,8 @@ inline void NoteOff(SynthEngine* e, int key, int offset = 0)
 
 // Fundamental frequency from the rising zero crossings (interpolated) of the signal, its mean
 // removed first, over [from, to).
-inline double MeasureFrequency(const std::vector<double>& x, double sampleRate, size_t from, size_t to)
+inline double MeasureFrequency(const std::vector<double>& x, double sampleRate, size_t from,
+                               size_t to)
 {
   double mean = 0.;
   for (size_t i = from; i < to; ++i)

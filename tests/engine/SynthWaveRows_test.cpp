@@ -45,4 +45,4 @@ TEST(SynthWaveRows, EnginesShareOneCopyThatLivesUntilTheLastRelease)
   ReleaseSynthWaveRows(second);
   ReleaseSynthTables(tables);
 }
-} // namespace
+}  // namespace

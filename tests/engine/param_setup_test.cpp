@@ -9,7 +9,8 @@
 #include <array>
 #include <string>
 
-namespace {
+namespace
+{
 
 using iplug::IParam;
 
@@ -44,10 +45,14 @@ ExpectedSetup ExpectedFor(const InstrumentParamRow& row)
 {
   switch (row.setup)
   {
-  case kSetupDouble: return {IParam::kKindDouble, 1.0, 0.0001, 0};
-  case kSetupEnum: return {IParam::kKindEnum, row.valueCount - 1.0, 1.0, IParam::kFlagStepped};
-  case kSetupBool: return {IParam::kKindBool, 1.0, 1.0, IParam::kFlagStepped};
-  case kSetupNone: break;
+    case kSetupDouble:
+      return {IParam::kKindDouble, 1.0, 0.0001, 0};
+    case kSetupEnum:
+      return {IParam::kKindEnum, row.valueCount - 1.0, 1.0, IParam::kFlagStepped};
+    case kSetupBool:
+      return {IParam::kKindBool, 1.0, 1.0, IParam::kFlagStepped};
+    case kSetupNone:
+      break;
   }
   return {IParam::kKindUnset, 1.0, 1.0, 0};
 }
@@ -95,8 +100,8 @@ TEST(InstrumentParamSetup, DefaultsReadAsTheirValueTexts)
     const char* text;
   };
   const Case cases[] = {
-    {0, "+00"}, {2, "+02"}, {13, "1x"}, {14, "4"}, {75, "01"}, {76, "01"},
-    {39, "off"}, {51, "off"}, {1, "0.5000"}, {9, "0.7000"}, {17, "0"}, {63, "0"},
+      {0, "+00"},  {2, "+02"},  {13, "1x"},    {14, "4"},     {75, "01"}, {76, "01"},
+      {39, "off"}, {51, "off"}, {1, "0.5000"}, {9, "0.7000"}, {17, "0"},  {63, "0"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(p.ValueText(c.index, p.params[c.index].Value()), c.text) << "parameter " << c.index;
@@ -114,12 +119,12 @@ TEST(InstrumentParamSetup, ValueTextsParseBackToTheirValues)
   };
   // "Num Voices" reads one above its value: its texts must win over reading the number.
   const Case cases[] = {
-    {14, "1", 0.0}, {14, "4", 3.0}, {14, "8", 7.0}, {0, "-24", 0.0}, {0, "+00", 24.0},
-    {2, "+12", 24.0}, {13, "16x", 4.0}, {76, "16", 15.0}, {39, "on", 1.0}, {51, "off", 0.0},
+      {14, "1", 0.0},   {14, "4", 3.0},   {14, "8", 7.0},   {0, "-24", 0.0}, {0, "+00", 24.0},
+      {2, "+12", 24.0}, {13, "16x", 4.0}, {76, "16", 15.0}, {39, "on", 1.0}, {51, "off", 0.0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(p.params[c.index].ParseValueText(c.text), c.value)
-      << "parameter " << c.index << " text " << c.text;
+        << "parameter " << c.index << " text " << c.text;
 }
 
 TEST(InstrumentParamSetup, RefusesAnIncompleteParameterList)
@@ -135,4 +140,4 @@ TEST(InstrumentParamSetup, RefusesAnIncompleteParameterList)
   }
 }
 
-} // namespace
+}  // namespace

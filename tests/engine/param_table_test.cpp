@@ -8,7 +8,8 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace
+{
 
 std::string TextOr(const char* text, const char* whenNull = "(null)")
 {
@@ -26,7 +27,7 @@ TEST(ParamTable, ResolvedTableMatchesTheParameterList)
     EXPECT_EQ(TextOr(GetParamHelpText(row.index)), row.helpText);
 
     if (row.setup == kSetupNone)
-      continue; // what the host sees of these is checked against the set-up parameters
+      continue;  // what the host sees of these is checked against the set-up parameters
     EXPECT_EQ(TextOr(GetParamHostName(row.index)), row.paramName);
     EXPECT_STREQ(GetParamGroupLongName(row.index), row.paramGroup);
     EXPECT_EQ(GetParamDefault(row.index), row.defaultValue);
@@ -50,8 +51,9 @@ TEST(ParamTable, GroupsByNumberAndByIndexRange)
     const char* shortName;
   };
   const GroupCase groups[] = {
-    {0, 15, 27, "AMP", "AMP"},    {1, 40, 51, "SATURATION", "SAT"}, {2, 52, 63, "SYMMETRY", "SYM"},
-    {3, 28, 39, "SHAPING", "SHA"}, {4, 64, 76, "FM", "FM"},         {5, 77, 88, "FILTER", "FIL"},
+      {0, 15, 27, "AMP", "AMP"},      {1, 40, 51, "SATURATION", "SAT"},
+      {2, 52, 63, "SYMMETRY", "SYM"}, {3, 28, 39, "SHAPING", "SHA"},
+      {4, 64, 76, "FM", "FM"},        {5, 77, 88, "FILTER", "FIL"},
   };
   for (const GroupCase& c : groups)
   {
@@ -93,13 +95,13 @@ TEST(ParamTable, DisplayAndHostNames)
     const char* hostName;
   };
   const NameCase cases[] = {
-    {20, "AMP: Sustain level", "AMP Sustain level"},
-    {17, "AMP: Peak level", "AMP Peak level"},
-    {9, "REVERB: Decay", "REV Decay"},
-    {0, "Pitch semi", "Pitch semi"},
-    {30, "SHAPING: Peak level", "SHA Peak level"},
-    {51, "SATURATION: Flip", "SAT Flip"},
-    {88, "FILTER: Resonance", "FIL Resonance"},
+      {20, "AMP: Sustain level", "AMP Sustain level"},
+      {17, "AMP: Peak level", "AMP Peak level"},
+      {9, "REVERB: Decay", "REV Decay"},
+      {0, "Pitch semi", "Pitch semi"},
+      {30, "SHAPING: Peak level", "SHA Peak level"},
+      {51, "SATURATION: Flip", "SAT Flip"},
+      {88, "FILTER: Resonance", "FIL Resonance"},
   };
   for (const NameCase& c : cases)
   {
@@ -112,10 +114,12 @@ TEST(ParamTable, NameBuffersAreSeparatePerFunctionAndThread)
 {
   const char* display = GetParamDisplayName(20);
   const char* host = GetParamHostName(30);
-  std::thread other([] {
-    GetParamDisplayName(88);
-    GetParamHostName(88);
-  });
+  std::thread other(
+      []
+      {
+        GetParamDisplayName(88);
+        GetParamHostName(88);
+      });
   other.join();
   EXPECT_STREQ(display, "AMP: Sustain level");
   EXPECT_STREQ(host, "SHA Peak level");
@@ -163,18 +167,17 @@ TEST(ParamTable, ValueTextsOfEnumeratedAndTwoStateParameters)
     const char* text;
   };
   const TextCase cases[] = {
-    {0, 0, "-24"},  {0, 14, "-10"}, {0, 15, "-09"}, {0, 23, "-01"}, {0, 24, "+00"},
-    {0, 25, "+01"}, {0, 33, "+09"}, {0, 34, "+10"}, {0, 48, "+24"},
-    {2, 0, "-12"},  {2, 11, "-01"}, {2, 12, "+00"}, {2, 14, "+02"}, {2, 24, "+12"},
-    {13, 0, "1x"},  {13, 1, "2x"},  {13, 2, "4x"},  {13, 3, "8x"},  {13, 4, "16x"},
-    {14, 0, "1"},   {14, 3, "4"},   {14, 7, "8"},
-    {75, 0, "01"},  {75, 8, "09"},  {75, 9, "10"},  {75, 15, "16"},
-    {76, 0, "01"},  {76, 15, "16"},
-    {39, 0, "off"}, {39, 1, "on"},  {51, 0, "off"}, {51, 1, "on"}, {63, 0, "off"}, {63, 1, "on"},
+      {0, 0, "-24"},  {0, 14, "-10"}, {0, 15, "-09"}, {0, 23, "-01"}, {0, 24, "+00"},
+      {0, 25, "+01"}, {0, 33, "+09"}, {0, 34, "+10"}, {0, 48, "+24"}, {2, 0, "-12"},
+      {2, 11, "-01"}, {2, 12, "+00"}, {2, 14, "+02"}, {2, 24, "+12"}, {13, 0, "1x"},
+      {13, 1, "2x"},  {13, 2, "4x"},  {13, 3, "8x"},  {13, 4, "16x"}, {14, 0, "1"},
+      {14, 3, "4"},   {14, 7, "8"},   {75, 0, "01"},  {75, 8, "09"},  {75, 9, "10"},
+      {75, 15, "16"}, {76, 0, "01"},  {76, 15, "16"}, {39, 0, "off"}, {39, 1, "on"},
+      {51, 0, "off"}, {51, 1, "on"},  {63, 0, "off"}, {63, 1, "on"},
   };
   for (const TextCase& c : cases)
     EXPECT_EQ(TextOr(GetParamValueText(c.index, c.value)), c.text)
-      << "parameter " << c.index << " value " << c.value;
+        << "parameter " << c.index << " value " << c.value;
 
   for (int i : {0, 2, 13, 14, 75, 76, 39, 51, 63})
   {
@@ -195,4 +198,4 @@ TEST(ParamTable, ValueTextsOfEnumeratedAndTwoStateParameters)
   EXPECT_EQ(GetParamValueText(1, 0), nullptr);
 }
 
-} // namespace
+}  // namespace

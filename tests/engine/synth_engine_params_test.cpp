@@ -13,7 +13,9 @@ TEST(SynthEngineParams, CreationAppliesEveryDefault)
   ASSERT_TRUE(e);
   for (int i = 0; i < kNumInstrumentParams; ++i)
   {
-    const double quantised = IsParamDoubleType(i) ? static_cast<int>(GetParamDefault(i) * 1000.) * 0.001 : GetParamDefault(i);
+    const double quantised = IsParamDoubleType(i)
+                                 ? static_cast<int>(GetParamDefault(i) * 1000.) * 0.001
+                                 : GetParamDefault(i);
     EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(e.get(), i), quantised) << "parameter " << i;
   }
   EXPECT_EQ(e->mVoiceCount.Load(), 4);
@@ -27,7 +29,8 @@ TEST(SynthEngineParams, CreationAppliesEveryDefault)
   // No level or rate is left unset, and nothing divided by the missing sample rate.
   for (const EnvelopeSettings& s : e->mEnvelopes.mSettings)
   {
-    for (float x : {s.mPeak.Load(), s.mSustain.Load(), s.mIdle.Load(), s.mAttackRate.Load(), s.mDecayRate.Load(), s.mReleaseRate.Load()})
+    for (float x : {s.mPeak.Load(), s.mSustain.Load(), s.mIdle.Load(), s.mAttackRate.Load(),
+                    s.mDecayRate.Load(), s.mReleaseRate.Load()})
       EXPECT_TRUE(std::isfinite(x));
   }
   for (const GroupLfo& lfo : e->mEnvelopes.mLfos)
@@ -46,13 +49,14 @@ TEST(SynthEngineParams, StoresQuantisedClampedValuesAndIgnoresJunk)
     double stored;
   };
   const Case cases[] = {
-    {1, 0.12345, 0.123}, {1, 0.9999, 0.999}, {1, 1.5, 1.0}, {1, -2., 0.},
-    {0, 30., 30.},       {0, 100., 48.},     {14, 9., 7.},  {75, 15., 15.},
+      {1, 0.12345, 0.123}, {1, 0.9999, 0.999}, {1, 1.5, 1.0}, {1, -2., 0.},
+      {0, 30., 30.},       {0, 100., 48.},     {14, 9., 7.},  {75, 15., 15.},
   };
   for (const Case& c : cases)
   {
     SynthEngine::SetParam(e.get(), c.index, c.in);
-    EXPECT_NEAR(SynthEngine::GetParamValue(e.get(), c.index), c.stored, 1e-12) << c.index << " <- " << c.in;
+    EXPECT_NEAR(SynthEngine::GetParamValue(e.get(), c.index), c.stored, 1e-12)
+        << c.index << " <- " << c.in;
   }
   SynthEngine::SetParam(e.get(), 1, 0.25);
   SynthEngine::SetParam(e.get(), 1, std::numeric_limits<double>::quiet_NaN());
@@ -71,7 +75,8 @@ TEST(SynthEngineParams, FmPeriodIsTheDividerOverTheCommonDivisor)
   {
     int multiplier, divider, period;
   };
-  const Case cases[] = {{6, 4, 2}, {16, 16, 1}, {1, 2, 2}, {3, 2, 2}, {16, 15, 15}, {5, 1, 1}, {12, 8, 2}};
+  const Case cases[] = {{6, 4, 2},    {16, 16, 1}, {1, 2, 2}, {3, 2, 2},
+                        {16, 15, 15}, {5, 1, 1},   {12, 8, 2}};
   for (const Case& c : cases)
   {
     SynthEngine::SetParam(e.get(), 75, c.multiplier - 1);
@@ -87,10 +92,10 @@ TEST(SynthEngineParams, GroupSettingsFollowTheirParameters)
 {
   auto e = MakeEngine(48000.);
   const EnvelopeSettings& sha = e->mEnvelopes.mSettings[kGroupShaping];
-  SynthEngine::SetParam(e.get(), 28, 0.5);  // attack time: 2.5 s
-  SynthEngine::SetParam(e.get(), 29, 0.25); // attack curve row 256
-  SynthEngine::SetParam(e.get(), 32, 0.25); // decay curve row 768
-  SynthEngine::SetParam(e.get(), 34, 0.);   // release time 0: skip
+  SynthEngine::SetParam(e.get(), 28, 0.5);   // attack time: 2.5 s
+  SynthEngine::SetParam(e.get(), 29, 0.25);  // attack curve row 256
+  SynthEngine::SetParam(e.get(), 32, 0.25);  // decay curve row 768
+  SynthEngine::SetParam(e.get(), 34, 0.);    // release time 0: skip
   EXPECT_FLOAT_EQ(sha.mAttackRate.Load(), 1.f / (48000.f * 2.5f));
   EXPECT_EQ(sha.mAttackCurve.Load(), 256);
   EXPECT_EQ(sha.mDecayCurve.Load(), 768);
@@ -102,30 +107,33 @@ TEST(SynthEngineParams, GroupSettingsFollowTheirParameters)
   {
     double v, left, right;
   };
-  for (const Case& c : {Case{0., 0.5, 0.5}, Case{0.25, 0.125, 0.125}, Case{0.5, 0., 0.}, Case{1., -0.5, 0.5}})
+  for (const Case& c :
+       {Case{0., 0.5, 0.5}, Case{0.25, 0.125, 0.125}, Case{0.5, 0., 0.}, Case{1., -0.5, 0.5}})
   {
     SynthEngine::SetParam(e.get(), 37, c.v);
     EXPECT_NEAR(LfoAmount(lfo, 0), c.left, 1e-9) << c.v;
     EXPECT_NEAR(LfoAmount(lfo, 1), c.right, 1e-9) << c.v;
   }
-  SynthEngine::SetParam(e.get(), 38, 1.); // 20 Hz
+  SynthEngine::SetParam(e.get(), 38, 1.);  // 20 Hz
   EXPECT_NEAR(lfo.mRate.Load() * 48000., 20., 1e-9);
-  SynthEngine::SetParam(e.get(), 13, 4.); // envelope length 16x
+  SynthEngine::SetParam(e.get(), 13, 4.);  // envelope length 16x
   EXPECT_EQ(e->mEnvelopes.mLengthMultiplier.Load(), 16);
 }
 
 TEST(SynthEngineParams, SampleRateResetReappliesStoredValuesWithoutDrift)
 {
   auto e = MakeEngine(0.);
-  SynthEngine::SetParam(e.get(), 15, 0.123); // AMP attack time
-  SynthEngine::SetParam(e.get(), 87, 0.777); // FILTER LFO rate
+  SynthEngine::SetParam(e.get(), 15, 0.123);  // AMP attack time
+  SynthEngine::SetParam(e.get(), 87, 0.777);  // FILTER LFO rate
   for (double rate : {44100., 48000., 96000., 44100.})
     SynthEngine::ApplySampleRate(e.get(), rate);
   EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(e.get(), 15), 0.123);
   EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(e.get(), 87), 0.777);
   const float v2 = 0.123f * 0.123f;
-  EXPECT_FLOAT_EQ(e->mEnvelopes.mSettings[kGroupAmp].mAttackRate.Load(), static_cast<float>(1. / (44100. * 10. * v2)));
-  EXPECT_NEAR(e->mEnvelopes.mLfos[kGroupFilter].mRate.Load() * 44100., 0.777 * 0.777 * 0.777 * 19.97 + 0.03, 1e-6); // v in single precision
+  EXPECT_FLOAT_EQ(e->mEnvelopes.mSettings[kGroupAmp].mAttackRate.Load(),
+                  static_cast<float>(1. / (44100. * 10. * v2)));
+  EXPECT_NEAR(e->mEnvelopes.mLfos[kGroupFilter].mRate.Load() * 44100.,
+              0.777 * 0.777 * 0.777 * 19.97 + 0.03, 1e-6);  // v in single precision
 
   // A rate that is no rate leaves the engine as it was.
   SynthEngine::ApplySampleRate(e.get(), 0.);
@@ -178,12 +186,12 @@ TEST(SynthEngineMidi, PitchBendAndModWheel)
   }
   SynthEngine::QueueMidi(e.get(), 0, 0xE0, 127, 127);
   EXPECT_NEAR(e->mBendFactor.Load(), std::exp2(2. / 12.), 1e-4);
-  SynthEngine::SetParam(e.get(), 2, 0.); // "-12": pushing up bends down an octave
+  SynthEngine::SetParam(e.get(), 2, 0.);  // "-12": pushing up bends down an octave
   SynthEngine::QueueMidi(e.get(), 0, 0xE0, 127, 127);
   EXPECT_NEAR(e->mBendFactor.Load(), 0.5, 1e-4);
   SynthEngine::QueueMidi(e.get(), 0, 0xB5, 1, 127);
   EXPECT_DOUBLE_EQ(e->mModWheel.Load(), 1.);
-  SynthEngine::QueueMidi(e.get(), 0, 0xB0, 7, 0); // not the wheel
+  SynthEngine::QueueMidi(e.get(), 0, 0xB0, 7, 0);  // not the wheel
   EXPECT_DOUBLE_EQ(e->mModWheel.Load(), 1.);
 }
 
@@ -192,8 +200,8 @@ TEST(SynthEngineMidi, NotesBecomeTimedEvents)
   auto e = MakeEngine();
   Render(e.get(), 100);
   NoteOn(e.get(), 60, 127, 5);
-  SynthEngine::QueueMidi(e.get(), 7, 0x95, 60, 0); // velocity 0 is a note-off
-  SynthEngine::QueueMidi(e.get(), 9, 0xA0, 60, 10); // aftertouch: ignored
+  SynthEngine::QueueMidi(e.get(), 7, 0x95, 60, 0);   // velocity 0 is a note-off
+  SynthEngine::QueueMidi(e.get(), 9, 0xA0, 60, 10);  // aftertouch: ignored
   SynthNoteEvent a, b, none;
   ASSERT_TRUE(e->mNoteEvents.Pop(a));
   ASSERT_TRUE(e->mNoteEvents.Pop(b));
@@ -229,8 +237,8 @@ TEST(MpscRing, FullRingDropsTheNewEntryAndKeepsOrder)
     EXPECT_EQ(x, i);
   }
   EXPECT_FALSE(ring.Pop(x));
-  EXPECT_TRUE(ring.Push(8)); // and it wraps
+  EXPECT_TRUE(ring.Push(8));  // and it wraps
   ASSERT_TRUE(ring.Pop(x));
   EXPECT_EQ(x, 8);
 }
-} // namespace
+}  // namespace

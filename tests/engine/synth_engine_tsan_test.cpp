@@ -14,13 +14,14 @@ TEST(SynthNoteQueueThreads, ConsumerSeesEveryEventOnceInEachProducersOrder)
   static MpscRing<SynthNoteEvent, 64> ring;
   constexpr int kEvents = 50000;
   std::atomic<int> finished{0};
-  auto produce = [&](int producer) {
+  auto produce = [&](int producer)
+  {
     for (int i = 0; i < kEvents; ++i)
     {
       SynthNoteEvent event;
       event.mKey = producer;
       event.mSampleTime = i;
-      while (!ring.Push(event)) // full: this test wants every event through
+      while (!ring.Push(event))  // full: this test wants every event through
         std::this_thread::yield();
     }
     finished.fetch_add(1, std::memory_order_release);
@@ -30,7 +31,8 @@ TEST(SynthNoteQueueThreads, ConsumerSeesEveryEventOnceInEachProducersOrder)
   int64_t last[2] = {-1, -1};
   for (bool done = false; !done;)
   {
-    done = finished.load(std::memory_order_acquire) == 2; // everything pushed before is visible below
+    done =
+        finished.load(std::memory_order_acquire) == 2;  // everything pushed before is visible below
     SynthNoteEvent event;
     while (ring.Pop(event))
     {
@@ -51,19 +53,24 @@ TEST(SynthEngineThreads, MidiParametersAndRenderRunTogether)
   auto e = MakeEngine();
   SynthEngine* engine = e.get();
   std::atomic<bool> stop{false};
-  std::thread midi([&] {
-    for (int i = 0; !stop.load(std::memory_order_relaxed); ++i)
-    {
-      SynthEngine::QueueMidi(engine, i % 512, static_cast<uint8_t>(i % 2 ? 0x90 : 0x80), static_cast<uint8_t>(48 + i % 24), 100);
-      SynthEngine::QueueMidi(engine, 0, 0xE0, static_cast<uint8_t>(i % 128), 64);
-      std::this_thread::yield();
-    }
-  });
-  auto automation = [&](int first) {
+  std::thread midi(
+      [&]
+      {
+        for (int i = 0; !stop.load(std::memory_order_relaxed); ++i)
+        {
+          SynthEngine::QueueMidi(engine, i % 512, static_cast<uint8_t>(i % 2 ? 0x90 : 0x80),
+                                 static_cast<uint8_t>(48 + i % 24), 100);
+          SynthEngine::QueueMidi(engine, 0, 0xE0, static_cast<uint8_t>(i % 128), 64);
+          std::this_thread::yield();
+        }
+      });
+  auto automation = [&](int first)
+  {
     for (int i = 0; !stop.load(std::memory_order_relaxed); ++i)
     {
       SynthEngine::SetParam(engine, (first + i) % kNumInstrumentParams, (i % 100) / 100.);
-      SynthEngine::SetParam(engine, 75 + i % 2, i % 16); // FM multiplier and divider from both threads
+      SynthEngine::SetParam(engine, 75 + i % 2,
+                            i % 16);  // FM multiplier and divider from both threads
     }
   };
   std::thread host(automation, 0);
@@ -71,17 +78,17 @@ TEST(SynthEngineThreads, MidiParametersAndRenderRunTogether)
   std::vector<double> left(256), right(256);
   for (int block = 0; block < 400; ++block)
   {
-    SynthEngine::SetParam(engine, 26, (block % 10) / 10.); // sample-accurate automation
-    NoteOn(engine, 40 + block % 30);                       // editor MIDI, handed over in the render
+    SynthEngine::SetParam(engine, 26, (block % 10) / 10.);  // sample-accurate automation
+    NoteOn(engine, 40 + block % 30);  // editor MIDI, handed over in the render
     ASSERT_TRUE(SynthEngine::Render(engine, left.data(), right.data(), 256));
     for (int i = 0; i < 256; ++i)
       ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i]));
     const FmRatio fm = e->LoadFmRatio();
-    ASSERT_EQ(fm.mPeriod, fm.mDivider / std::gcd(fm.mMultiplier, fm.mDivider)); // never torn
+    ASSERT_EQ(fm.mPeriod, fm.mDivider / std::gcd(fm.mMultiplier, fm.mDivider));  // never torn
   }
   stop = true;
   midi.join();
   host.join();
   editor.join();
 }
-} // namespace
+}  // namespace

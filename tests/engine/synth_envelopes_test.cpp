@@ -42,26 +42,29 @@ TEST_P(AmpEnvelopeStages, LastTenTimesTheSquaredTimeTimesTheMultiplier)
   const double attackSamples = 10. * c.attack * c.attack * c.sampleRate * multiplier;
   const double decaySamples = 10. * c.decay * c.decay * c.sampleRate * multiplier;
   const double tolerance = 2. * c.step + attackSamples * 1e-6;
-  const int64_t attackEnd = StageEnd(bank, amp, kStageAttack, c.step, static_cast<int64_t>(attackSamples * 2) + c.step);
+  const int64_t attackEnd =
+      StageEnd(bank, amp, kStageAttack, c.step, static_cast<int64_t>(attackSamples * 2) + c.step);
   EXPECT_NEAR(static_cast<double>(attackEnd), attackSamples, tolerance);
-  EXPECT_FLOAT_EQ(EvaluateEnvelope(bank, amp, attackEnd), 1.f); // the fixed AMP peak
-  const int64_t decayEnd = StageEnd(bank, amp, kStageDecay, c.step, static_cast<int64_t>((attackSamples + decaySamples) * 2));
+  EXPECT_FLOAT_EQ(EvaluateEnvelope(bank, amp, attackEnd), 1.f);  // the fixed AMP peak
+  const int64_t decayEnd = StageEnd(bank, amp, kStageDecay, c.step,
+                                    static_cast<int64_t>((attackSamples + decaySamples) * 2));
   EXPECT_NEAR(static_cast<double>(decayEnd), attackSamples + decaySamples, tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, AmpEnvelopeStages,
-                         testing::Values(StageCase{0.1, 0.2, 0, 48000., 1}, StageCase{0.1, 0.2, 2, 48000., 4},
-                                         StageCase{0.3, 0.05, 1, 44100., 1},
-                                         // Ten-second stages at 192 kHz and 16x: 30.7 million samples each.
-                                         StageCase{1., 1., 4, 192000., 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Stages, AmpEnvelopeStages,
+    testing::Values(StageCase{0.1, 0.2, 0, 48000., 1}, StageCase{0.1, 0.2, 2, 48000., 4},
+                    StageCase{0.3, 0.05, 1, 44100., 1},
+                    // Ten-second stages at 192 kHz and 16x: 30.7 million samples each.
+                    StageCase{1., 1., 4, 192000., 1}));
 
 TEST(AmpEnvelope, ZeroTimesSkipStagesAndTheDefaultReleaseTakesItsTime)
 {
   auto e = MakeEngine(48000.);
   EnvelopeBank& bank = e->mEnvelopes;
   EnvelopeState& amp = GetEnvelope(bank, 0, kGroupAmp);
-  SynthEngine::SetParam(e.get(), 18, 0.);  // no decay either
-  SynthEngine::SetParam(e.get(), 20, 0.6); // sustain
+  SynthEngine::SetParam(e.get(), 18, 0.);   // no decay either
+  SynthEngine::SetParam(e.get(), 20, 0.6);  // sustain
   StartEnvelope(amp, 0, 1.f);
   EXPECT_EQ(amp.mStage, kStageSustain);
   EXPECT_FLOAT_EQ(EvaluateEnvelope(bank, amp, 0), 0.6f);
@@ -85,11 +88,11 @@ TEST(AmpEnvelope, CurvesBendTheAttackAroundTheStraightLine)
 {
   auto e = MakeEngine(48000.);
   EnvelopeBank& bank = e->mEnvelopes;
-  SynthEngine::SetParam(e.get(), 15, 0.1); // 4800 samples
+  SynthEngine::SetParam(e.get(), 15, 0.1);  // 4800 samples
   struct Case
   {
     double curve;
-    float low, high; // bounds of the value half-way
+    float low, high;  // bounds of the value half-way
   };
   for (const Case& c : {Case{0.5, 0.499f, 0.501f}, Case{0., 0.7f, 1.f}, Case{1., 0.f, 0.3f}})
   {
@@ -107,11 +110,12 @@ TEST(GroupEnvelope, ReleaseFadesFromTheRunningAttackToIdle)
   auto e = MakeEngine(48000.);
   EnvelopeBank& bank = e->mEnvelopes;
   // SHAPING: idle 0.2, peak 1, sustain 0.5, 0.1 s attack, 0.1 s release.
-  for (auto [index, value] : {std::pair{36, 0.2}, {30, 1.}, {33, 0.5}, {28, 0.1}, {34, 0.1}, {29, 0.5}, {35, 0.5}})
+  for (auto [index, value] :
+       {std::pair{36, 0.2}, {30, 1.}, {33, 0.5}, {28, 0.1}, {34, 0.1}, {29, 0.5}, {35, 0.5}})
     SynthEngine::SetParam(e.get(), index, value);
   EnvelopeState& sha = GetEnvelope(bank, 1, kGroupShaping);
   StartEnvelope(sha, 0, 1.f);
-  const float atRelease = EvaluateEnvelope(bank, sha, 1200); // a quarter into the attack
+  const float atRelease = EvaluateEnvelope(bank, sha, 1200);  // a quarter into the attack
   EXPECT_NEAR(atRelease, 0.2f + 0.25f * 0.8f, 0.01f);
   ReleaseEnvelope(sha);
   // Half-way through the straight release the level lies half-way between the attack (still
@@ -126,13 +130,14 @@ TEST(GroupEnvelope, LevelsFollowTheKnobsAndVelocityScalesThePeak)
 {
   auto e = MakeEngine(48000.);
   EnvelopeBank& bank = e->mEnvelopes;
-  for (auto [index, value] : {std::pair{6, 1.}, {28, 0.1}, {30, 1.}, {33, 0.4}, {36, 0.}}) // velocity peak 1
+  for (auto [index, value] :
+       {std::pair{6, 1.}, {28, 0.1}, {30, 1.}, {33, 0.4}, {36, 0.}})  // velocity peak 1
     SynthEngine::SetParam(e.get(), index, value);
   EnvelopeState& soft = GetEnvelope(bank, 0, kGroupShaping);
   EnvelopeState& loud = GetEnvelope(bank, 1, kGroupShaping);
-  StartEnvelope(soft, 0, 0.f); // peak factor of velocity 0
+  StartEnvelope(soft, 0, 0.f);  // peak factor of velocity 0
   StartEnvelope(loud, 0, 1.f);
-  EXPECT_NEAR(EvaluateEnvelope(bank, soft, 4801), 0.4f, 1e-6f); // only the sustain level
+  EXPECT_NEAR(EvaluateEnvelope(bank, soft, 4801), 0.4f, 1e-6f);  // only the sustain level
   EXPECT_NEAR(EvaluateEnvelope(bank, loud, 4801), 1.f, 1e-6f);
   EvaluateEnvelope(bank, soft, 10 * 48000);
   EvaluateEnvelope(bank, loud, 10 * 48000);
@@ -145,10 +150,10 @@ TEST(GroupLfo, AddsToTheEnvelopeWithinZeroToOneAndIgnoresTheLengthMultiplier)
 {
   auto e = MakeEngine(48000.);
   EnvelopeBank& bank = e->mEnvelopes;
-  SynthEngine::SetParam(e.get(), 13, 4.);  // 16x: envelopes only
-  SynthEngine::SetParam(e.get(), 49, 1.);  // SATURATION LFO: stereo, amount 0.5
-  SynthEngine::SetParam(e.get(), 50, 0.);  // 0.03 Hz
-  SynthEngine::SetParam(e.get(), 48, 0.5); // idle 0.5
+  SynthEngine::SetParam(e.get(), 13, 4.);   // 16x: envelopes only
+  SynthEngine::SetParam(e.get(), 49, 1.);   // SATURATION LFO: stereo, amount 0.5
+  SynthEngine::SetParam(e.get(), 50, 0.);   // 0.03 Hz
+  SynthEngine::SetParam(e.get(), 48, 0.5);  // idle 0.5
   const int64_t quarterCycle = static_cast<int64_t>(48000. / 0.03 / 4.);
   // Phase 0: triangle +1: left 0.5 - 0.5, right 0.5 + 0.5; a quarter cycle later it crosses 0.
   EXPECT_NEAR(EvaluateGroupLevel(bank, 2, kGroupSaturation, 0, 0), 0., 1e-9);
@@ -156,6 +161,7 @@ TEST(GroupLfo, AddsToTheEnvelopeWithinZeroToOneAndIgnoresTheLengthMultiplier)
   EXPECT_NEAR(EvaluateGroupLevel(bank, 2, kGroupSaturation, 0, quarterCycle), 0.5, 1e-3);
   SynthEngine::SetParam(e.get(), 48, 0.9);
   EXPECT_NEAR(EvaluateGroupLevel(bank, 2, kGroupSaturation, 1, 2 * quarterCycle), 0.4, 1e-6);
-  EXPECT_DOUBLE_EQ(EvaluateGroupLevel(bank, 2, kGroupSaturation, 0, 2 * quarterCycle), 1.); // clamped
+  EXPECT_DOUBLE_EQ(EvaluateGroupLevel(bank, 2, kGroupSaturation, 0, 2 * quarterCycle),
+                   1.);  // clamped
 }
-} // namespace
+}  // namespace

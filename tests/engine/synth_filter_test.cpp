@@ -21,7 +21,10 @@ protected:
       e->mOscOutput[i * kNumLanes] = x;
   }
 
-  float Filtered(int sample, int half) const { return e->mFilterOutput[(sample * 2 + half) * kNumLanes]; }
+  float Filtered(int sample, int half) const
+  {
+    return e->mFilterOutput[(sample * 2 + half) * kNumLanes];
+  }
 
   void RunFilter(float k, float resonance, int frames)
   {
@@ -108,10 +111,11 @@ TEST_F(SynthFilterPass, DriveTurnsTheClipperFromLinearToAHardKnee)
   {
     double drive;
     float filtered;
-    double expected; // lane output once amplitude and output filter have settled
+    double expected;  // lane output once amplitude and output filter have settled
   };
   // The oscillator feeds 0, so the follower stays at 0 and the level gain is 1.875.
-  for (const Case& c : {Case{0., 0.01f, 0.01 * 1.875 * 11.01 / (10.01 + 0.01875)}, Case{1., 10.f, 18.75 * 1.01 / (0.01 + 18.75)},
+  for (const Case& c : {Case{0., 0.01f, 0.01 * 1.875 * 11.01 / (10.01 + 0.01875)},
+                        Case{1., 10.f, 18.75 * 1.01 / (0.01 + 18.75)},
                         Case{1., -10.f, -18.75 * 1.01 / (0.01 + 18.75)}})
   {
     FeedLaneZero(0.f, kRunFrames);
@@ -121,7 +125,7 @@ TEST_F(SynthFilterPass, DriveTurnsTheClipperFromLinearToAHardKnee)
     std::fill(e->mOut.mAmp, e->mOut.mAmp + kNumLanes, 0.f);
     std::fill(e->mOut.mOutState, e->mOut.mOutState + kNumLanes, 0.f);
     std::fill(e->mOut.mFollower, e->mOut.mFollower + kNumLanes, 0.f);
-    e->mOut.mAmpTarget[0] = 1.f; // lane 0 at full amplitude
+    e->mOut.mAmpTarget[0] = 1.f;  // lane 0 at full amplitude
     e->mAmpWrites.Clear();
     std::vector<double> left(kRunFrames), right(kRunFrames);
     SegmentSettings s{};
@@ -131,8 +135,9 @@ TEST_F(SynthFilterPass, DriveTurnsTheClipperFromLinearToAHardKnee)
       std::fill(left.begin(), left.end(), 0.);
       RunOutputPass(*e, s, 0, kRunFrames, left.data(), right.data());
     }
-    EXPECT_NEAR(left.back(), c.expected, std::abs(c.expected) * 1e-4) << c.drive << " " << c.filtered;
+    EXPECT_NEAR(left.back(), c.expected, std::abs(c.expected) * 1e-4)
+        << c.drive << " " << c.filtered;
     EXPECT_EQ(Peak(right), 0.);
   }
 }
-} // namespace
+}  // namespace

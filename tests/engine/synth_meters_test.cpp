@@ -28,17 +28,17 @@ TEST(SynthWavePreview, SilentBeforeTheFirstResetAndWhileVoicesIdle)
   EXPECT_EQ(Peak(p.right), 0.);
   SynthEngine::ApplySampleRate(e.get(), 48000.);
   p = Preview(e.get());
-  EXPECT_EQ(Peak(p.left), 0.); // AMP idle level 0
+  EXPECT_EQ(Peak(p.left), 0.);  // AMP idle level 0
 }
 
 TEST(SynthWavePreview, CoversOneFmPeriodAtTheAmpLevel)
 {
   auto e = MakeEngine();
-  SynthEngine::SetParam(e.get(), 23, 0.8); // AMP idle level: height without a note
+  SynthEngine::SetParam(e.get(), 23, 0.8);  // AMP idle level: height without a note
   StereoBuffer p = Preview(e.get());
   EXPECT_EQ(RisingZeroCrossings(p.left), 1);
   EXPECT_NEAR(Peak(p.left), 0.8, 0.01);
-  SynthEngine::SetParam(e.get(), 75, 2.); // 3:2: two carrier cycles per period
+  SynthEngine::SetParam(e.get(), 75, 2.);  // 3:2: two carrier cycles per period
   SynthEngine::SetParam(e.get(), 76, 1.);
   p = Preview(e.get());
   EXPECT_EQ(RisingZeroCrossings(p.left), 2);
@@ -51,7 +51,7 @@ TEST(SynthWavePreview, SymmetryLevelIsTheRiseFraction)
   SynthEngine::SetParam(e.get(), 23, 1.);
   for (auto [idle, rising] : {std::pair{0., false}, {1., true}})
   {
-    SynthEngine::SetParam(e.get(), 60, idle); // SYMMETRY idle level
+    SynthEngine::SetParam(e.get(), 60, idle);  // SYMMETRY idle level
     const StereoBuffer p = Preview(e.get());
     int up = 0, down = 0;
     for (size_t i = 1; i < p.left.size(); ++i)
@@ -59,14 +59,15 @@ TEST(SynthWavePreview, SymmetryLevelIsTheRiseFraction)
       up += p.left[i] > p.left[i - 1];
       down += p.left[i] < p.left[i - 1];
     }
-    EXPECT_LE(rising ? down : up, 1) << "symmetry " << idle; // the cycle may wrap once
+    EXPECT_LE(rising ? down : up, 1) << "symmetry " << idle;  // the cycle may wrap once
     EXPECT_GT(rising ? up : down, 400);
   }
 }
 
 TEST(SynthWavePreview, FollowsEverySettingThatShapesIt)
 {
-  const std::pair<int, double> changes[] = {{63, 1.}, {48, 0.9}, {36, 0.1}, {39, 1.}, {72, 0.9}, {75, 4.}, {60, 0.3}};
+  const std::pair<int, double> changes[] = {{63, 1.},  {48, 0.9}, {36, 0.1}, {39, 1.},
+                                            {72, 0.9}, {75, 4.},  {60, 0.3}};
   auto e = MakeEngine();
   SynthEngine::SetParam(e.get(), 23, 1.);
   Preview(e.get());
@@ -94,15 +95,15 @@ TEST(SynthWavePreview, FollowsEverySettingThatShapesIt)
 TEST(SynthMeters, PacketCarriesTheGroupLevelsAndTheAmpEnvelope)
 {
   auto e = MakeEngine();
-  SynthEngine::SetParam(e.get(), 23, 0.7);  // AMP idle
-  SynthEngine::SetParam(e.get(), 85, 0.25); // FILTER idle
-  SynthEngine::SetParam(e.get(), 86, 1.);   // FILTER LFO stereo, 0.5 at phase 0
+  SynthEngine::SetParam(e.get(), 23, 0.7);   // AMP idle
+  SynthEngine::SetParam(e.get(), 85, 0.25);  // FILTER idle
+  SynthEngine::SetParam(e.get(), 86, 1.);    // FILTER LFO stereo, 0.5 at phase 0
   const IMeterPacket p = MakeMeterPacket(e.get(), kGroupFilter);
   EXPECT_EQ(p.mControlTag, 8);
   EXPECT_EQ(p.mChannelCount, 5);
   EXPECT_EQ(p.mFirstChannel, 0);
-  EXPECT_FLOAT_EQ(p.mValues[0], 0.f);   // 0.25 - 0.5, clamped
-  EXPECT_FLOAT_EQ(p.mValues[1], 0.75f); // 0.25 + 0.5
+  EXPECT_FLOAT_EQ(p.mValues[0], 0.f);    // 0.25 - 0.5, clamped
+  EXPECT_FLOAT_EQ(p.mValues[1], 0.75f);  // 0.25 + 0.5
   EXPECT_FLOAT_EQ(p.mValues[2], 0.7f);
   EXPECT_EQ(p.mValues[3], 0.f);
   EXPECT_EQ(p.mValues[4], 0.f);
@@ -119,11 +120,11 @@ TEST(SynthWavePreview, VectorAndScalarBuildsGiveTheSameBits)
     int points;
   };
   const Case cases[] = {
-    {{}, 512},
-    {{{60, 0.}}, 100},                                   // all on the descent
-    {{{60, 1.}}, 7},                                     // all on the rise, fewer points than a vector
-    {{{75, 15.}, {76, 6.}, {72, 1.}, {63, 1.}}, 512},    // 16:7 at full depth, sine
-    {{{72, 0.}, {48, 0.9}, {36, 0.2}, {39, 1.}, {51, 1.}, {61, 1.}}, 509}, // flips, stereo LFO
+      {{}, 512},
+      {{{60, 0.}}, 100},  // all on the descent
+      {{{60, 1.}}, 7},    // all on the rise, fewer points than a vector
+      {{{75, 15.}, {76, 6.}, {72, 1.}, {63, 1.}}, 512},  // 16:7 at full depth, sine
+      {{{72, 0.}, {48, 0.9}, {36, 0.2}, {39, 1.}, {51, 1.}, {61, 1.}}, 509},  // flips, stereo LFO
   };
   for (const Case& c : cases)
   {
@@ -141,4 +142,4 @@ TEST(SynthWavePreview, VectorAndScalarBuildsGiveTheSameBits)
     EXPECT_EQ(previews[0].right, previews[1].right) << c.points;
   }
 }
-} // namespace
+}  // namespace

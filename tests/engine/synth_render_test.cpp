@@ -35,8 +35,10 @@ TEST_P(SynthTuning, DefaultPatchPlaysTheKeysFrequency)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SynthTuning,
-                         testing::Values(TuningCase{44100., 69, 440.}, TuningCase{48000., 69, 440.}, TuningCase{96000., 69, 440.},
-                                         TuningCase{44100., 60, 261.63}, TuningCase{48000., 60, 261.63},
+                         testing::Values(TuningCase{44100., 69, 440.}, TuningCase{48000., 69, 440.},
+                                         TuningCase{96000., 69, 440.},
+                                         TuningCase{44100., 60, 261.63},
+                                         TuningCase{48000., 60, 261.63},
                                          TuningCase{96000., 60, 261.63}));
 
 struct PitchCase
@@ -57,22 +59,29 @@ TEST_P(SynthPitch, ControlsShiftThePitch)
   auto e = MakeEngine(48000.);
   for (auto [index, value] : c.params)
     SynthEngine::SetParam(e.get(), index, value);
-  SynthEngine::QueueMidi(e.get(), 0, 0xE0, static_cast<uint8_t>(c.bendLsb), static_cast<uint8_t>(c.bendMsb));
+  SynthEngine::QueueMidi(e.get(), 0, 0xE0, static_cast<uint8_t>(c.bendLsb),
+                         static_cast<uint8_t>(c.bendMsb));
   NoteOn(e.get(), 69);
   const StereoBuffer out = Render(e.get(), 72000);
   EXPECT_NEAR(MeasureFrequency(out.left, 48000., 24000, 72000), c.hz, c.hz * 0.002);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  Controls, SynthPitch,
-  testing::Values(PitchCase{"OctaveUp", {{0, 36.}}, 0, 64, 880.}, PitchCase{"FifthDown", {{0, 17.}}, 0, 64, 440. * std::exp2(-7. / 12.)},
-                  PitchCase{"FineFullUp", {{1, 1.}}, 0, 64, 440. * std::exp2(1. / 12.)},
-                  PitchCase{"BendFullUp", {}, 127, 127, 440. * std::exp2(2. * 8191. / 8192. / 12.)},
-                  PitchCase{"BendFullDown", {}, 0, 0, 440. * std::exp2(-2. / 12.)},
-                  PitchCase{"InvertedBendOctave", {{2, 0.}}, 127, 127, 440. * std::exp2(-12. * 8191. / 8192. / 12.)},
-                  PitchCase{"FmOneToTwoDoublesTheCarrier", {{76, 1.}}, 0, 64, 880.},
-                  PitchCase{"FmThreeToTwo", {{75, 2.}, {76, 1.}}, 0, 64, 880.}),
-  [](const testing::TestParamInfo<PitchCase>& info) { return std::string(info.param.name); });
+    Controls, SynthPitch,
+    testing::Values(PitchCase{"OctaveUp", {{0, 36.}}, 0, 64, 880.},
+                    PitchCase{"FifthDown", {{0, 17.}}, 0, 64, 440. * std::exp2(-7. / 12.)},
+                    PitchCase{"FineFullUp", {{1, 1.}}, 0, 64, 440. * std::exp2(1. / 12.)},
+                    PitchCase{
+                        "BendFullUp", {}, 127, 127, 440. * std::exp2(2. * 8191. / 8192. / 12.)},
+                    PitchCase{"BendFullDown", {}, 0, 0, 440. * std::exp2(-2. / 12.)},
+                    PitchCase{"InvertedBendOctave",
+                              {{2, 0.}},
+                              127,
+                              127,
+                              440. * std::exp2(-12. * 8191. / 8192. / 12.)},
+                    PitchCase{"FmOneToTwoDoublesTheCarrier", {{76, 1.}}, 0, 64, 880.},
+                    PitchCase{"FmThreeToTwo", {{75, 2.}, {76, 1.}}, 0, 64, 880.}),
+    [](const testing::TestParamInfo<PitchCase>& info) { return std::string(info.param.name); });
 
 // Highest over lowest frequency of 20 ms windows, a millisecond apart, across 1.5 s of note 69.
 double VibratoSpread(const std::vector<std::pair<int, double>>& params, uint8_t modWheel)
@@ -98,7 +107,8 @@ TEST(SynthPitch, VibratoSwingsByATenthOfTheFrequencyAtFullDepth)
   // The triangle swings the frequency by +/- 0.1 x depth; at the default speed (0.5: about
   // 2.53 Hz) a 20 ms window averages its peaks down by the window over the period.
   const double windowShare = 0.02 * (0.5 * 0.5 * 0.5 * 19.97 + 0.03);
-  const auto spread = [&](double depth) {
+  const auto spread = [&](double depth)
+  {
     const double swing = 0.1 * depth * (1. - windowShare);
     return (1. + swing) / (1. - swing);
   };
@@ -109,11 +119,11 @@ TEST(SynthPitch, VibratoSwingsByATenthOfTheFrequencyAtFullDepth)
     double depth;
   };
   const Case cases[] = {
-    {{}, 0, 0.},                      // amount 0 and the wheel down: none
-    {{{3, 1.}}, 0, 1.},               // "Vibrato amount" 1
-    {{{3, std::sqrt(0.5)}}, 0, 0.5},  // the depth is the amount squared
-    {{}, 127, 0.5},                   // the wheel up, at the default "Vibrato wheel" 0.5
-    {{{3, 0.5}, {5, 1.}}, 64, 0.754}, // both add: 0.25 + 64/127
+      {{}, 0, 0.},                       // amount 0 and the wheel down: none
+      {{{3, 1.}}, 0, 1.},                // "Vibrato amount" 1
+      {{{3, std::sqrt(0.5)}}, 0, 0.5},   // the depth is the amount squared
+      {{}, 127, 0.5},                    // the wheel up, at the default "Vibrato wheel" 0.5
+      {{{3, 0.5}, {5, 1.}}, 64, 0.754},  // both add: 0.25 + 64/127
   };
   for (const Case& c : cases)
     EXPECT_NEAR(VibratoSpread(c.params, c.modWheel), spread(c.depth), 0.006) << "depth " << c.depth;
@@ -121,12 +131,15 @@ TEST(SynthPitch, VibratoSwingsByATenthOfTheFrequencyAtFullDepth)
 
 // ---- Voices
 
-int64_t StartTime(SynthEngine* e, int voice) { return GetEnvelope(e->mEnvelopes, voice, kGroupAmp).mStartTime; }
+int64_t StartTime(SynthEngine* e, int voice)
+{
+  return GetEnvelope(e->mEnvelopes, voice, kGroupAmp).mStartTime;
+}
 
 TEST(SynthVoices, AtMostFourSoundAndTheFifthTakesTheOldest)
 {
   auto e = MakeEngine();
-  SynthEngine::SetParam(e.get(), 14, 7.); // "Num Voices" 8
+  SynthEngine::SetParam(e.get(), 14, 7.);  // "Num Voices" 8
   const int keys[] = {60, 62, 64, 65, 67};
   for (int key : keys)
   {
@@ -203,7 +216,7 @@ TEST(SynthLevels, VelocityAndMasterVolumeScaleTheAmplitude)
 {
   const double reference = SustainedRms({}, 127);
   EXPECT_GT(reference, 0.01);
-  EXPECT_NEAR(SustainedRms({}, 20) / reference, 1., 0.01); // velocity amp 0: no effect
+  EXPECT_NEAR(SustainedRms({}, 20) / reference, 1., 0.01);  // velocity amp 0: no effect
   EXPECT_NEAR(SustainedRms({{7, 1.}}, 64) / reference, 64. / 127., 0.01);
   EXPECT_NEAR(SustainedRms({{7, 0.5}}, 0 + 1) / reference, 0.5 + 0.5 / 127., 0.01);
   EXPECT_NEAR(SustainedRms({{26, 0.25}}, 127) / reference, 0.5, 0.01);
@@ -215,8 +228,8 @@ TEST(SynthLevels, VelocityAndMasterVolumeScaleTheAmplitude)
 struct FlipCase
 {
   const char* name;
-  int firstParam;                      // the group's first parameter: level positions 2, 5, 8, LFO amount 9, flip 11
-  int32_t (LaneState::*rows)[kNumLanes]; // the row offsets the group steers
+  int firstParam;  // the group's first parameter: level positions 2, 5, 8, LFO amount 9, flip 11
+  int32_t (LaneState::*rows)[kNumLanes];  // the row offsets the group steers
 };
 
 void PrintTo(const FlipCase& c, std::ostream* os) { *os << c.name; }
@@ -237,13 +250,14 @@ TEST_P(SynthFlips, FlipMirrorsTheRowOnTheRisingHalfOnly)
     for (int position : {2, 5, 8})
     {
       SynthEngine::SetParam(e.get(), c.firstParam + position, 0.2);
-      SynthEngine::SetParam(e.get(), 64 + position, 0.5); // FM depth 0: the phase only moves forwards
+      SynthEngine::SetParam(e.get(), 64 + position,
+                            0.5);  // FM depth 0: the phase only moves forwards
     }
     SynthEngine::SetParam(e.get(), c.firstParam + 9, 0.5);
     SynthEngine::SetParam(e.get(), 64 + 9, 0.5);
     SynthEngine::SetParam(e.get(), c.firstParam + 11, flip ? 1. : 0.);
     NoteOn(e.get(), 45);
-    int seen[2] = {0, 0}; // falling, rising halves seen on voice 0's lanes
+    int seen[2] = {0, 0};  // falling, rising halves seen on voice 0's lanes
     for (int block = 0; block < 200; ++block)
     {
       Render(e.get(), 7);
@@ -264,7 +278,8 @@ TEST_P(SynthFlips, FlipMirrorsTheRowOnTheRisingHalfOnly)
 INSTANTIATE_TEST_SUITE_P(Groups, SynthFlips,
                          testing::Values(FlipCase{"Saturation", 40, &LaneState::mSaturationRow},
                                          FlipCase{"Shaping", 28, &LaneState::mShapingRow}),
-                         [](const testing::TestParamInfo<FlipCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FlipCase>& info)
+                         { return std::string(info.param.name); });
 
 // ---- Block structure
 
@@ -280,12 +295,12 @@ TEST(SynthRender, BeforeTheFirstResetItWritesSilenceAndReportsFalse)
 TEST(SynthRender, EventOffsetsOutsideTheBlockAreClampedInOrder)
 {
   auto e = MakeEngine();
-  Render(e.get(), 1000); // idle: time stands still
+  Render(e.get(), 1000);  // idle: time stands still
   ASSERT_EQ(e->mSampleCounter.Load(), 0);
   NoteOn(e.get(), 60, 100, 300);
-  NoteOn(e.get(), 62, 100, 100); // earlier than the one before it: applied with it
-  NoteOn(e.get(), 64, 100, -50); // before the block, after the others in the list
-  NoteOn(e.get(), 65, 100, 9999); // past the end: the last frame
+  NoteOn(e.get(), 62, 100, 100);   // earlier than the one before it: applied with it
+  NoteOn(e.get(), 64, 100, -50);   // before the block, after the others in the list
+  NoteOn(e.get(), 65, 100, 9999);  // past the end: the last frame
   Render(e.get(), 512, 512);
   EXPECT_EQ(e->mSampleCounter.Load(), 512);
   EXPECT_EQ(e->mVoiceKey[0], 60);
@@ -311,13 +326,17 @@ StereoBuffer RenderScript(int block, int frames, ERenderPath path = ERenderPath:
 {
   auto e = MakeEngine();
   SynthEngine::SetRenderPath(e.get(), path);
-  SynthEngine::SetParam(e.get(), 8, 0.5); // reverb on
+  SynthEngine::SetParam(e.get(), 8, 0.5);  // reverb on
   struct Event
   {
     int time;
     uint8_t status, key, velocity;
   };
-  const Event script[] = {{0, 0x90, 60, 100}, {700, 0x90, 67, 80}, {5000, 0x80, 60, 0}, {9000, 0x90, 72, 127}, {12000, 0x80, 67, 0}};
+  const Event script[] = {{0, 0x90, 60, 100},
+                          {700, 0x90, 67, 80},
+                          {5000, 0x80, 60, 0},
+                          {9000, 0x90, 72, 127},
+                          {12000, 0x80, 67, 0}};
   StereoBuffer out;
   out.left.resize(frames);
   out.right.resize(frames);
@@ -338,14 +357,15 @@ TEST(SynthRender, OneCallMatchesManyCallsWithTheSameEventTimes)
 {
   const int frames = 16000;
   // The script starts with a note, so no call finds the engine idle (see IdleSkipIsDecidedPerCall).
-  const StereoBuffer whole = RenderScript(frames, frames); // also past the 4096-frame buffers
+  const StereoBuffer whole = RenderScript(frames, frames);  // also past the 4096-frame buffers
   for (ERenderPath path : {ERenderPath::kScalar, ERenderPath::kAvx2})
   {
     if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
       continue;
     for (int block : {1, 64, 512, 4096, 5000})
     {
-      SCOPED_TRACE(testing::Message() << "block " << block << (path == ERenderPath::kAvx2 ? " AVX2" : " scalar"));
+      SCOPED_TRACE(testing::Message()
+                   << "block " << block << (path == ERenderPath::kAvx2 ? " AVX2" : " scalar"));
       ExpectSameBits(RenderScript(block, frames, path), whole);
     }
   }
@@ -363,7 +383,7 @@ TEST(SynthRender, IdleSkipIsDecidedPerCall)
   // A call that starts with every voice idle and no event renders nothing and does not advance
   // time, while inside a longer call time runs on to its end.
   auto e = MakeEngine();
-  SynthEngine::SetParam(e.get(), 21, 0.); // release at once
+  SynthEngine::SetParam(e.get(), 21, 0.);  // release at once
   NoteOn(e.get(), 60);
   NoteOff(e.get(), 60, 100);
   Render(e.get(), 2000, 2000);
@@ -394,15 +414,14 @@ TEST(SynthRender, FlushesSubnormalsOnlyInsideTheCall)
 
 // ---- Oscillator paths
 
-
 // A patch that moves every lane: FM 3:2 at full depth, pointed saturation, bent shaping with
 // flips, the sine, asymmetric rise, fast stereo LFOs, resonance and drive.
 void SetBusyPatch(SynthEngine* e)
 {
-  const std::pair<int, double> params[] = {{75, 2.}, {76, 1.}, {66, 1.}, {69, 0.9}, {72, 0.8}, {45, 0.1}, {48, 0.9},
-                                           {33, 0.2}, {36, 0.85}, {39, 1.}, {51, 1.}, {63, 1.}, {57, 0.2}, {61, 1.},
-                                           {62, 0.9}, {49, 0.9}, {50, 0.7}, {73, 0.}, {74, 1.}, {88, 1.}, {27, 0.7},
-                                           {3, 0.5}, {5, 1.}, {8, 0.4}};
+  const std::pair<int, double> params[] = {
+      {75, 2.},   {76, 1.}, {66, 1.}, {69, 0.9}, {72, 0.8}, {45, 0.1}, {48, 0.9}, {33, 0.2},
+      {36, 0.85}, {39, 1.}, {51, 1.}, {63, 1.},  {57, 0.2}, {61, 1.},  {62, 0.9}, {49, 0.9},
+      {50, 0.7},  {73, 0.}, {74, 1.}, {88, 1.},  {27, 0.7}, {3, 0.5},  {5, 1.},   {8, 0.4}};
   for (auto [index, value] : params)
     SynthEngine::SetParam(e, index, value);
 }
@@ -436,7 +455,8 @@ TEST(SynthOscillatorPaths, HighestCarrierStaysFiniteAndWithinItsTables)
   // Key 127 two octaves and a semitone up, bent an octave up, FM 16:15 (a period of 15 carrier
   // cycles) at 44.1 kHz: the carrier moves several cycles per sub-step, every lane meets a
   // boundary at nearly every sub-step and the deferred-write lists fill up.
-  const std::vector<std::pair<int, double>> extreme = {{0, 48.}, {1, 1.}, {2, 24.}, {75, 15.}, {76, 14.}};
+  const std::vector<std::pair<int, double>> extreme = {
+      {0, 48.}, {1, 1.}, {2, 24.}, {75, 15.}, {76, 14.}};
   for (ERenderPath path : {ERenderPath::kScalar, ERenderPath::kAvx2})
   {
     if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
@@ -480,7 +500,7 @@ TEST(SynthOscillatorPaths, CorruptLaneStateRestartsInsteadOfIndexingOutsideTheTa
     L.mPhase[0] = std::numeric_limits<float>::quiet_NaN();
     L.mPhase[1] = std::numeric_limits<float>::infinity();
     L.mPhase[2] = -std::numeric_limits<float>::infinity();
-    L.mCycles[3] = 3e9f; // r x cycles far beyond 32 bits
+    L.mCycles[3] = 3e9f;  // r x cycles far beyond 32 bits
     L.mCycles[2] = std::numeric_limits<float>::infinity();
     L.mModPrev[0] = std::numeric_limits<float>::quiet_NaN();
     L.mOscState[1] = std::numeric_limits<float>::quiet_NaN();
@@ -494,4 +514,4 @@ TEST(SynthOscillatorPaths, CorruptLaneStateRestartsInsteadOfIndexingOutsideTheTa
   if (CpuSupportsAvx2())
     ExpectSameBits(outputs[0], outputs[1]);
 }
-} // namespace
+}  // namespace

@@ -7,10 +7,7 @@
 namespace iplug::igraphics::link
 {
 
-void DeleteGraphics(IGraphics* graphics)
-{
-  delete graphics;
-}
+void DeleteGraphics(IGraphics* graphics) { delete graphics; }
 
 void* CreateEditorView(IGraphics& graphics, void*)
 {
@@ -18,10 +15,7 @@ void* CreateEditorView(IGraphics& graphics, void*)
   return &graphics;
 }
 
-void DestroyEditorView(IGraphics& graphics)
-{
-  graphics.mViewOpen = false;
-}
+void DestroyEditorView(IGraphics& graphics) { graphics.mViewOpen = false; }
 
 void SetSizeAndScale(IGraphics& graphics, int width, int height, float scale, bool)
 {
@@ -31,25 +25,13 @@ void SetSizeAndScale(IGraphics& graphics, int width, int height, float scale, bo
   graphics.mScale = scale;
 }
 
-int Width(const IGraphics& graphics)
-{
-  return graphics.mWidth;
-}
+int Width(const IGraphics& graphics) { return graphics.mWidth; }
 
-int Height(const IGraphics& graphics)
-{
-  return graphics.mHeight;
-}
+int Height(const IGraphics& graphics) { return graphics.mHeight; }
 
-float DrawScale(const IGraphics& graphics)
-{
-  return graphics.mScale;
-}
+float DrawScale(const IGraphics& graphics) { return graphics.mScale; }
 
-void ApplyScreenScale(IGraphics& graphics, float scale)
-{
-  graphics.mScreenScale = scale;
-}
+void ApplyScreenScale(IGraphics& graphics, float scale) { graphics.mScreenScale = scale; }
 
 void QueryPointerPosition(IGraphics&, float& x, float& y)
 {
@@ -89,10 +71,7 @@ IControl* ListedControlAt(IGraphics& graphics, int index)
   return graphics.mControls.at(static_cast<size_t>(index)).get();
 }
 
-int ValueCount(const IControl& control)
-{
-  return static_cast<int>(control.mParamIdxs.size());
-}
+int ValueCount(const IControl& control) { return static_cast<int>(control.mParamIdxs.size()); }
 
 int ParamIdxOf(const IControl& control, int valIdx)
 {
@@ -109,14 +88,11 @@ void OnDelegateMessage(IControl& control, int msgTag, int, const void*)
   control.mMessageTags.push_back(msgTag);
 }
 
-bool ReceivesMidi(const IControl& control)
-{
-  return control.mReceivesMidi;
-}
+bool ReceivesMidi(const IControl& control) { return control.mReceivesMidi; }
 
 void OnDelegateMidi(IControl& control, const IMidiMsg& msg)
 {
   control.mMidiStatus.push_back(msg.mStatusByte);
 }
 
-} // namespace iplug::igraphics::link
+}  // namespace iplug::igraphics::link

@@ -10,11 +10,12 @@
 
 namespace iplug
 {
-struct IKeyPress // the key record belongs to the graphics subsystem; the delegate only passes it on
+struct
+    IKeyPress  // the key record belongs to the graphics subsystem; the delegate only passes it on
 {
   int mVirtualKey = 0;
 };
-} // namespace iplug
+}  // namespace iplug
 
 namespace iplug::igraphics
 {
@@ -23,13 +24,14 @@ class IControl
 {
 public:
   IControl(int tag, std::vector<int> paramIdxs, bool receivesMidi = false)
-    : mTag(tag), mParamIdxs(std::move(paramIdxs)), mValues(mParamIdxs.size(), -1.0), mReceivesMidi(receivesMidi)
+      : mTag(tag), mParamIdxs(std::move(paramIdxs)), mValues(mParamIdxs.size(), -1.0),
+        mReceivesMidi(receivesMidi)
   {
   }
 
   int mTag;
   std::vector<int> mParamIdxs;
-  std::vector<double> mValues; // -1 until the delegate sends one
+  std::vector<double> mValues;  // -1 until the delegate sends one
   bool mReceivesMidi;
   std::vector<int> mMidiStatus;
   std::vector<int> mMessageTags;
@@ -54,9 +56,9 @@ public:
   int mHeight = 683;
   float mScale = 1.f;
   bool mViewOpen = false;
-  std::vector<std::tuple<int, int, float>> mResizes; // every SetSizeAndScale, in order
+  std::vector<std::tuple<int, int, float>> mResizes;  // every SetSizeAndScale, in order
   float mScreenScale = 0.f;
-  std::vector<bool> mKeys; // isUp of every key dispatched
+  std::vector<bool> mKeys;  // isUp of every key dispatched
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

@@ -26,8 +26,8 @@ TEST(IEditorDelegate, NotifyAllDispatchesEachParameterBeforeItsEditorNotice)
 {
   RecordingEditorDelegate delegate(3);
   delegate.NotifyAllParamsChanged(kOriginRecall);
-  EXPECT_EQ(delegate.mLog, (Log{"dispatch 0 2 -1", "editor 0 2", "dispatch 1 2 -1", "editor 1 2", "dispatch 2 2 -1",
-                                "editor 2 2"}));
+  EXPECT_EQ(delegate.mLog, (Log{"dispatch 0 2 -1", "editor 0 2", "dispatch 1 2 -1", "editor 1 2",
+                                "dispatch 2 2 -1", "editor 2 2"}));
 }
 
 TEST(IEditorDelegate, BaseBodiesFallThroughToTheHooks)
@@ -50,7 +50,7 @@ TEST(IEditorDelegate, ValueFromTheEditorIsSteppedClampedAndReported)
   RecordingEditorDelegate delegate(2);
   IParam& param = *delegate.GetParam(1);
   ASSERT_TRUE(param.SetupDouble("Cutoff", 0.0, 0.0, 10.0, 2.5, "", IParam::kFlagStepped));
-  delegate.SetParamFromEditor(1, 0.3); // 3 snaps to 2.5
+  delegate.SetParamFromEditor(1, 0.3);  // 3 snaps to 2.5
   EXPECT_DOUBLE_EQ(param.Value(), 2.5);
   EXPECT_EQ(delegate.mLog, (Log{"editor 1 3"}));
 
@@ -64,11 +64,12 @@ TEST(IEditorDelegate, ValueFromTheEditorIsSteppedClampedAndReported)
 TEST(IEditorDelegate, ValueToPositionStepsClampsAndMaps)
 {
   RecordingEditorDelegate delegate(1);
-  ASSERT_TRUE(delegate.GetParam(0)->SetupDouble("Gain", 0.0, -10.0, 10.0, 1.0, "", IParam::kFlagStepped));
+  ASSERT_TRUE(
+      delegate.GetParam(0)->SetupDouble("Gain", 0.0, -10.0, 10.0, 1.0, "", IParam::kFlagStepped));
   EXPECT_DOUBLE_EQ(delegate.ValueToPosition(0, 5.2), 0.75);
   EXPECT_DOUBLE_EQ(delegate.ValueToPosition(0, 99.0), 1.0);
   EXPECT_DOUBLE_EQ(delegate.ValueToPosition(3, 5.0), 0.0);
 }
 
-} // namespace
-} // namespace iplug
+}  // namespace
+}  // namespace iplug

@@ -20,7 +20,8 @@ class GraphicsDelegateTest : public testing::Test
 protected:
   GraphicsDelegateTest()
   {
-    delegate.mGraphicsFactory = [this] {
+    delegate.mGraphicsFactory = [this]
+    {
       ++factoryCalls;
       auto* graphics = new IGraphics();
       graphics->Add(1, {7, 3});
@@ -70,16 +71,19 @@ TEST_F(GraphicsDelegateTest, ParamValueReachesEveryBoundValueIndex)
 {
   IGraphics& graphics = Open();
   delegate.DeliverParamValueToEditor(3, 0.25, true);
-  EXPECT_EQ(graphics.mControls[0]->mValues, (std::vector<double>{-1.0, 0.25})) << "value 0 (parameter 7) untouched";
+  EXPECT_EQ(graphics.mControls[0]->mValues, (std::vector<double>{-1.0, 0.25}))
+      << "value 0 (parameter 7) untouched";
   EXPECT_EQ(graphics.mControls[1]->mValues, (std::vector<double>{0.25}));
   EXPECT_EQ(delegate.mLog, (Log{"editor 3 4"}));
 
   // A real value is stepped, clamped and mapped first.
-  ASSERT_TRUE(delegate.GetParam(3)->SetupDouble("Depth", 0.0, 0.0, 8.0, 2.0, "", IParam::kFlagStepped));
+  ASSERT_TRUE(
+      delegate.GetParam(3)->SetupDouble("Depth", 0.0, 0.0, 8.0, 2.0, "", IParam::kFlagStepped));
   delegate.DeliverParamValueToEditor(3, 4.9, false);
   EXPECT_DOUBLE_EQ(graphics.mControls[1]->mValues[0], 0.5);
   delegate.DeliverParamValueToEditor(3, std::numeric_limits<double>::quiet_NaN(), true);
-  EXPECT_DOUBLE_EQ(graphics.mControls[1]->mValues[0], 0.5) << "a NaN position never reaches a control";
+  EXPECT_DOUBLE_EQ(graphics.mControls[1]->mValues[0], 0.5)
+      << "a NaN position never reaches a control";
 }
 
 TEST_F(GraphicsDelegateTest, TaggedValuesMessagesAndMidiReachTheirControls)
@@ -178,14 +182,14 @@ TEST_F(GraphicsDelegateTest, ShortOrMalformedEditorStateChangesNothing)
     int startPos;
   };
   const Case cases[] = {
-    {"ten bytes", tenBytes, 0},
-    {"negative start", EditorPiece(700, 500, 1.5f), -1},
-    {"start leaves too few", EditorPiece(700, 500, 1.5f), 4},
-    {"NaN scale", EditorPiece(800, 600, kNaN), 0},
-    {"infinite scale", EditorPiece(800, 600, kInf), 0},
-    {"negative scale", EditorPiece(800, 600, -2.f), 0},
-    {"negative width", EditorPiece(-800, 600, 2.f), 0},
-    {"negative height", EditorPiece(800, -600, 2.f), 0},
+      {"ten bytes", tenBytes, 0},
+      {"negative start", EditorPiece(700, 500, 1.5f), -1},
+      {"start leaves too few", EditorPiece(700, 500, 1.5f), 4},
+      {"NaN scale", EditorPiece(800, 600, kNaN), 0},
+      {"infinite scale", EditorPiece(800, 600, kInf), 0},
+      {"negative scale", EditorPiece(800, 600, -2.f), 0},
+      {"negative width", EditorPiece(-800, 600, 2.f), 0},
+      {"negative height", EditorPiece(800, -600, 2.f), 0},
   };
 
   // Closed: the remembered size stays what the last close left.
@@ -212,7 +216,8 @@ TEST_F(GraphicsDelegateTest, ShortOrMalformedEditorStateChangesNothing)
 TEST_F(GraphicsDelegateTest, EditorStateResizesAnOpenEditorOnlyWithAWholeSize)
 {
   IGraphics& graphics = Open();
-  EXPECT_EQ(delegate.ReadEditorState(EditorPiece(0, 0, 0.f), 0), 12) << "what a never-opened editor writes";
+  EXPECT_EQ(delegate.ReadEditorState(EditorPiece(0, 0, 0.f), 0), 12)
+      << "what a never-opened editor writes";
   EXPECT_EQ(delegate.ReadEditorState(EditorPiece(800, 600, 0.f), 0), 12);
   EXPECT_TRUE(graphics.mResizes.empty());
   EXPECT_EQ(delegate.ReadEditorState(EditorPiece(800, 600, 2.f), 0), 12);
@@ -221,7 +226,8 @@ TEST_F(GraphicsDelegateTest, EditorStateResizesAnOpenEditorOnlyWithAWholeSize)
 
 TEST_F(GraphicsDelegateTest, OpenedAndRestoredHooksSendEveryValueToTheControls)
 {
-  ASSERT_TRUE(delegate.GetParam(3)->SetupDouble("Depth", 6.0, 0.0, 8.0, 2.0, "", IParam::kFlagStepped));
+  ASSERT_TRUE(
+      delegate.GetParam(3)->SetupDouble("Depth", 6.0, 0.0, 8.0, 2.0, "", IParam::kFlagStepped));
   ASSERT_TRUE(delegate.GetParam(7)->SetupDouble("Rate", 2.0, 0.0, 10.0, 0.5));
   IGraphics& graphics = Open();
   delegate.OnEditorOpened();
@@ -245,5 +251,5 @@ TEST_F(GraphicsDelegateTest, LayoutRunsOnlyWhenSet)
   EXPECT_EQ(seen, &graphics);
 }
 
-} // namespace
-} // namespace iplug::igraphics
+}  // namespace
+}  // namespace iplug::igraphics

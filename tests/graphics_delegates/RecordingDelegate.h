@@ -21,13 +21,17 @@ public:
 
   void OnParamValueChanged(int paramIdx, int origin, int sampleOffset) override
   {
-    Log("dispatch " + std::to_string(paramIdx) + " " + std::to_string(origin) + " " + std::to_string(sampleOffset));
+    Log("dispatch " + std::to_string(paramIdx) + " " + std::to_string(origin) + " " +
+        std::to_string(sampleOffset));
   }
   void OnEditorParamChange(int paramIdx, int origin) override
   {
     Log("editor " + std::to_string(paramIdx) + " " + std::to_string(origin));
   }
-  void OnEditorMidiMsg(const IMidiMsg& msg) override { Log("midi " + std::to_string(msg.mStatusByte)); }
+  void OnEditorMidiMsg(const IMidiMsg& msg) override
+  {
+    Log("midi " + std::to_string(msg.mStatusByte));
+  }
   bool OnCustomMessage(int msgTag, int ctrlTag, int, const void*) override
   {
     Log("custom " + std::to_string(msgTag) + " " + std::to_string(ctrlTag));
@@ -49,4 +53,4 @@ public:
 using RecordingEditorDelegate = Recording<IEditorDelegate>;
 using RecordingGraphicsDelegate = Recording<igraphics::IGEditorDelegate>;
 
-} // namespace iplug
+}  // namespace iplug

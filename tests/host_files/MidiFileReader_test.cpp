@@ -9,42 +9,51 @@
 
 #include "MidiFileReader.h"
 
-namespace {
+namespace
+{
 
 using host::files::MidiFileContents;
 using host::files::ParseMidiFile;
 using host::files::ReadMidiFile;
 using Bytes = std::vector<uint8_t>;
 
-std::string Hex(const Bytes& bytes) {
+std::string Hex(const Bytes& bytes)
+{
   std::string text;
   char digits[3];
-  for (uint8_t b : bytes) {
+  for (uint8_t b : bytes)
+  {
     std::snprintf(digits, sizeof digits, "%02X", b);
     text += digits;
   }
   return text;
 }
 
-struct Expected {
+struct Expected
+{
   double length = 0;
   std::vector<std::pair<double, std::string>> messages;
 };
 
-Expected ReadExpected(const std::string& path) {
+Expected ReadExpected(const std::string& path)
+{
   Expected expected;
   std::ifstream file(path);
   std::string word;
   file >> word >> expected.length;
   double seconds;
   std::string hex;
-  while (file >> seconds >> hex) expected.messages.emplace_back(seconds, hex);
+  while (file >> seconds >> hex)
+    expected.messages.emplace_back(seconds, hex);
   return expected;
 }
 
-class MidoWrittenFiles : public ::testing::TestWithParam<const char*> {};
+class MidoWrittenFiles : public ::testing::TestWithParam<const char*>
+{
+};
 
-TEST_P(MidoWrittenFiles, ReadAsMidoReadsThem) {
+TEST_P(MidoWrittenFiles, ReadAsMidoReadsThem)
+{
   const std::string base = std::string(MIDI_FIXTURES_DIR) + "/" + GetParam();
   const Expected expected = ReadExpected(base + ".expected");
   ASSERT_FALSE(expected.messages.empty());
@@ -54,8 +63,10 @@ TEST_P(MidoWrittenFiles, ReadAsMidoReadsThem) {
   ASSERT_TRUE(ReadMidiFile(base + ".mid", contents, error)) << error;
   EXPECT_NEAR(contents.mLengthSeconds, expected.length, 1e-6);
   ASSERT_EQ(contents.mMessages.size(), expected.messages.size());
-  for (size_t i = 0; i < expected.messages.size(); ++i) {
-    EXPECT_NEAR(contents.mMessages[i].mSeconds, expected.messages[i].first, 1e-6) << "message " << i;
+  for (size_t i = 0; i < expected.messages.size(); ++i)
+  {
+    EXPECT_NEAR(contents.mMessages[i].mSeconds, expected.messages[i].first, 1e-6)
+        << "message " << i;
     EXPECT_EQ(Hex(contents.mMessages[i].mBytes), expected.messages[i].second) << "message " << i;
   }
 }
@@ -63,10 +74,12 @@ TEST_P(MidoWrittenFiles, ReadAsMidoReadsThem) {
 INSTANTIATE_TEST_SUITE_P(Mido, MidoWrittenFiles,
                          ::testing::Values("format0", "format1", "running_status"));
 
-TEST(MidiFileReader, Format1KeepsEveryTracksTempoChangesInOneMap) {
+TEST(MidiFileReader, Format1KeepsEveryTracksTempoChangesInOneMap)
+{
   MidiFileContents contents;
   std::string error;
-  ASSERT_TRUE(ReadMidiFile(std::string(MIDI_FIXTURES_DIR) + "/format1.mid", contents, error)) << error;
+  ASSERT_TRUE(ReadMidiFile(std::string(MIDI_FIXTURES_DIR) + "/format1.mid", contents, error))
+      << error;
   EXPECT_EQ(contents.mFormat, 1);
   EXPECT_EQ(contents.mTrackCount, 3);
   EXPECT_EQ(contents.mDivision, 96);
@@ -76,20 +89,39 @@ TEST(MidiFileReader, Format1KeepsEveryTracksTempoChangesInOneMap) {
 }
 
 // A file around one track's event bytes.
-Bytes SmallFile(const Bytes& track, uint16_t format = 0, uint16_t tracks = 1, uint16_t division = 96) {
-  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<uint8_t>(format),
-                static_cast<uint8_t>(tracks >> 8), static_cast<uint8_t>(tracks),
-                static_cast<uint8_t>(division >> 8), static_cast<uint8_t>(division)};
+Bytes SmallFile(const Bytes& track, uint16_t format = 0, uint16_t tracks = 1,
+                uint16_t division = 96)
+{
+  Bytes file = {'M',
+                'T',
+                'h',
+                'd',
+                0,
+                0,
+                0,
+                6,
+                0,
+                static_cast<uint8_t>(format),
+                static_cast<uint8_t>(tracks >> 8),
+                static_cast<uint8_t>(tracks),
+                static_cast<uint8_t>(division >> 8),
+                static_cast<uint8_t>(division)};
   const auto size = static_cast<uint32_t>(track.size());
-  const Bytes header = {'M', 'T', 'r', 'k', static_cast<uint8_t>(size >> 24),
-                        static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8),
+  const Bytes header = {'M',
+                        'T',
+                        'r',
+                        'k',
+                        static_cast<uint8_t>(size >> 24),
+                        static_cast<uint8_t>(size >> 16),
+                        static_cast<uint8_t>(size >> 8),
                         static_cast<uint8_t>(size)};
   file.insert(file.end(), header.begin(), header.end());
   file.insert(file.end(), track.begin(), track.end());
   return file;
 }
 
-TEST(MidiFileReader, SkipsUnknownChunksAndEndsATrackWithoutEndOfTrackAtItsChunk) {
+TEST(MidiFileReader, SkipsUnknownChunksAndEndsATrackWithoutEndOfTrackAtItsChunk)
+{
   Bytes file = SmallFile({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}, 0, 1, 96);
   const Bytes alien = {'X', 'x', 'x', 'x', 0, 0, 0, 2, 0xAB, 0xCD};
   file.insert(file.begin() + 14, alien.begin(), alien.end());
@@ -101,10 +133,11 @@ TEST(MidiFileReader, SkipsUnknownChunksAndEndsATrackWithoutEndOfTrackAtItsChunk)
   EXPECT_DOUBLE_EQ(contents.mLengthSeconds, 0.5);
 }
 
-TEST(MidiFileReader, SmpteDivisionCountsFramesNotBeats) {
+TEST(MidiFileReader, SmpteDivisionCountsFramesNotBeats)
+{
   // 25 frames per second, 40 ticks per frame: one tick is a millisecond, whatever the tempo.
-  const Bytes file = SmallFile({0x00, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 0x87, 0x68, 0x90, 60, 1},
-                               0, 1, static_cast<uint16_t>((0x100 - 25) << 8 | 40));
+  const Bytes file = SmallFile({0x00, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 0x87, 0x68, 0x90, 60, 1}, 0,
+                               1, static_cast<uint16_t>((0x100 - 25) << 8 | 40));
   MidiFileContents contents;
   std::string error;
   ASSERT_TRUE(ParseMidiFile(file, contents, error)) << error;
@@ -112,13 +145,15 @@ TEST(MidiFileReader, SmpteDivisionCountsFramesNotBeats) {
   EXPECT_NEAR(contents.mMessages[0].mSeconds, 1.0, 1e-12);  // 1000 ticks
 }
 
-struct DamagedCase {
+struct DamagedCase
+{
   const char* name;
   Bytes bytes;
   const char* error;  // a part of the message
 };
 
-TEST(MidiFileReader, DamagedFilesAreRefusedWithAClearErrorAndNothingChanges) {
+TEST(MidiFileReader, DamagedFilesAreRefusedWithAClearErrorAndNothingChanges)
+{
   const Bytes note = {0x00, 0x90, 60, 100};
   Bytes longChunk = SmallFile(note);
   longChunk[21] = 0x40;  // the track claims 64 bytes
@@ -148,7 +183,8 @@ TEST(MidiFileReader, DamagedFilesAreRefusedWithAClearErrorAndNothingChanges) {
       {"tempo of two bytes", SmallFile({0x00, 0xFF, 0x51, 2, 1, 0}), "without three bytes"},
       {"delta at the end", SmallFile({0x00, 0x90, 60, 100, 0x10}), "event missing after its delta"},
   };
-  for (const DamagedCase& c : cases) {
+  for (const DamagedCase& c : cases)
+  {
     SCOPED_TRACE(c.name);
     MidiFileContents contents;
     contents.mFormat = 7;  // a sentinel: a refused file leaves the contents alone
@@ -160,7 +196,8 @@ TEST(MidiFileReader, DamagedFilesAreRefusedWithAClearErrorAndNothingChanges) {
   }
 }
 
-TEST(MidiFileReader, AMissingFileNamesItself) {
+TEST(MidiFileReader, AMissingFileNamesItself)
+{
   MidiFileContents contents;
   std::string error;
   EXPECT_FALSE(ReadMidiFile("/nonexistent/song.mid", contents, error));
@@ -169,16 +206,19 @@ TEST(MidiFileReader, AMissingFileNamesItself) {
 
 }  // namespace
 
-namespace {
+namespace
+{
 
-TEST(DemoSong, HasChordsABendAndTheModWheel) {
+TEST(DemoSong, HasChordsABendAndTheModWheel)
+{
   const char* source = std::getenv("QUILLOTRON_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   MidiFileContents contents;
   std::string error;
   ASSERT_TRUE(ReadMidiFile(std::string(source) + "/resources/demo.mid", contents, error)) << error;
   int notesAtStart = 0, bends = 0, modWheel = 0;
-  for (const auto& m : contents.mMessages) {
+  for (const auto& m : contents.mMessages)
+  {
     const uint8_t kind = m.mBytes[0] & 0xF0;
     notesAtStart += kind == 0x90 && m.mTick == 0 && m.mBytes[2] > 0;
     bends += kind == 0xE0;

@@ -10,20 +10,24 @@
 
 #include "WavFileWriter.h"
 
-namespace {
+namespace
+{
 
 using host::files::WavFileWriter;
 using host::files::WriteWavFile;
 
-std::filesystem::path TempPath(const char* name) {
+std::filesystem::path TempPath(const char* name)
+{
   return std::filesystem::temp_directory_path() /
          (std::string("quillotron-") + std::to_string(::getpid()) + "-" + name);
 }
 
-TEST(WavFileWriter, BlocksArriveAsOneFloatStereoFile) {
+TEST(WavFileWriter, BlocksArriveAsOneFloatStereoFile)
+{
   const auto path = TempPath("blocks.wav");
   std::vector<float> samples;
-  for (int i = 0; i < 300; ++i) samples.push_back(static_cast<float>(i) / 7.0f - 20.0f);  // beyond ±1
+  for (int i = 0; i < 300; ++i)
+    samples.push_back(static_cast<float>(i) / 7.0f - 20.0f);  // beyond ±1
 
   WavFileWriter writer;
   std::string error;
@@ -44,11 +48,14 @@ TEST(WavFileWriter, BlocksArriveAsOneFloatStereoFile) {
   ASSERT_EQ(sf_readf_float(file, back.data(), 150), 150);
   sf_close(file);
   std::filesystem::remove(path);
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(back[i], samples[i]) << i;  // unclipped, bit for bit
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(back[200 + i], samples[200 + i]) << i;
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(back[i], samples[i]) << i;  // unclipped, bit for bit
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(back[200 + i], samples[200 + i]) << i;
 }
 
-TEST(WavFileWriter, RefusesWhatItCannotWriteWithAMessage) {
+TEST(WavFileWriter, RefusesWhatItCannotWriteWithAMessage)
+{
   WavFileWriter writer;
   std::string error;
   EXPECT_FALSE(writer.Write(nullptr, 1, error));

@@ -24,10 +24,7 @@ constexpr double kRate = 48000.0;
 class RecordingQuillotron : public Quillotron
 {
 public:
-  RecordingQuillotron()
-    : Quillotron(InstanceInfo{})
-  {
-  }
+  RecordingQuillotron() : Quillotron(InstanceInfo{}) {}
 
   void SendMessageToControl(int ctrlTag, int msgTag, int dataSize, const void* data) override
   {
@@ -134,9 +131,14 @@ TEST_F(QuillotronTest, ConstructionSetsUpTheInstrumentButSendsNoValueToTheEngine
     double value;
   };
   const Expected params[] = {
-    {8, "REV Amount", "REVERB", 0.0},     {14, "Num Voices", "", 3.0},         {15, "AMP Attack time", "AMP", 0.0},
-    {17, "", "", 0.0},                    {20, "AMP Sustain level", "AMP", 1.0}, {51, "SAT Flip", "SATURATION", 0.0},
-    {63, "", "", 0.0},                    {75, "FM Multiplier", "FM", 0.0},
+      {8, "REV Amount", "REVERB", 0.0},
+      {14, "Num Voices", "", 3.0},
+      {15, "AMP Attack time", "AMP", 0.0},
+      {17, "", "", 0.0},
+      {20, "AMP Sustain level", "AMP", 1.0},
+      {51, "SAT Flip", "SATURATION", 0.0},
+      {63, "", "", 0.0},
+      {75, "FM Multiplier", "FM", 0.0},
   };
   for (const Expected& e : params)
   {
@@ -149,7 +151,9 @@ TEST_F(QuillotronTest, ConstructionSetsUpTheInstrumentButSendsNoValueToTheEngine
   // The engine still holds the values it was created with: none was sent while constructing.
   const std::unique_ptr<SynthEngine> fresh = SynthEngine::Create();
   for (int i = 0; i < kNumInstrumentParams; i++)
-    EXPECT_EQ(SynthEngine::GetParamValue(plug->GetEngine(), i), SynthEngine::GetParamValue(fresh.get(), i)) << i;
+    EXPECT_EQ(SynthEngine::GetParamValue(plug->GetEngine(), i),
+              SynthEngine::GetParamValue(fresh.get(), i))
+        << i;
 }
 
 // A block fills one frame; the next block sends it. The first frame goes out whatever it holds.
@@ -184,7 +188,8 @@ TEST_F(QuillotronTest, EachScopeFrameCarriesThePreviewOfTheBlockBefore)
 
   // The preview at the end of the last block, as the engine draws it for that sample time.
   std::vector<double> left(Quillotron::kPreviewPoints), right(Quillotron::kPreviewPoints);
-  SynthEngine::RenderWavePreview(plug->GetEngine(), left.data(), right.data(), Quillotron::kPreviewPoints);
+  SynthEngine::RenderWavePreview(plug->GetEngine(), left.data(), right.data(),
+                                 Quillotron::kPreviewPoints);
   plug->Render();
   plug->Drain();
   ASSERT_EQ(plug->mScopes.size(), 1u);
@@ -208,7 +213,7 @@ TEST_F(QuillotronTest, ScopeSendsWhileAudibleThenExactlyOneSilentFrame)
 
   plug->ReceiveMidiMsg({0, 0x80, 60, 0});
   std::vector<IScopePacket> after;
-  for (int i = 0; i < 400; i++) // about four seconds: the default release has ended
+  for (int i = 0; i < 400; i++)  // about four seconds: the default release has ended
   {
     plug->Render();
     plug->Drain();
@@ -246,7 +251,7 @@ TEST_F(QuillotronTest, EveryMeterPacketCarriesTheAmpLeftLevelThird)
       EXPECT_EQ(p.mValues[4], 0.0f);
     }
   }
-  EXPECT_GT(plug->mMeters[3].mValues[0], 0.0f); // the AMP envelope is open after four blocks
+  EXPECT_GT(plug->mMeters[3].mValues[0], 0.0f);  // the AMP envelope is open after four blocks
 }
 
 TEST_F(QuillotronTest, FullQueuesDropTheNewestPackets)
@@ -286,7 +291,7 @@ OSStatus RecordMidiOut(void* user, const AudioTimeStamp*, UInt32 output, const M
   for (UInt32 i = 0; i < list->numPackets; i++)
   {
     log->packets.emplace_back(packet->data, packet->data + packet->length);
-    const MIDITimeStamp when = packet->timeStamp; // packed: copy before binding a reference
+    const MIDITimeStamp when = packet->timeStamp;  // packed: copy before binding a reference
     log->times.push_back(when);
     packet = MIDIPacketNext(packet);
   }
@@ -297,8 +302,8 @@ TEST_F(QuillotronTest, HostMidiIsEchoedOnceWithItsOffset)
 {
   EchoLog log;
   const AUMIDIOutputCallbackStruct callback = {&RecordMidiOut, &log};
-  ASSERT_EQ(plug->DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0, &callback,
-                                sizeof(callback)),
+  ASSERT_EQ(plug->DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0,
+                                &callback, sizeof(callback)),
             noErr);
   plug->Start();
   ASSERT_EQ(plug->DoMIDIEvent(0x91, 62, 99, 17), noErr);
@@ -313,7 +318,8 @@ TEST_F(QuillotronTest, HostMidiIsEchoedOnceWithItsOffset)
   AudioTimeStamp ts = {};
   ts.mFlags = kAudioTimeStampSampleTimeValid;
   AudioUnitRenderActionFlags flags = 0;
-  ASSERT_EQ(plug->DoRender(&flags, &ts, 0, kBlock, reinterpret_cast<AudioBufferList*>(&list)), noErr);
+  ASSERT_EQ(plug->DoRender(&flags, &ts, 0, kBlock, reinterpret_cast<AudioBufferList*>(&list)),
+            noErr);
   ASSERT_EQ(log.calls, 1);
   ASSERT_EQ(log.packets.size(), 1u);
   EXPECT_EQ(log.packets[0], (std::vector<Byte>{0x91, 62, 99}));
@@ -331,8 +337,8 @@ TEST_F(QuillotronTest, HostMidiIsEchoedOnceWithItsOffset)
 // Each way a value reaches the plug-in must reach the engine exactly once per parameter.
 TEST_F(QuillotronTest, EveryParameterChangeReachesTheEngineOnce)
 {
-  constexpr int kReverbMix = 8; // continuous, 0..1
-  constexpr int kVoices = 14;   // enumerated, 0..7
+  constexpr int kReverbMix = 8;  // continuous, 0..1
+  constexpr int kVoices = 14;    // enumerated, 0..7
   plug->Start();
   for (int count : plug->mDispatches)
     EXPECT_EQ(count, 1);
@@ -345,19 +351,23 @@ TEST_F(QuillotronTest, EveryParameterChangeReachesTheEngineOnce)
     double expected;
   };
   const std::vector<Case> cases = {
-    {"host", [](RecordingQuillotron& p) { p.DoSetParameter(kReverbMix, kAudioUnitScope_Global, 0, 0.25f, 0); },
-     kReverbMix, 0.25},
-    {"scheduled",
-     [](RecordingQuillotron& p) {
-       AudioUnitParameterEvent e = {};
-       e.scope = kAudioUnitScope_Global;
-       e.parameter = kVoices;
-       e.eventType = kParameterEvent_Immediate;
-       e.eventValues.immediate.value = 2.0f;
-       p.DoScheduleParameters(&e, 1);
-     },
-     kVoices, 2.0},
-    {"editor", [](RecordingQuillotron& p) { p.SetParamFromEditor(kReverbMix, 0.5); }, kReverbMix, 0.5},
+      {"host",
+       [](RecordingQuillotron& p)
+       { p.DoSetParameter(kReverbMix, kAudioUnitScope_Global, 0, 0.25f, 0); },
+       kReverbMix, 0.25},
+      {"scheduled",
+       [](RecordingQuillotron& p)
+       {
+         AudioUnitParameterEvent e = {};
+         e.scope = kAudioUnitScope_Global;
+         e.parameter = kVoices;
+         e.eventType = kParameterEvent_Immediate;
+         e.eventValues.immediate.value = 2.0f;
+         p.DoScheduleParameters(&e, 1);
+       },
+       kVoices, 2.0},
+      {"editor", [](RecordingQuillotron& p) { p.SetParamFromEditor(kReverbMix, 0.5); }, kReverbMix,
+       0.5},
   };
   for (const Case& c : cases)
   {
@@ -365,7 +375,8 @@ TEST_F(QuillotronTest, EveryParameterChangeReachesTheEngineOnce)
     c.change(*plug);
     for (int i = 0; i < kNumInstrumentParams; i++)
       EXPECT_EQ(plug->mDispatches[i], i == c.param ? 1 : 0) << c.origin << " parameter " << i;
-    EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(plug->GetEngine(), c.param), c.expected) << c.origin;
+    EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(plug->GetEngine(), c.param), c.expected)
+        << c.origin;
   }
 
   // A saved state restored: every parameter once, with the saved value.
@@ -397,7 +408,7 @@ TEST_F(QuillotronTest, AudioResetGivesTheEngineTheProcessorRate)
   plug->mSampleRateHz = 44100.0;
   plug->Render();
   plug->Drain();
-  EXPECT_TRUE(plug->mMeters.empty()); // no rate yet: nothing rendered
+  EXPECT_TRUE(plug->mMeters.empty());  // no rate yet: nothing rendered
 
   ASSERT_EQ(plug->DoReset(), noErr);
   EXPECT_EQ(plug->GetEngine()->mSampleRate.Load(), 44100.0f);
@@ -410,4 +421,4 @@ TEST_F(QuillotronTest, AudioResetGivesTheEngineTheProcessorRate)
   EXPECT_EQ(plug->GetEngine()->mSampleRate.Load(), 96000.0f);
 }
 
-} // namespace
+}  // namespace

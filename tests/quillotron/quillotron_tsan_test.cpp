@@ -28,8 +28,7 @@ class CountingQuillotron : public Quillotron
 {
 public:
   explicit CountingQuillotron(Delivered& delivered)
-    : Quillotron(InstanceInfo{})
-    , mDelivered(delivered)
+      : Quillotron(InstanceInfo{}), mDelivered(delivered)
   {
   }
 
@@ -42,15 +41,16 @@ public:
     {
       IMeterPacket p;
       std::memcpy(&p, data, sizeof(p));
-      wellFormed = wellFormed && p.mControlTag == ctrlTag && ctrlTag >= 3 && ctrlTag <= 8 && p.mChannelCount == 5 &&
-                   p.mFirstChannel == 0 && p.mValues[3] == 0.0f && p.mValues[4] == 0.0f;
+      wellFormed = wellFormed && p.mControlTag == ctrlTag && ctrlTag >= 3 && ctrlTag <= 8 &&
+                   p.mChannelCount == 5 && p.mFirstChannel == 0 && p.mValues[3] == 0.0f &&
+                   p.mValues[4] == 0.0f;
       mDelivered.meters++;
     }
     else if (dataSize == sizeof(IScopePacket))
     {
       const auto* frame = static_cast<const IScopePacket*>(data);
-      wellFormed = wellFormed && ctrlTag == 1 && frame->mControlTag == 1 && frame->mChannelCount == 2 &&
-                   frame->mFirstChannel == 0;
+      wellFormed = wellFormed && ctrlTag == 1 && frame->mControlTag == 1 &&
+                   frame->mChannelCount == 2 && frame->mFirstChannel == 0;
       mDelivered.scopes++;
     }
     else
@@ -70,7 +70,7 @@ TEST(QuillotronThreads, IdleTicksDrainWhatTheRenderThreadSends)
   Delivered delivered;
   auto plug = std::make_unique<CountingQuillotron>(delivered);
   ASSERT_EQ(plug->DoInitialize(), noErr);
-  plug->SetParamFromEditor(37, 1.0); // a fast stereo SHAPING LFO keeps the preview moving
+  plug->SetParamFromEditor(37, 1.0);  // a fast stereo SHAPING LFO keeps the preview moving
   plug->SetParamFromEditor(38, 1.0);
   plug->ReceiveMidiMsg({0, 0x90, 60, 100});
   plug->StartIdleTimer();
@@ -78,15 +78,17 @@ TEST(QuillotronThreads, IdleTicksDrainWhatTheRenderThreadSends)
   // Blocks go on until several ticks have delivered packets; between ticks the queues may fill.
   std::atomic<bool> stop{false};
   int blocks = 0;
-  std::thread render([&] {
-    double left[kFrames], right[kFrames];
-    double* outputs[2] = {left, right};
-    while (!stop.load())
-    {
-      plug->RenderBlock(nullptr, outputs, kFrames);
-      blocks++;
-    }
-  });
+  std::thread render(
+      [&]
+      {
+        double left[kFrames], right[kFrames];
+        double* outputs[2] = {left, right};
+        while (!stop.load())
+        {
+          plug->RenderBlock(nullptr, outputs, kFrames);
+          blocks++;
+        }
+      });
   // This thread plays the main thread: it runs the idle ticks while the block loop runs.
   int deliveringTicks = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -100,7 +102,7 @@ TEST(QuillotronThreads, IdleTicksDrainWhatTheRenderThreadSends)
   stop.store(true);
   render.join();
   plug->StopIdleTimer();
-  plug->OnPeriodicIdle(); // what arrived after the last tick
+  plug->OnPeriodicIdle();  // what arrived after the last tick
 
   EXPECT_EQ(deliveringTicks, kTicks);
   EXPECT_EQ(delivered.malformed.load(), 0);
@@ -109,4 +111,4 @@ TEST(QuillotronThreads, IdleTicksDrainWhatTheRenderThreadSends)
   EXPECT_LE(delivered.scopes.load(), blocks);
 }
 
-} // namespace
+}  // namespace
