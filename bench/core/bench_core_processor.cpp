@@ -92,4 +92,4 @@ void BM_StateChunkRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_StateChunkRoundTrip);
 
-} // namespace
+}  // namespace

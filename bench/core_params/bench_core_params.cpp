@@ -92,4 +92,4 @@ void BM_ParamWriteValueText(benchmark::State& state)
   }
 }
 BENCHMARK(BM_ParamWriteValueText);
-} // namespace
+}  // namespace

@@ -24,7 +24,7 @@ std::unique_ptr<SynthEngine> MakeSoundingEngine(int voices, ERenderPath path)
   auto e = SynthEngine::Create();
   SynthEngine::ApplySampleRate(e.get(), kSampleRate);
   SynthEngine::SetRenderPath(e.get(), path);
-  SynthEngine::SetParam(e.get(), 8, 0.5); // reverb on
+  SynthEngine::SetParam(e.get(), 8, 0.5);  // reverb on
   for (int v = 0; v < voices; ++v)
     SynthEngine::QueueMidi(e.get(), 0, 0x90, static_cast<uint8_t>(48 + 7 * v), 100);
   return e;
@@ -44,7 +44,8 @@ void RenderSeconds(benchmark::State& state, SynthEngine* e, int block, bool prev
     }
     benchmark::DoNotOptimize(left.data());
   }
-  state.counters["audio_x"] = benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["audio_x"] = benchmark::Counter(kSeconds * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
 }
 
 // Args: block frames, path (0 scalar, 1 AVX2).
@@ -75,8 +76,8 @@ void BM_FourVoicesWithPreview64(benchmark::State& state)
   auto e = MakeSoundingEngine(4, CpuSupportsAvx2() ? ERenderPath::kAvx2 : ERenderPath::kScalar);
   if (state.range(0))
   {
-    SynthEngine::SetParam(e.get(), 37, 1.); // SHAPING LFO amount
-    SynthEngine::SetParam(e.get(), 38, 1.); // at 20 Hz
+    SynthEngine::SetParam(e.get(), 37, 1.);  // SHAPING LFO amount
+    SynthEngine::SetParam(e.get(), 38, 1.);  // at 20 Hz
   }
   RenderSeconds(state, e.get(), 64, true);
 }
@@ -90,6 +91,6 @@ void BM_ComposeWaveRows(benchmark::State& state)
   ReleaseSynthTables(tables);
 }
 BENCHMARK(BM_ComposeWaveRows)->Unit(benchmark::kMillisecond);
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -31,7 +31,11 @@ void BM_BuildTables(benchmark::State& state)
     benchmark::DoNotOptimize(tables.get());
   }
 }
-BENCHMARK(BM_BuildTables)->Arg(1)->Arg(GetSynthTablesBuildThreadCount())->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildTables)
+    ->Arg(1)
+    ->Arg(GetSynthTablesBuildThreadCount())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The first engine of the process: it builds the shared tables.
 void BM_FirstEngineCreation(benchmark::State& state)
@@ -56,6 +60,6 @@ void BM_FurtherEngineCreation(benchmark::State& state)
       static_cast<double>(ResidentBytes() - residentBefore) / static_cast<double>(further.size());
 }
 BENCHMARK(BM_FurtherEngineCreation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(32);
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

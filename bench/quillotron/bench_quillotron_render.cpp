@@ -19,8 +19,8 @@ void BM_QuillotronRenderBlock(benchmark::State& state)
   plug.DoInitialize();
   if (state.range(1))
   {
-    plug.SetParamFromEditor(37, 1.0); // SHAPING LFO amount
-    plug.SetParamFromEditor(38, 1.0); // and rate
+    plug.SetParamFromEditor(37, 1.0);  // SHAPING LFO amount
+    plug.SetParamFromEditor(38, 1.0);  // and rate
   }
   for (int note : {48, 55, 60, 64})
     plug.ReceiveMidiMsg({0, 0x90, static_cast<uint8_t>(note), 100});
@@ -32,13 +32,16 @@ void BM_QuillotronRenderBlock(benchmark::State& state)
     plug.RenderBlock(nullptr, outputs, frames);
     benchmark::DoNotOptimize(left.data());
     rendered += frames;
-    if (rendered % 960 < frames) // about every 20 ms of audio at 48 kHz
+    if (rendered % 960 < frames)  // about every 20 ms of audio at 48 kHz
       plug.OnPeriodicIdle();
   }
   state.SetItemsProcessed(rendered);
-  state.counters["audio_s_per_s"] = benchmark::Counter(static_cast<double>(rendered) / 48000.0, benchmark::Counter::kIsRate);
+  state.counters["audio_s_per_s"] =
+      benchmark::Counter(static_cast<double>(rendered) / 48000.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_QuillotronRenderBlock)->ArgsProduct({{64, 512, 4096}, {0, 1}})->Unit(benchmark::kMicrosecond);
-} // namespace
+BENCHMARK(BM_QuillotronRenderBlock)
+    ->ArgsProduct({{64, 512, 4096}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+}  // namespace
 
 BENCHMARK_MAIN();
