@@ -129,6 +129,15 @@ CFRunLoopRef CFRunLoopGetMain(void) { return &MainRunLoop(); }
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) { return gClock.load()(gClockContext.load()); }
 
+double CFCompatSteadyMilliseconds(void)
+{
+  const CFCompatClock clock = gClock.load();
+  if (clock != WallClock)
+    return clock(gClockContext.load()) * 1000.0;
+  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration<double, std::milli>(sinceStart).count();
+}
+
 void CFCompatSetClock(CFCompatClock clock, void* context)
 {
   gClockContext.store(context);

@@ -79,4 +79,9 @@ CFIndex CFCompatRunLoopTimerCount(CFRunLoopRef runLoop);
 typedef CFAbsoluteTime (*CFCompatClock)(void* context);
 void CFCompatSetClock(CFCompatClock clock, void* context);
 
+// [any-thread] The steady clock of frame times and animations, in milliseconds from an arbitrary
+// start: the monotonic system clock, or the injected clock while one is installed, so a test or a
+// scripted editor that steps the run loop's time steps animations by the same amount.
+double CFCompatSteadyMilliseconds(void);
+
 CF_EXTERN_C_END

@@ -194,3 +194,15 @@ TEST(RunLoopClock, WallClockCountsFrom2001)
 }
 
 }  // namespace
+
+TEST(SteadyClock, FollowsAnInstalledClockAndRisesWithoutOne)
+{
+  {
+    ManualClock clock(1000.0);
+    EXPECT_DOUBLE_EQ(CFCompatSteadyMilliseconds(), 1000000.0);
+    clock.Advance(0.1);
+    EXPECT_NEAR(CFCompatSteadyMilliseconds(), 1000100.0, 1e-6);
+  }
+  const double first = CFCompatSteadyMilliseconds();
+  EXPECT_GE(CFCompatSteadyMilliseconds(), first);
+}
