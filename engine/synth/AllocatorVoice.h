@@ -13,11 +13,11 @@ namespace iplug
 // The five ramped inputs of every voice.
 enum EVoiceInput
 {
-  kVoiceInputGate = 0,    // velocity while the note is down, 0 after it is stopped
-  kVoiceInputPitch,       // octaves relative to A 440
-  kVoiceInputPitchBend,   // octaves
-  kVoiceInputPressure,    //
-  kVoiceInputTimbre,      //
+  kVoiceInputGate = 0,   // velocity while the note is down, 0 after it is stopped
+  kVoiceInputPitch,      // octaves relative to A 440
+  kVoiceInputPitchBend,  // octaves
+  kVoiceInputPressure,   //
+  kVoiceInputTimbre,     //
   kNumVoiceInputs
 };
 

@@ -20,7 +20,7 @@ public:
   // dropped.
   bool Add(const IMidiMsg& msg);
 
-  int Count() const { return mCount; }                        // [audio-thread]
+  int Count() const { return mCount; }                            // [audio-thread]
   const IMidiMsg& At(int i) const { return mMessages.Get()[i]; }  // [audio-thread] i < Count()
 
   // [audio-thread] Drops the first count messages and moves the others' offsets back by frames.

@@ -31,7 +31,8 @@ bool MidiVoiceDriver::Convert(const IMidiMsg& msg, int chunkStart, IVoiceCommand
   command.mTarget.mZone = IsUpperMember(channel) ? 1 : 0;
   command.mTarget.mChannel = static_cast<uint8_t>(channel);
   command.mTarget.mKey = kind < 0xB0 ? data1 : kVoiceAny;
-  command.mSampleOffset = std::max(msg.mFrameOffset - chunkStart, 0);
+  // Earlier messages went with earlier chunks, so the offset is not before this chunk's start.
+  command.mSampleOffset = msg.mFrameOffset - chunkStart;
 
   switch (kind)
   {
@@ -81,7 +82,7 @@ bool MidiVoiceDriver::Convert(const IMidiMsg& msg, int chunkStart, IVoiceCommand
   }
 }
 
-bool MidiVoiceDriver::Expression(int channel, float ChannelState::* last, float value,
+bool MidiVoiceDriver::Expression(int channel, float ChannelState::*last, float value,
                                  IVoiceCommand& command)
 {
   mChannels[channel].*last = value;

@@ -62,7 +62,7 @@ private:
 
   void HandleMessage(const IMidiMsg& msg, int chunkStart);
   bool Convert(const IMidiMsg& msg, int chunkStart, IVoiceCommand& command);
-  bool Expression(int channel, float ChannelState::* last, float value, IVoiceCommand& command);
+  bool Expression(int channel, float ChannelState::*last, float value, IVoiceCommand& command);
   void HandleRPN(int channel, uint8_t controller, uint8_t value);
   void SetZonePitchBendRange(int channel, uint8_t semitones);
 

@@ -20,7 +20,10 @@ int32_t RampLength(double sampleRate, double seconds)
 }
 }  // namespace
 
-VoiceAllocator::VoiceAllocator() : mKeyToPitch(EqualTemperedPitch) { UpdateRampLengths(mSampleRate); }
+VoiceAllocator::VoiceAllocator() : mKeyToPitch(EqualTemperedPitch)
+{
+  UpdateRampLengths(mSampleRate);
+}
 
 // ---- Set-up ------------------------------------------------------------------------------------
 
@@ -117,8 +120,8 @@ void VoiceAllocator::Apply(const IVoiceCommand& command, int offset, int64_t sam
     case kVoiceTimbre:
     {
       // Actions 3..5 drive inputs 2..4.
-      const auto input = static_cast<EVoiceInput>(command.mAction - kVoicePitchBend +
-                                                  kVoiceInputPitchBend);
+      const auto input =
+          static_cast<EVoiceInput>(command.mAction - kVoicePitchBend + kVoiceInputPitchBend);
       Selection voices;
       Select(target, voices);
       for (int i = 0; i < voices.mCount; ++i)
@@ -248,8 +251,8 @@ void VoiceAllocator::RenderVoices(double** inputs, double** outputs, int nInputs
 
 bool VoiceAllocator::AnyVoiceActive() const
 {
-  return std::any_of(mVoices.begin(), mVoices.end(), [](const AllocatorVoice* v)
-                     { return v->IsActive(); });
+  return std::any_of(mVoices.begin(), mVoices.end(),
+                     [](const AllocatorVoice* v) { return v->IsActive(); });
 }
 
 // ---- Voices ------------------------------------------------------------------------------------

@@ -127,10 +127,10 @@ private:
   VoiceKeyList mSoundingKeys;
   KeyToPitchFn mKeyToPitch;
   int32_t mTransposition = 0;
-  double mGlideTime = 0.;            // seconds
-  double mControlRampTime = 0.01;    // seconds
-  int32_t mGlideLength = 0;          // samples
-  int32_t mControlRampLength = 0;    // samples
+  double mGlideTime = 0.;          // seconds
+  double mControlRampTime = 0.01;  // seconds
+  int32_t mGlideLength = 0;        // samples
+  int32_t mControlRampLength = 0;  // samples
   bool mVoiceRotation = true;
   int32_t mNextVoice = 0;
   bool mSustain = false;

@@ -31,10 +31,10 @@ public:
     return std::find(mKeys.data(), mKeys.data() + mCount, key) != mKeys.data() + mCount;
   }
 
-  void Clear() { mCount = 0; }                 // [audio-thread]
-  bool Empty() const { return mCount == 0; }   // [audio-thread]
-  int Count() const { return mCount; }         // [audio-thread]
-  int32_t At(int i) const { return mKeys[i]; }  // [audio-thread] 0 <= i < Count()
+  void Clear() { mCount = 0; }                        // [audio-thread]
+  bool Empty() const { return mCount == 0; }          // [audio-thread]
+  int Count() const { return mCount; }                // [audio-thread]
+  int32_t At(int i) const { return mKeys[i]; }        // [audio-thread] 0 <= i < Count()
   int32_t Last() const { return mKeys[mCount - 1]; }  // [audio-thread] not when empty
 
 private:
