@@ -16,8 +16,8 @@ enum EVoiceInput
   kVoiceInputGate = 0,   // velocity while the note is down, 0 after it is stopped
   kVoiceInputPitch,      // octaves relative to A 440
   kVoiceInputPitchBend,  // octaves
-  kVoiceInputPressure,   //
-  kVoiceInputTimbre,     //
+  kVoiceInputPressure,
+  kVoiceInputTimbre,
   kNumVoiceInputs
 };
 

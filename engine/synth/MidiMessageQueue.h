@@ -26,7 +26,7 @@ public:
   // [audio-thread] Drops the first count messages and moves the others' offsets back by frames.
   void Consume(int count, int frames);
 
-  // [main-thread] Drops every message and sizes the buffer for capacity messages.
+  // [main-thread & !rendering] Drops every message and sizes the buffer for capacity messages.
   void ClearAndResize(int capacity);
 
   int Capacity() const { return mMessages.GetSize(); }  // [any-thread]

@@ -25,22 +25,22 @@ public:
   // [main-thread] Throws std::invalid_argument for a chunk length below 1.
   MidiVoiceDriver(VoiceAllocator::EVoiceMode mode, int chunkLength);
 
-  // [main-thread] Where the plug-in registers its voices and sets the allocator up.
+  // [main-thread & !rendering] Where the plug-in registers its voices and sets the allocator up.
   VoiceAllocator& Allocator() { return mAllocator; }
 
-  // [main-thread, not while processing] Starts over at sample time 0: silences every voice, drops
+  // [main-thread & !rendering] Starts over at sample time 0: silences every voice, drops
   // every queued message, sizes the queue for a block and prepares the voices. Refuses a block
   // size below 1 or a rate that is not positive and finite (false, nothing changed).
   bool Reset(int blockSize, double sampleRate);
 
-  // [audio-thread, the thread that processes] Queues a message for the block its offset falls
-  // in; false when it could not be queued.
+  // [audio-thread] Queues a message for the block its offset falls in, on the thread that
+  // processes; false when it could not be queued.
   bool AddMidiMsgToQueue(const IMidiMsg& msg) { return mQueue.Add(msg); }
 
   // [audio-thread] Renders nFrames (adding into the outputs); true when there was nothing to do.
   bool ProcessBlock(double** inputs, double** outputs, int nInputs, int nOutputs, int nFrames);
 
-  // [audio-thread, or main-thread while not processing] Gives the lower (channel 0) or upper
+  // [audio-thread], or [main-thread & !rendering]. Gives the lower (channel 0) or upper
   // (channel 15) zone memberCount member channels (clamped to 0..15), shrinking the other zone to
   // fit. False for any other channel.
   bool SetMPEZone(int channel, int memberCount);

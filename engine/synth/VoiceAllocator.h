@@ -37,25 +37,28 @@ public:
   VoiceAllocator(const VoiceAllocator&) = delete;
   VoiceAllocator& operator=(const VoiceAllocator&) = delete;
 
-  // ---- Set-up [main-thread, before rendering starts] -----------------------------------------
+  // ---- Set-up ----------------------------------------------------------------------------------
 
-  // The voice is borrowed and must outlive the allocator. Throws std::runtime_error
-  // "VoiceAllocator: max voices exceeded!" beyond kMaxVoices and std::invalid_argument for a null
-  // or already registered voice; the allocator is unchanged then.
+  // [main-thread & !rendering] The voice is borrowed and must outlive the allocator. Throws
+  // std::runtime_error "VoiceAllocator: max voices exceeded!" beyond kMaxVoices and
+  // std::invalid_argument for a null or already registered voice; the allocator is unchanged then.
   void RegisterVoice(AllocatorVoice* voice, uint8_t zone);
-  int VoiceCount() const { return static_cast<int>(mVoices.size()); }
+  int VoiceCount() const { return static_cast<int>(mVoices.size()); }  // [any-thread]
 
-  // Refuses an empty function (false, the current one is kept): a note-on always has a pitch.
+  // [main-thread & !rendering] Refuses an empty function (false, the current one is kept), so a
+  // note-on always has a pitch.
   bool SetKeyToPitchFn(KeyToPitchFn fn);
+  // [main-thread & !rendering] Semitones added to every key before its pitch is taken.
   void SetTransposition(int semitones) { mTransposition = semitones; }
-  // Refuses a negative or non-finite time (false, unchanged).
+  // [main-thread & !rendering] Refuses a negative or non-finite time (false, unchanged).
   bool SetGlideTime(double seconds);
-  void SetVoiceRotation(bool on) { mVoiceRotation = on; }
-  void SetMode(EVoiceMode mode) { mMode = mode; }
+  void SetVoiceRotation(bool on) { mVoiceRotation = on; }  // [main-thread & !rendering]
+  void SetMode(EVoiceMode mode) { mMode = mode; }          // [main-thread & !rendering]
 
-  // Recomputes the glide and control-ramp lengths; refuses a rate that is not positive and finite.
+  // [main-thread & !rendering] Recomputes the glide and control-ramp lengths; refuses a rate that
+  // is not positive and finite.
   bool UpdateRampLengths(double sampleRate);
-  // Calls Prepare on every voice.
+  // [main-thread & !rendering] Calls Prepare on every voice.
   void PrepareVoices(int blockSize, double sampleRate);
 
   // ---- Commands --------------------------------------------------------------------------------
@@ -73,7 +76,7 @@ public:
   void RenderVoices(double** inputs, double** outputs, int nInputs, int nOutputs, int startIdx,
                     int nFrames);
 
-  // [audio-thread, or main-thread while not rendering] Releases every key and the pedal; every
+  // [audio-thread], or [main-thread & !rendering]. Releases every key and the pedal; every
   // voice's gate drops to 0 at the offset of the next processed block and Stop is called.
   void SilenceAll(int sampleOffset = 0);
 
