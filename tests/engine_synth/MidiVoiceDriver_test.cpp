@@ -395,8 +395,8 @@ TEST_F(MPEDriverTest, ProgramChangesComeFromMastersOnly)
   Process();
   Send(0xCC, 5, 0);  // member: nothing
   Send(0xC3, 6, 0);  // member: nothing
-  Send(0xC0, 7, 0);  // lower master: zone 0 voices on channel 0 ... none plays on channel 0
-  Send(0xC0 | 9, 8, 0);
+  Send(0xC0, 7, 0);  // lower master: reaches zone 0 voices on channel 0, and none is there
+  Send(0xC9, 8, 0);  // channel 9 is in no zone: likewise
   Process();
   EXPECT_TRUE(Upper().mPrograms.empty());
   EXPECT_TRUE(Lower().mPrograms.empty());
