@@ -153,3 +153,37 @@ inline Bytes Collection(const std::vector<FaceSpec>& faces)
 }
 
 }  // namespace fonttest
+
+namespace fonttest
+{
+
+inline uint32_t Get32(const Bytes& b, size_t at)
+{
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// A 'ttcf' collection of whole font files: each file is copied after the header, with its table
+// offsets moved by where it now starts.
+inline Bytes CollectionOfFiles(const std::vector<Bytes>& files)
+{
+  Bytes out(12 + 4 * files.size());
+  Put32(out, 0, 0x74746366);  // "ttcf"
+  Put32(out, 4, 0x00010000);
+  Put32(out, 8, uint32_t(files.size()));
+  for (size_t i = 0; i < files.size(); ++i)
+  {
+    out.resize((out.size() + 3) & ~size_t(3));
+    const size_t base = out.size();
+    Put32(out, 12 + 4 * i, uint32_t(base));
+    out.insert(out.end(), files[i].begin(), files[i].end());
+    const uint16_t tables = uint16_t(out[base + 4] << 8 | out[base + 5]);
+    for (uint16_t t = 0; t < tables; ++t)
+    {
+      const size_t offsetField = base + 12 + 16 * size_t(t) + 8;
+      Put32(out, offsetField, Get32(out, offsetField) + uint32_t(base));
+    }
+  }
+  return out;
+}
+
+}  // namespace fonttest
