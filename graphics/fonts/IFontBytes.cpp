@@ -247,7 +247,7 @@ double IFontBytes::EmFactor() const
 int FaceIndexForStyle(const void* data, int size, const char* style)
 {
   IFontBytes face;
-  for (int i = 0; i >= 0; ++i)
+  for (int i = 0;; ++i)
   {
     face.ReadFace(static_cast<const uint8_t*>(data), size, i);
     if (!face.IsUsable())
@@ -255,7 +255,6 @@ int FaceIndexForStyle(const void* data, int size, const char* style)
     if (style && face.mStyle.GetLength() > 0 && std::strcmp(face.mStyle.Get(), style) == 0)
       return i;
   }
-  return -1;
 }
 
 }  // namespace iplug::igraphics
