@@ -13,8 +13,8 @@ using namespace fonttest;
 namespace
 {
 
-// Editors of several plug-in instances may live on different threads in a host: fonts opened from
-// bytes and the cache's users, records and lookups must not race.
+// The cache's mutex guards its users and records, and fonts opened from bytes share one FreeType
+// library: nothing may race when several threads use them at once.
 TEST(PlatformFontCacheThreads, OpeningRememberingAndFindingFromSeveralThreads)
 {
   const Bytes orbitron = ReadBytes(ResourceFont("Orbitron-Bold.ttf"));
