@@ -27,6 +27,21 @@ public:
     return item;
   }
 
+  // [any-thread] Inserts the pointer before position index (clamped to 0..GetSize()) and returns
+  // it; null (nothing stored) when memory ran out.
+  T* Insert(int index, T* item)
+  {
+    const int count = GetSize();
+    Add(item);
+    if (GetSize() != count + 1)
+      return nullptr;
+    index = index < 0 ? 0 : (index > count ? count : index);
+    T** items = Items();
+    std::memmove(items + index + 1, items + index, sizeof(T*) * static_cast<size_t>(count - index));
+    items[index] = item;
+    return item;
+  }
+
   // [any-thread] The element, or null when the index is outside 0..GetSize() - 1.
   T* Get(int index) const
   {

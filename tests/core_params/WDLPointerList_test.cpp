@@ -36,6 +36,21 @@ TEST(PointerList, AddGetAndIndexBounds)
   EXPECT_EQ(list.m_hb.GetAllocated(), 4000);
 }
 
+TEST(PointerList, InsertClampsThePositionAndMovesTheRestUp)
+{
+  WDL_PointerList<int> list;
+  int a = 1, b = 2, c = 3, d = 4;
+  EXPECT_EQ(list.Insert(5, &b), &b);  // past the end of an empty list: appended
+  EXPECT_EQ(list.Insert(-3, &a), &a);
+  EXPECT_EQ(list.Insert(2, &d), &d);
+  EXPECT_EQ(list.Insert(2, &c), &c);
+  EXPECT_EQ(list.Insert(1, nullptr), nullptr);
+  const std::vector<int*> expected = {&a, nullptr, &b, &c, &d};
+  ASSERT_EQ(list.GetSize(), 5);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(list.Get(i), expected[static_cast<size_t>(i)]) << i;
+}
+
 TEST(PointerList, DeleteMovesTheRestDownAndDestroysOnlyWhenTold)
 {
   std::vector<int> destroyed;
