@@ -77,7 +77,7 @@ void IControl::OnMenuChoice(IPopupMenu* menu, int valIdx)
   const IParam* param = LinkedParam(valIdx);
   if (!param)
     return;
-  ApplyUserValue(param->ToNormalized(static_cast<double>(menu->GetChosenItemIdx())), valIdx);
+  ApplyUserValue(param->ToNormalized(static_cast<double>(menu->GetChosenIndex())), valIdx);
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------
@@ -92,7 +92,7 @@ void IControl::DrawAutomationMark(IGraphics& g)
 
 void IControl::BindParameter(int paramIdx, int valIdx)
 {
-  mValues.at(static_cast<size_t>(valIdx)).paramIdx = paramIdx;
+  mValues.at(static_cast<size_t>(valIdx)).mParamIdx = paramIdx;
   MarkDirty(false, -1);
 }
 
@@ -125,10 +125,12 @@ void IControl::ApplyUserValue(double normalised, int valIdx)
 
 void IControl::ResetToDefault(int valIdx)
 {
-  ForValues(EffectiveIndex(valIdx), [this](int i) {
-    if (const IParam* param = LinkedParam(i))
-      StoreValue(param->ToNormalized(param->Default()), i);
-  });
+  ForValues(EffectiveIndex(valIdx),
+            [this](int i)
+            {
+              if (const IParam* param = LinkedParam(i))
+                StoreValue(param->ToNormalized(param->Default()), i);
+            });
   MarkDirty(true, valIdx);
 }
 
@@ -189,21 +191,25 @@ void IControl::MarkDirty(bool triggerAction, int valIdx)
 {
   const int index = EffectiveIndex(valIdx);
   // fmax/fmin drop a NaN in favour of the bound, so no path commits a NaN to a parameter.
-  ForValues(index, [this](int i) {
-    StoreValue(std::fmin(std::fmax(mValues[static_cast<size_t>(i)].mValue, 0.0), 1.0), i);
-  });
+  ForValues(index,
+            [this](int i) {
+              StoreValue(std::fmin(std::fmax(mValues[static_cast<size_t>(i)].mValue, 0.0), 1.0), i);
+            });
   mNeedsRedraw = true;
   if (!triggerAction)
     return;
-  ForValues(index, [this](int i) {
-    const int paramIdx = mValues[static_cast<size_t>(i)].mParamIdx;
-    if (paramIdx < 0)
-      return;
-    if (mEditorDelegate)
-      mEditorDelegate->SetParamFromEditor(paramIdx, mValues[static_cast<size_t>(i)].mValue);
-    if (mOwnerGraphics)
-      mOwnerGraphics->UpdatePeers(this, i);
-  });
+  ForValues(index,
+            [this](int i)
+            {
+              const int paramIdx = mValues[static_cast<size_t>(i)].mParamIdx;
+              if (paramIdx < 0)
+                return;
+              if (mEditorDelegate)
+                mEditorDelegate->SetParamFromEditor(paramIdx,
+                                                    mValues[static_cast<size_t>(i)].mValue);
+              if (mOwnerGraphics)
+                mOwnerGraphics->UpdatePeers(this, i);
+            });
   if (mOnAction)
     mOnAction(this);
 }

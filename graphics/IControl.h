@@ -57,30 +57,34 @@ public:
 
   // ---- Events [main-thread], routed by the graphics object ----------------------------------
   virtual void OnMouseDown(float x, float y, const IMouseMod& mod);
-  virtual void OnMouseReleased(float x, float y, const IMouseMod& mod) {}
-  virtual void OnMouseDragged(float x, float y, float dX, float dY, const IMouseMod& mod) {}
+  virtual void OnMouseReleased(float /*x*/, float /*y*/, const IMouseMod& /*mod*/) {}
+  virtual void OnMouseDragged(float /*x*/, float /*y*/, float /*dX*/, float /*dY*/,
+                              const IMouseMod& /*mod*/)
+  {
+  }
   virtual void OnMouseDoubleClicked(float x, float y, const IMouseMod& mod);
-  virtual void OnScrollWheel(float x, float y, const IMouseMod& mod, float delta) {}
-  virtual bool OnKeyPressed(float x, float y, const IKeyPress& key) { return false; }
-  virtual bool OnKeyReleased(float x, float y, const IKeyPress& key) { return false; }
+  virtual void OnScrollWheel(float /*x*/, float /*y*/, const IMouseMod& /*mod*/, float /*delta*/) {}
+  virtual bool OnKeyPressed(float /*x*/, float /*y*/, const IKeyPress& /*key*/) { return false; }
+  virtual bool OnKeyReleased(float /*x*/, float /*y*/, const IKeyPress& /*key*/) { return false; }
   virtual void OnMouseHover(float x, float y, const IMouseMod& mod);  // every move over it
   virtual void OnMouseExited();
-  virtual void OnTouchAborted(float x, float y, const IMouseMod& mod) {}
-  virtual void OnFileDropped(const char* path) {}
+  virtual void OnTouchAborted(float /*x*/, float /*y*/, const IMouseMod& /*mod*/) {}
+  virtual void OnFileDropped(const char* /*path*/) {}
   virtual void OnScaleChanged() {}
   virtual void OnBoundsChanged() {}
   virtual void OnPrepare() {}   // first step of attaching
   virtual void OnAttached() {}  // after joining the graphics object's list
-  virtual void OnDelegateMessage(int msgTag, int dataSize, const void* data) {}
-  virtual void OnDelegateMidi(const IMidiMsg& msg) {}
+  virtual void OnDelegateMessage(int /*msgTag*/, int /*dataSize*/, const void* /*data*/) {}
+  virtual void OnDelegateMidi(const IMidiMsg& /*msg*/) {}
   virtual bool HandleTaggedEvent(const ITaggedEventInfo& info);
-  virtual void FillContextMenu(IPopupMenu& menu) {}
+  virtual void FillContextMenu(IPopupMenu& /*menu*/) {}
   // The result of a value menu. The chosen item index is read as the real value of the parameter
   // (item i means value i): right for parameters whose display texts are the values 0..n-1 in
   // order, as SetupEnum, SetupBool and SetupPitch make them.
   virtual void OnMenuChoice(IPopupMenu* menu, int valIdx);
-  virtual void OnTextEntryDone(const char* text, int valIdx) {}  // a value without parameter
-  virtual void OnContextMenuChoice(int itemIndex) {}              // -1 when dismissed
+  virtual void OnTextEntryDone(const char* /*text*/, int /*valIdx*/) {
+  }                                                       // a value without parameter
+  virtual void OnContextMenuChoice(int /*itemIndex*/) {}  // -1 when dismissed
 
   // ---- Drawing [main-thread] ---------------------------------------------------------------
   virtual void DrawSelf(IGraphics& g) = 0;
@@ -118,8 +122,8 @@ public:
 
   // ---- Non-virtual helpers [main-thread] ----------------------------------------------------
   int NValues() const { return static_cast<int>(mValues.size()); }
-  int LinkedParamIdx(int valIdx) const;  // -1 when unbound or outside the list
-  IParam* LinkedParam(int valIdx) const;  // null when unbound or not a parameter of the delegate
+  int LinkedParamIdx(int valIdx) const;      // -1 when unbound or outside the list
+  IParam* LinkedParam(int valIdx) const;     // null when unbound or not a parameter of the delegate
   double NormalizedValue(int valIdx) const;  // 0 outside the list
   int ValueIndexForParam(int paramIdx) const;  // first value bound to it, -1 when none
   void PromptForValue(int valIdx);
@@ -189,8 +193,8 @@ private:
 // ---- Ready-made actions ---------------------------------------------------------------------
 // [main-thread] Stored in mOnAction. The ripple and bubble actions come with the controls that
 // need them.
-void PlainClickAction(IControl* control);       // a 100 ms animation of PlainAnimationStep
-void PlainAnimationStep(IControl* control);     // finishes once the elapsed fraction exceeds 1
-inline constexpr int kClickAnimationMs = 100;   // click ripple and menu states
+void PlainClickAction(IControl* control);      // a 100 ms animation of PlainAnimationStep
+void PlainAnimationStep(IControl* control);    // finishes once the elapsed fraction exceeds 1
+inline constexpr int kClickAnimationMs = 100;  // click ripple and menu states
 
 }  // namespace iplug::igraphics

@@ -90,13 +90,7 @@ void IGraphics::AttachBackground(IControl* control, bool prepare)
   if (!control)
     return;
   PrepareAndBind(control, prepare);
-  std::vector<IControl*> rest;
-  for (int i = 0; i < mControlList.GetSize(); ++i)
-    rest.push_back(mControlList.Get(i));
-  mControlList.DeleteAllItems(false);
-  mControlList.Add(control);
-  for (IControl* c : rest)
-    mControlList.Add(c);
+  mControlList.Insert(0, control);
   RefreshHoverIndex();
 }
 
@@ -165,9 +159,8 @@ void IGraphics::ForgetControl(IControl* control)
   }
   // Its gestures end with it; the other captured controls lost their capture above and end
   // theirs too.
-  EndGestures([&](const IOpenGesture& g) {
-    return g.control == control || (captured && g.control != mMenuTarget);
-  });
+  EndGestures([&](const IOpenGesture& g)
+              { return g.control == control || (captured && g.control != mMenuTarget); });
   if (mHoverControl == control)
   {
     mHoverControl = nullptr;
@@ -239,8 +232,9 @@ void IGraphics::DeleteAll(bool withPlatform)
   mHoverIndex = -1;
   mEntryTarget = nullptr;
   mMenuTarget = nullptr;
-  for (ESpecialControl which : {ESpecialControl::kPopupMenu, ESpecialControl::kTextEntry,
-                                ESpecialControl::kCornerResizer, ESpecialControl::kFrameTimeDisplay})
+  for (ESpecialControl which :
+       {ESpecialControl::kPopupMenu, ESpecialControl::kTextEntry, ESpecialControl::kCornerResizer,
+        ESpecialControl::kFrameTimeDisplay})
     DeleteSpecialControl(which);
   mValueBubbles.DeleteAllItems(true);
   mTagToControl.clear();
@@ -389,18 +383,22 @@ void IGraphics::ForAllControlsInGroup(const char* group, const std::function<voi
 {
   if (!group || !*group)
     return;
-  ForListedControls([&](IControl* c) {
-    if (std::strcmp(c->mGroupName.Get(), group) == 0)
-      func(c);
-  });
+  ForListedControls(
+      [&](IControl* c)
+      {
+        if (std::strcmp(c->mGroupName.Get(), group) == 0)
+          func(c);
+      });
 }
 
 void IGraphics::ForControlsOfParam(int paramIdx, const std::function<void(IControl*)>& func)
 {
-  ForListedControls([&](IControl* c) {
-    if (c->ValueIndexForParam(paramIdx) >= 0)
-      func(c);
-  });
+  ForListedControls(
+      [&](IControl* c)
+      {
+        if (c->ValueIndexForParam(paramIdx) >= 0)
+          func(c);
+      });
 }
 
 void IGraphics::HideControlsOfParam(int paramIdx, bool hide)
@@ -427,11 +425,13 @@ void IGraphics::TickAllControls()
 
 void IGraphics::AssignParamNameToolTips()
 {
-  ForListedControls([](IControl* c) {
-    // A control without values is unbound.
-    if (const IParam* param = c->LinkedParam(0))
-      c->mTooltipText.Set(param->NameString());
-  });
+  ForListedControls(
+      [](IControl* c)
+      {
+        // A control without values is unbound.
+        if (const IParam* param = c->LinkedParam(0))
+          c->mTooltipText.Set(param->NameString());
+      });
 }
 
 void IGraphics::UpdatePeers(IControl* caller, int valIdx)
@@ -440,15 +440,17 @@ void IGraphics::UpdatePeers(IControl* caller, int valIdx)
   if (paramIdx < 0)
     return;
   const double value = caller->NormalizedValue(valIdx);
-  ForListedControls([&](IControl* c) {
-    if (c == caller)
-      return;
-    for (int j = 0; j < c->NValues(); ++j)
-    {
-      if (c->LinkedParamIdx(j) == paramIdx)
-        c->ApplyDelegateValue(value, j);
-    }
-  });
+  ForListedControls(
+      [&](IControl* c)
+      {
+        if (c == caller)
+          return;
+        for (int j = 0; j < c->NValues(); ++j)
+        {
+          if (c->LinkedParamIdx(j) == paramIdx)
+            c->ApplyDelegateValue(value, j);
+        }
+      });
 }
 
 int IGraphics::RecordParamUnderPoint(float x, float y)
@@ -482,7 +484,8 @@ void IGraphics::SetSizeAndScale(int width, int height, float drawScale, bool nee
   mEditorHeight = height;
   if (mResizeHandle)
     mResizeHandle->OnScaleChanged();
-  const int pixelWidth = static_cast<int>(static_cast<int>(width * mUserScale) * WindowScaleFactor());
+  const int pixelWidth =
+      static_cast<int>(static_cast<int>(width * mUserScale) * WindowScaleFactor());
   const int pixelHeight =
       static_cast<int>(static_cast<int>(height * mUserScale) * WindowScaleFactor());
   ResizeNativeView(
@@ -584,7 +587,10 @@ bool DispatchKeyUp(IGraphics& graphics, float x, float y, const IKeyPress& key)
   return graphics.DispatchKeyUp(x, y, key);
 }
 
-IControl* ControlWithTag(IGraphics& graphics, int ctrlTag) { return graphics.ControlWithTag(ctrlTag); }
+IControl* ControlWithTag(IGraphics& graphics, int ctrlTag)
+{
+  return graphics.ControlWithTag(ctrlTag);
+}
 
 int ListedControlCount(const IGraphics& graphics) { return graphics.NControls(); }
 

@@ -61,7 +61,7 @@ public:
 
   // ---- Frames (backend) ---------------------------------------------------------------------
   virtual void StartFrame(float scale);  // records the frame time for the frame-time display
-  virtual void OnDrawingLayerReady(void* layer) {}
+  virtual void OnDrawingLayerReady(void* /*layer*/) {}
   virtual void OnDrawingLayerReleased() {}
   virtual void FinishFrame() {}
 
@@ -81,7 +81,7 @@ public:
   virtual void SyncDrawTarget() {}  // draw into the top layer, or the frame without layers
   virtual void PathReset() = 0;
   virtual void ApplyTransform(const IAffineTransform& matrix) = 0;
-  virtual void AfterControlDrawn(const IRECT& clippedArea) {}
+  virtual void AfterControlDrawn(const IRECT& /*clippedArea*/) {}
   // In 1x units under the device scale and layer offset, unaffected by the user transform.
   virtual void SetClipRect(const IRECT& r) = 0;
 
@@ -103,7 +103,7 @@ public:
   virtual ~IGraphics();
   virtual bool HasTouchInput() { return false; }
   virtual float WindowScaleFactor() { return 1.f; }
-  virtual void ResizeNativeView(bool parentHasResized) {}
+  virtual void ResizeNativeView(bool /*parentHasResized*/) {}
   virtual void ResizeDrawSurface() {}
   virtual int SystemAppearance() { return 0; }
   virtual void EnableTaggedEventKind(int kind);
@@ -129,7 +129,7 @@ public:
   void MarkAllControlsClean();
   int NControls() const { return mControlList.GetSize(); }
   IControl* GetControl(int index) const { return mControlList.Get(index); }  // null outside
-  int ControlIndex(const IControl* control) const;  // -1 when not listed
+  int ControlIndex(const IControl* control) const;                           // -1 when not listed
   // Whether the control is still owned here (listed, special or a bubble).
   bool HoldsControl(const IControl* control) const;
   bool ControlIsCaptured(const IControl* control) const;
@@ -269,14 +269,14 @@ public:
   void DispatchTaggedEvent(const ITaggedEventInfo& info);
 
   // ---- Fields ----------------------------------------------------------------------------------
-  WDL_PointerList<IControl> mControlList;                // owned, drawing order
-  std::unordered_map<int, IControl*> mTagToControl;      // borrowed from the list
-  IControl* mResizeHandle = nullptr;                     // owned
-  WDL_PointerList<IControl> mValueBubbles;               // owned
-  IControl* mMenuControl = nullptr;                      // owned; null: native menus
-  IControl* mFrameTimeDisplay = nullptr;                 // owned
-  IControl* mEntryControl = nullptr;                     // owned; null: native text fields
-  IPopupMenu mValueMenu;                                 // reused for prompts and context menus
+  WDL_PointerList<IControl> mControlList;            // owned, drawing order
+  std::unordered_map<int, IControl*> mTagToControl;  // borrowed from the list
+  IControl* mResizeHandle = nullptr;                 // owned
+  WDL_PointerList<IControl> mValueBubbles;           // owned
+  IControl* mMenuControl = nullptr;                  // owned; null: native menus
+  IControl* mFrameTimeDisplay = nullptr;             // owned
+  IControl* mEntryControl = nullptr;                 // owned; null: native text fields
+  IPopupMenu mValueMenu;                             // reused for prompts and context menus
   WDL_StringBuf mSharedResourceFolder;
   int32_t mCursorKind = 0;
   int32_t mEditorWidth;
@@ -335,7 +335,6 @@ private:
   // The graphics object counts itself as a user of the bitmap and SVG caches while it lives.
   static void RegisterCacheUser();
   static void ReleaseCacheUser();
-  void ResetValueMenu();
   void PrepareAndBind(IControl* control, bool prepare);
   // Clears every reference to the control: captures, hover, targets, tag, open gestures.
   void ForgetControl(IControl* control);

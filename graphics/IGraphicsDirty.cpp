@@ -18,22 +18,26 @@ bool IGraphics::IsDirty(IRECTList& rects)
 {
   if (mDisplayTick)
     mDisplayTick();
-  ForAllControls([](IControl* c) {
-    if (c->mAnimationStep)
-    {
-      // Copied: the step may finish the animation and so destroy the function it runs in.
-      IAnimationFunction step = c->mAnimationStep;
-      step(c);
-    }
-  });
+  ForAllControls(
+      [](IControl* c)
+      {
+        if (c->mAnimationStep)
+        {
+          // Copied: the step may finish the animation and so destroy the function it runs in.
+          IAnimationFunction step = c->mAnimationStep;
+          step(c);
+        }
+      });
   bool dirty = false;
-  ForAllControls([&](IControl* c) {
-    if (c->NeedsRedraw())
-    {
-      rects.Add(c->mBounds.GetPadded(kDirtyMargin));
-      dirty = true;
-    }
-  });
+  ForAllControls(
+      [&](IControl* c)
+      {
+        if (c->NeedsRedraw())
+        {
+          rects.Add(c->mBounds.GetPadded(kDirtyMargin));
+          dirty = true;
+        }
+      });
   return dirty;
 }
 

@@ -75,7 +75,10 @@ IControl* IGraphics::FindControlAt(bool capture, bool hover, uint64_t touchId, f
   return result;
 }
 
-IControl* IGraphics::ControlForEvent(float x, float y) { return FindControlAt(false, false, 0, x, y); }
+IControl* IGraphics::ControlForEvent(float x, float y)
+{
+  return FindControlAt(false, false, 0, x, y);
+}
 
 // ---- Gestures and captures ----------------------------------------------------------------------
 
@@ -146,9 +149,9 @@ void IGraphics::DispatchMouseDown(const std::vector<IMouseInfo>& points)
     if (p.ms.R && paramIdx >= 0)
     {
       ClearMouseCapture();
-      ResetValueMenu();
+      mValueMenu.Clear();
       control->FillContextMenu(mValueMenu);
-      if (mValueMenu.NItems() > 0 && HoldsControl(control))
+      if (mValueMenu.NEntries() > 0 && HoldsControl(control))
         OpenMenuFor(*control, mValueMenu, IRECT(p.x, p.y, p.x, p.y), -1, true);
       return;
     }
@@ -168,7 +171,8 @@ void IGraphics::DispatchMouseUp(const std::vector<IMouseInfo>& points)
     IControl* control = it->second;
     control->OnMouseReleased(p.x, p.y, p.ms);
     // The handler may have removed the control (its gestures ended then) or dropped every capture.
-    EndGestures([&](const IOpenGesture& g) { return g.control == control && g.touchId == touchId; });
+    EndGestures([&](const IOpenGesture& g)
+                { return g.control == control && g.touchId == touchId; });
     mCapturedControls.erase(touchId);
   }
 
@@ -218,7 +222,8 @@ void IGraphics::DispatchTouchCancel(const std::vector<IMouseInfo>& points)
       continue;
     IControl* control = it->second;
     control->OnTouchAborted(p.x, p.y, p.ms);
-    EndGestures([&](const IOpenGesture& g) { return g.control == control && g.touchId == touchId; });
+    EndGestures([&](const IOpenGesture& g)
+                { return g.control == control && g.touchId == touchId; });
     mCapturedControls.erase(touchId);
   }
 }

@@ -29,9 +29,9 @@ struct IOffscreenLayer
 {
   std::unique_ptr<APIBitmap> mBitmap;  // owned
   IControl* mOwner = nullptr;          // borrowed; null without owner
-  IRECT mOwnerBounds;                  // the owner's bounds when made (kept current by IsLayerValid)
-  IRECT mRect;                         // editor units, aligned to device pixels
-  bool mInvalid = false;               // the content must be redrawn
+  IRECT mOwnerBounds;     // the owner's bounds when made (kept current by IsLayerValid)
+  IRECT mRect;            // editor units, aligned to device pixels
+  bool mInvalid = false;  // the content must be redrawn
 };
 
 using ILayerPtr = std::unique_ptr<IOffscreenLayer>;

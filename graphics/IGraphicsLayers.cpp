@@ -35,10 +35,8 @@ void IGraphics::BeginLayer(IControl* owner, const IRECT& r, bool memoryBacked)
   const IRECT aligned = r.GetPixelAligned(scale);
   // At least one pixel each way: an empty rectangle (a control before its bounds are set) still
   // gets a surface to draw into.
-  const int pixelWidth =
-      std::max(1, static_cast<int>(std::ceil(std::ceil(aligned.W()) * scale)));
-  const int pixelHeight =
-      std::max(1, static_cast<int>(std::ceil(std::ceil(aligned.H()) * scale)));
+  const int pixelWidth = std::max(1, static_cast<int>(std::ceil(std::ceil(aligned.W()) * scale)));
+  const int pixelHeight = std::max(1, static_cast<int>(std::ceil(std::ceil(aligned.H()) * scale)));
   auto* layer = new IOffscreenLayer;
   layer->mBitmap.reset(
       NewOffscreenBitmap(pixelWidth, pixelHeight, memoryBacked, mBackingScale, mUserScale));

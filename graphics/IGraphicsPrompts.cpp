@@ -15,26 +15,16 @@
 namespace iplug::igraphics
 {
 
-void IGraphics::ResetValueMenu()
-{
-  mValueMenu.Clear();
-  mValueMenu.SetPrefix(0);
-  mValueMenu.SetMultiCheck(false);
-  // Nothing reads the chosen index before a presenter sets it; -1 says "none" until then.
-  mValueMenu.SetChosenItemIdx(-1);
-}
-
 IParam* IGraphics::PromptForValue(IControl& control, const IRECT& bounds, int valIdx)
 {
   IParam* param = control.LinkedParam(valIdx);
   if (!param)
     return nullptr;
-  const bool enumerated =
-      param->Kind() == IParam::kKindEnum ||
-      (param->Kind() == IParam::kKindBool && param->CountDisplayTexts() > 0);
+  const bool enumerated = param->Kind() == IParam::kKindEnum ||
+                          (param->Kind() == IParam::kKindBool && param->CountDisplayTexts() > 0);
   if (enumerated)
   {
-    ResetValueMenu();
+    mValueMenu.Clear();
     WDL_StringBuf current;
     param->WriteValueText(param->Value(), false, current, true);
     for (int i = 0; i < param->CountDisplayTexts(); ++i)
@@ -118,11 +108,11 @@ void IGraphics::OpenContextMenuAt(int index, float x, float y)
 
 void IGraphics::OpenContextMenuFor(IControl* control, float x, float y)
 {
-  ResetValueMenu();
+  mValueMenu.Clear();
   if (!control)
     return;
   control->FillContextMenu(mValueMenu);
-  if (mValueMenu.NItems() > 0 && HoldsControl(control))
+  if (mValueMenu.NEntries() > 0 && HoldsControl(control))
     OpenMenuFor(*control, mValueMenu, IRECT(x, y, x, y), -1, true);
 }
 
@@ -154,7 +144,7 @@ void IGraphics::ApplyMenuResult(IPopupMenu* chosen)
   const bool isContext = mMenuIsContext;
   mMenuTarget = nullptr;
   // A dismissed menu gives no menu at all; a menu without a chosen entry counts as dismissed.
-  const int chosenIdx = chosen ? chosen->GetChosenItemIdx() : -1;
+  const int chosenIdx = chosen ? chosen->GetChosenIndex() : -1;
   if (isContext)
     target->OnContextMenuChoice(chosenIdx);
   else

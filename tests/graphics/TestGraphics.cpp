@@ -56,18 +56,16 @@ void TestGraphics::ReadLayerPixels(const IOffscreenLayer& layer, WDL_TypedBuf<ui
 
 IPopupMenu* TestGraphics::OpenNativeMenu(IPopupMenu& menu, const IRECT& bounds, bool& isAsync)
 {
-  Log("menu '" + std::string(menu.GetTitle()) + "' " + std::to_string(menu.NItems()) + " at " +
+  Log("menu '" + std::string(menu.GetTitle()) + "' " + std::to_string(menu.NEntries()) + " at " +
       Rect(bounds));
   mLastMenu = &menu;
   isAsync = mMenuAsync;
   if (mDuringMenu)
     mDuringMenu();
-  if (isAsync || mMenuChoice < 0 || mMenuChoice >= menu.NItems())
+  if (isAsync || mMenuChoice < 0 || mMenuChoice >= menu.NEntries())
     return nullptr;
   // As a native menu answers: the chosen index set on the menu and its choice function called.
-  menu.SetChosenItemIdx(mMenuChoice);
-  menu.ExecFunction();
-  return &menu;
+  return menu.Choose(mMenuChoice);
 }
 
 // ---- TestControl --------------------------------------------------------------------------------
@@ -89,10 +87,7 @@ void TestControl::Event(const std::string& what)
   }
 }
 
-void TestControl::DrawSelf(IGraphics& g)
-{
-  static_cast<TestGraphics&>(g).Log("draw " + mName);
-}
+void TestControl::DrawSelf(IGraphics& g) { static_cast<TestGraphics&>(g).Log("draw " + mName); }
 
 void TestControl::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
@@ -107,7 +102,7 @@ void TestControl::FillContextMenu(IPopupMenu& menu)
 
 void TestControl::OnMenuChoice(IPopupMenu* menu, int valIdx)
 {
-  Event(std::string("menu ") + (menu ? std::to_string(menu->GetChosenItemIdx()) : "null") + " " +
+  Event(std::string("menu ") + (menu ? std::to_string(menu->GetChosenIndex()) : "null") + " " +
         std::to_string(valIdx));
   IControl::OnMenuChoice(menu, valIdx);
 }

@@ -162,8 +162,8 @@ public:
   void OpenNativeTextField(int paramIdx, const IText&, const IRECT&, int maxLength,
                            const char* text) override
   {
-    Log("text field " + std::to_string(paramIdx) + " " + std::to_string(maxLength) + " '" +
-        text + "'");
+    Log("text field " + std::to_string(paramIdx) + " " + std::to_string(maxLength) + " '" + text +
+        "'");
   }
   // Shows nothing: answers with mMenuAnswer (null: dismissed).
   IPopupMenu* OpenNativeMenu(IPopupMenu& menu, const IRECT& bounds, bool& isAsync) override;
