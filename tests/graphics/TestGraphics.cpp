@@ -31,10 +31,10 @@ int TestDelegate::OpenGestures() const
   return unbalanced;
 }
 
-std::vector<std::string> TestGraphics::LogOf(const std::string& prefix) const
+std::vector<std::string> Filter(const std::vector<std::string>& log, const std::string& prefix)
 {
   std::vector<std::string> found;
-  for (const std::string& entry : mLog)
+  for (const std::string& entry : log)
   {
     if (entry.rfind(prefix, 0) == 0)
       found.push_back(entry);

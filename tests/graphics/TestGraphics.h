@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CFRunLoop.h"
 #include "IControl.h"
 #include "IGEditorDelegate.h"
 #include "IGraphics.h"
@@ -29,6 +30,25 @@ inline std::string Rect(const IRECT& r)
 {
   return Num(r.L) + " " + Num(r.T) + " " + Num(r.R) + " " + Num(r.B);
 }
+
+// The entries of a log that start with prefix, in order.
+std::vector<std::string> Filter(const std::vector<std::string>& log, const std::string& prefix);
+
+// The steady clock of animations and frame times, stepped by the test while it lives.
+class ScriptedClock
+{
+public:
+  ScriptedClock() { CFCompatSetClock(&Read, this); }
+  ~ScriptedClock() { CFCompatSetClock(nullptr, nullptr); }
+  ScriptedClock(const ScriptedClock&) = delete;
+  ScriptedClock& operator=(const ScriptedClock&) = delete;
+
+  void AdvanceMs(double ms) { mSeconds += ms / 1000.0; }
+
+private:
+  static double Read(void* self) { return static_cast<ScriptedClock*>(self)->mSeconds; }
+  double mSeconds = 1000.0;
+};
 
 // The delegate side: parameters, and the gestures and values the editor sends.
 class TestDelegate : public IGEditorDelegate
@@ -84,7 +104,7 @@ public:
 
   void Log(std::string entry) { mLog.push_back(std::move(entry)); }
   // The log entries starting with prefix, in order.
-  std::vector<std::string> LogOf(const std::string& prefix) const;
+  std::vector<std::string> LogOf(const std::string& prefix) const { return Filter(mLog, prefix); }
 
   // ---- Recording backend ----
   void StartFrame(float scale) override
