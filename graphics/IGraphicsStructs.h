@@ -243,14 +243,19 @@ public:
   void PixelAlign(float scale);
 
   // Rewrites the list to cover exactly the same area with fewer rectangles that do not overlap.
+  // Rectangles without area (empty, zero-width or zero-height) cover nothing and are dropped.
   void Optimize();
 
   // True when a or b is empty, or when the two share a full edge length and touch or overlap
   // along it, so that their union is exactly the area of both.
   static bool CanMerge(const IRECT& a, const IRECT& b);
-  // Cuts the part of r outside i (which covers one corner of r) into two rectangles: r becomes
-  // one, the other is appended to the list.
-  static void SplitCorner(std::vector<IRECT>& list, const IRECT& i, IRECT& r);
+  // Cuts the part of list[index] outside i (which covers one corner of it) into two rectangles:
+  // list[index] becomes one, the other is appended to the list.
+  static void SplitCorner(std::vector<IRECT>& list, const IRECT& i, int index);
+  // Takes the band i (spanning the full width or the full height of list[index]) out of
+  // list[index]: it keeps the piece before the band, and the piece beyond the band, when the
+  // band does not reach the far side, is appended.
+  static void SubtractBand(std::vector<IRECT>& list, const IRECT& i, int index);
 
   std::vector<IRECT> mRects;
 };
