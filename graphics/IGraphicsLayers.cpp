@@ -6,6 +6,7 @@
 
 #include "IControl.h"
 #include "IGraphics.h"
+#include "IShadowKernels.h"
 
 namespace iplug::igraphics
 {
@@ -136,6 +137,25 @@ void IGraphics::DrawLayerRotated(const ILayerPtr& layer, double angleDegrees)
   DrawBitmapRotated(LayerHandle(*layer), layer->mRect.MW(), layer->mRect.MH(), angleDegrees,
                     nullptr);
   RestoreTransformState();
+}
+
+void IGraphics::ApplyLayerDropShadow(ILayerPtr& layer, const IDropShadow& shadow)
+{
+  if (!layer || !layer->mBitmap)
+    return;
+  WDL_TypedBuf<uint8_t> data;
+  ReadLayerPixels(*layer, data);
+  if (data.GetSize() == 0)
+    return;
+  const APIBitmap& bitmap = *layer->mBitmap;
+  const IShadowKernel kernel =
+      MakeShadowKernel(shadow.mBlurSize, bitmap.GetScale() * bitmap.GetDrawScale());
+  // Which way the rows run does not matter: each row's blur lands in the column of its own row.
+  std::vector<uint8_t> pixels(data.Get(), data.Get() + data.GetSize());
+  if (!BlurShadowAlpha(kernel, pixels, bitmap.GetWidth(), bitmap.GetHeight(), AlphaByteIndex()))
+    return;
+  std::copy(pixels.begin(), pixels.end(), data.Get());
+  CompositeShadowMask(*layer, data, shadow);
 }
 
 // ---- Clip ---------------------------------------------------------------------------------------
