@@ -484,12 +484,7 @@ void IGraphics::SetSizeAndScale(int width, int height, float drawScale, bool nee
   mEditorHeight = height;
   if (mResizeHandle)
     mResizeHandle->OnScaleChanged();
-  const int pixelWidth =
-      static_cast<int>(static_cast<int>(width * mUserScale) * WindowScaleFactor());
-  const int pixelHeight =
-      static_cast<int>(static_cast<int>(height * mUserScale) * WindowScaleFactor());
-  ResizeNativeView(
-      mEditorDelegate->ResizeRequestFromEditor(pixelWidth, pixelHeight, needsPlatformResize));
+  RequestPlatformResize(needsPlatformResize);
   ForAllControls([](IControl* c) { c->OnBoundsChanged(); });
   MarkAllControlsDirty();
   ResizeDrawSurface();
@@ -498,16 +493,23 @@ void IGraphics::SetSizeAndScale(int width, int height, float drawScale, bool nee
     mEditorDelegate->BuildEditorLayout(this);
 }
 
+void IGraphics::RequestPlatformResize(bool needsPlatformResize)
+{
+  // Each side times the draw scale, truncated, times the window's own factor, truncated again.
+  const int pixelWidth =
+      static_cast<int>(static_cast<int>(mEditorWidth * mUserScale) * WindowScaleFactor());
+  const int pixelHeight =
+      static_cast<int>(static_cast<int>(mEditorHeight * mUserScale) * WindowScaleFactor());
+  ResizeNativeView(
+      mEditorDelegate->ResizeRequestFromEditor(pixelWidth, pixelHeight, needsPlatformResize));
+}
+
 void IGraphics::ApplyScreenScale(float screenScale)
 {
   if (!std::isfinite(screenScale) || screenScale <= 0.f)
     return;
   mBackingScale = screenScale;
-  const int pixelWidth =
-      static_cast<int>(static_cast<int>(mEditorWidth * mUserScale) * WindowScaleFactor());
-  const int pixelHeight =
-      static_cast<int>(static_cast<int>(mEditorHeight * mUserScale) * WindowScaleFactor());
-  ResizeNativeView(mEditorDelegate->ResizeRequestFromEditor(pixelWidth, pixelHeight, true));
+  RequestPlatformResize(true);
   ForAllControls([](IControl* c) { c->OnScaleChanged(); });
   MarkAllControlsDirty();
   ResizeDrawSurface();

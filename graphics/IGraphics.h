@@ -341,12 +341,17 @@ private:
   // Deletes every control; withPlatform makes the virtual calls, which the destructor must not.
   void DeleteAll(bool withPlatform);
   void RefreshHoverIndex();
+  // Asks the delegate for the editor's pixel size and hands its answer to the view.
+  void RequestPlatformResize(bool needsPlatformResize);
   void ShowCursorIfHidden();
   // Drops the captures; ends the gestures of every control but the menu target's (handed on).
   void DropCaptures();
   // Ends (once) the open gestures that match.
   void EndGestures(const std::function<bool(const IOpenGesture&)>& match);
   void BeginGestures(IControl* control, uint64_t touchId);
+  // The captured records of points get the handler, then their gestures and captures end.
+  using ITouchHandler = void (IControl::*)(float x, float y, const IMouseMod& mod);
+  void EndTouches(const std::vector<IMouseInfo>& points, ITouchHandler handler);
   void UpdateHover(IControl* control, float x, float y, const IMouseMod& mod);
   IControl* ControlForEvent(float x, float y);  // no capture, no hover
   void ApplyClip(const IRECT& r);

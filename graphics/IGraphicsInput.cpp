@@ -160,7 +160,7 @@ void IGraphics::DispatchMouseDown(const std::vector<IMouseInfo>& points)
   }
 }
 
-void IGraphics::DispatchMouseUp(const std::vector<IMouseInfo>& points)
+void IGraphics::EndTouches(const std::vector<IMouseInfo>& points, ITouchHandler handler)
 {
   for (const IMouseInfo& p : points)
   {
@@ -169,12 +169,17 @@ void IGraphics::DispatchMouseUp(const std::vector<IMouseInfo>& points)
     if (it == mCapturedControls.end())
       continue;
     IControl* control = it->second;
-    control->OnMouseReleased(p.x, p.y, p.ms);
+    (control->*handler)(p.x, p.y, p.ms);
     // The handler may have removed the control (its gestures ended then) or dropped every capture.
     EndGestures([&](const IOpenGesture& g)
                 { return g.control == control && g.touchId == touchId; });
     mCapturedControls.erase(touchId);
   }
+}
+
+void IGraphics::DispatchMouseUp(const std::vector<IMouseInfo>& points)
+{
+  EndTouches(points, &IControl::OnMouseReleased);
 
   if (mCornerResizeActive)
   {
@@ -214,18 +219,7 @@ void IGraphics::DispatchMouseDrag(const std::vector<IMouseInfo>& points)
 
 void IGraphics::DispatchTouchCancel(const std::vector<IMouseInfo>& points)
 {
-  for (const IMouseInfo& p : points)
-  {
-    const uint64_t touchId = p.ms.touchID;
-    auto it = mCapturedControls.find(touchId);
-    if (it == mCapturedControls.end())
-      continue;
-    IControl* control = it->second;
-    control->OnTouchAborted(p.x, p.y, p.ms);
-    EndGestures([&](const IOpenGesture& g)
-                { return g.control == control && g.touchId == touchId; });
-    mCapturedControls.erase(touchId);
-  }
+  EndTouches(points, &IControl::OnTouchAborted);
 }
 
 void IGraphics::ResizeFromCorner(float x, float y)

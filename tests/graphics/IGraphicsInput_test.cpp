@@ -46,6 +46,18 @@ protected:
     mGraphics.AttachSpecialControl(which, control);
     return control;
   }
+  // "mode", bound to the enumerated parameter 1, prompts for its value when pressed.
+  TestControl* AddPromptingOnPress()
+  {
+    TestControl* mode = Add("mode", IRECT(0, 0, 50, 50), 1);
+    mode->mNoValuePrompt = false;
+    mode->mAfter = [](TestControl* c, const std::string& e)
+    {
+      if (e.rfind("down", 0) == 0)
+        c->PromptForValue(0);
+    };
+    return mode;
+  }
   void Click(float x, float y)
   {
     mGraphics.DispatchMouseDown({At(x, y)});
@@ -170,13 +182,7 @@ TEST_F(IGraphicsInputTest, PressDragReleaseIsOneGestureAroundTheValues)
 
 TEST_F(IGraphicsInputTest, PressIntoAValueMenuBeginsChoosesAndEndsOnce)
 {
-  TestControl* mode = Add("mode", IRECT(0, 0, 50, 50), 1);
-  mode->mNoValuePrompt = false;
-  mode->mAfter = [](TestControl* c, const std::string& e)
-  {
-    if (e.rfind("down", 0) == 0)
-      c->PromptForValue(0);
-  };
+  TestControl* mode = AddPromptingOnPress();
   mGraphics.mMenuChoice = 2;
   Click(10, 10);
   EXPECT_EQ(Host(), (std::vector<std::string>{"begin 1", "set 1 1", "end 1"}));
@@ -286,14 +292,8 @@ TEST_F(IGraphicsInputTest, ControlRemovingItselfOnReleaseIsNotTouchedAgain)
 
 TEST_F(IGraphicsInputTest, ControlRemovedByItsMenuActionIsNotTouchedAgain)
 {
-  TestControl* mode = Add("mode", IRECT(0, 0, 50, 50), 1);
-  mode->mNoValuePrompt = false;
+  TestControl* mode = AddPromptingOnPress();
   mode->mOnAction = [this](IControl* c) { mGraphics.RemoveControl(c); };
-  mode->mAfter = [](TestControl* c, const std::string& e)
-  {
-    if (e.rfind("down", 0) == 0)
-      c->PromptForValue(0);
-  };
   mGraphics.mMenuChoice = 0;
   mode->ApplyDelegateValue(1.0, 0);
   Click(10, 10);
@@ -337,13 +337,7 @@ TEST_F(IGraphicsInputTest, BusyCanvasMenuEndsThePromptAtOnce)
   Special(ESpecialControl::kPopupMenu, "menu", IRECT());
   mGraphics.mCanvasMenuIsOpen = [] { return false; };
   mGraphics.mCanvasMenuOpen = [](IPopupMenu&, const IRECT&) { return false; };
-  TestControl* mode = Add("mode", IRECT(0, 0, 50, 50), 1);
-  mode->mNoValuePrompt = false;
-  mode->mAfter = [](TestControl* c, const std::string& e)
-  {
-    if (e.rfind("down", 0) == 0)
-      c->PromptForValue(0);
-  };
+  TestControl* mode = AddPromptingOnPress();
   mGraphics.DispatchMouseDown({At(10, 10)});
   EXPECT_EQ(mGraphics.mMenuTarget, nullptr);
   EXPECT_EQ(Filter(mEvents, "mode menu"), (std::vector<std::string>{"mode menu null 0"}));
@@ -360,13 +354,7 @@ TEST_F(IGraphicsInputTest, CanvasMenuResultArrivesLaterAndEndsThePressGestures)
     shown = &menu;
     return true;
   };
-  TestControl* mode = Add("mode", IRECT(0, 0, 50, 50), 1);
-  mode->mNoValuePrompt = false;
-  mode->mAfter = [](TestControl* c, const std::string& e)
-  {
-    if (e.rfind("down", 0) == 0)
-      c->PromptForValue(0);
-  };
+  TestControl* mode = AddPromptingOnPress();
   mGraphics.DispatchMouseDown({At(10, 10)});
   ASSERT_NE(shown, nullptr);
   mGraphics.DispatchMouseUp({At(10, 10)});  // reaches the menu control, not the knob
