@@ -10,11 +10,6 @@ using namespace iplug::igraphics::test;
 
 namespace
 {
-IMouseInfo At(float x, float y, float dX = 0.f, float dY = 0.f)
-{
-  return IMouseInfo{x, y, dX, dY, IMouseMod()};
-}
-
 IMouseInfo RightAt(float x, float y)
 {
   IMouseInfo info = At(x, y);
@@ -182,7 +177,7 @@ TEST_F(IGraphicsInputTest, PressDragReleaseIsOneGestureAroundTheValues)
 
 TEST_F(IGraphicsInputTest, PressIntoAValueMenuBeginsChoosesAndEndsOnce)
 {
-  TestControl* mode = AddPromptingOnPress();
+  AddPromptingOnPress();
   mGraphics.mMenuChoice = 2;
   Click(10, 10);
   EXPECT_EQ(Host(), (std::vector<std::string>{"begin 1", "set 1 1", "end 1"}));
@@ -337,7 +332,7 @@ TEST_F(IGraphicsInputTest, BusyCanvasMenuEndsThePromptAtOnce)
   Special(ESpecialControl::kPopupMenu, "menu", IRECT());
   mGraphics.mCanvasMenuIsOpen = [] { return false; };
   mGraphics.mCanvasMenuOpen = [](IPopupMenu&, const IRECT&) { return false; };
-  TestControl* mode = AddPromptingOnPress();
+  AddPromptingOnPress();
   mGraphics.DispatchMouseDown({At(10, 10)});
   EXPECT_EQ(mGraphics.mMenuTarget, nullptr);
   EXPECT_EQ(Filter(mEvents, "mode menu"), (std::vector<std::string>{"mode menu null 0"}));
@@ -354,7 +349,7 @@ TEST_F(IGraphicsInputTest, CanvasMenuResultArrivesLaterAndEndsThePressGestures)
     shown = &menu;
     return true;
   };
-  TestControl* mode = AddPromptingOnPress();
+  AddPromptingOnPress();
   mGraphics.DispatchMouseDown({At(10, 10)});
   ASSERT_NE(shown, nullptr);
   mGraphics.DispatchMouseUp({At(10, 10)});  // reaches the menu control, not the knob

@@ -31,6 +31,12 @@ inline std::string Rect(const IRECT& r)
   return Num(r.L) + " " + Num(r.T) + " " + Num(r.R) + " " + Num(r.B);
 }
 
+// One mouse record at (x, y), moved by (dX, dY), without buttons or modifiers.
+inline IMouseInfo At(float x, float y, float dX = 0.f, float dY = 0.f)
+{
+  return IMouseInfo{x, y, dX, dY, IMouseMod()};
+}
+
 // The entries of a log that start with prefix, in order.
 std::vector<std::string> Filter(const std::vector<std::string>& log, const std::string& prefix);
 
