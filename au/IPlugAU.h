@@ -190,7 +190,9 @@ public:
   // ---- MIDI output and latency ------------------------------------------------------------------
   // Short messages wait for the next render, which sends them stamped with its own time stamp:
   // a message's offset counts from the start of the block it belongs to.
-  bool EmitMidiMsg(const IMidiMsg& msg) override;                  // [any-thread: one producer]
+  bool EmitMidiMsg(const IMidiMsg& msg) override;  // [any-thread: one producer]
+  // A list or a message longer than the packet storage holds goes out in several callbacks, in
+  // order; no short message is split between two.
   bool EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs) override;  // [audio-thread]
   bool EmitSysexMsg(const IMidiSysex& sysex) override;             // [audio-thread]
   void ChangeLatency(int samples) override;                        // [main-thread]
@@ -241,9 +243,11 @@ protected:
   void ReleaseKeysHeldBack();                 // [audio-thread]
   bool SendMidiNow(const IMidiMsg& msg);      // [audio-thread]
 
-  // Set on a thread while it runs Render: MIDI sent from inside a render goes out at once with
-  // that render's time stamp; MIDI from other threads waits in mMidiOutQueue.
-  static thread_local bool tInRender;
+  // The unit whose Render runs on this thread (the innermost, when an upstream unit is pulled).
+  // MIDI sent from inside a unit's own render goes out at once with that render's time stamp;
+  // MIDI from anywhere else, another unit's render included, waits for the unit's next render.
+  static thread_local const IPlugAU* tRenderingUnit;
+  bool InOwnRender() const { return tRenderingUnit == this; }
 
   bool mIsInitialised = false;
   double mLastRenderSampleTime = -1.0;

@@ -153,7 +153,7 @@ void IPlugAU::ChangeLatency(int samples)
 
 bool IPlugAU::EmitMidiMsg(const IMidiMsg& msg)
 {
-  if (tInRender)
+  if (InOwnRender())
     return SendMidiNow(msg);
   return mHasMidiOutCallback.load(std::memory_order_relaxed) && mMidiOutQueue.TryPush(msg);
 }

@@ -150,10 +150,10 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
 
   struct InRender  // renders nest when an upstream unit is pulled on this thread
   {
-    const bool mOuter = tInRender;
-    InRender() { tInRender = true; }
-    ~InRender() { tInRender = mOuter; }
-  } inRender;
+    const IPlugAU* const mOuter = tRenderingUnit;
+    explicit InRender(const IPlugAU* unit) { tRenderingUnit = unit; }
+    ~InRender() { tRenderingUnit = mOuter; }
+  } inRender(this);
   mRenderBypassed = mIsBypassed.load();
 
   mRenderNotifiers.Walk(
@@ -354,7 +354,7 @@ OSStatus IPlugAU::DoMIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 
 
   // The plug-in takes MIDI on the render thread only, so its note list has one producer; a
   // message for the next block waits here, which starts it at the same sample.
-  if (tInRender)
+  if (InOwnRender())
     DeliverHostMidi(msg);
   else if (!mMidiFromHostQueue.TryPush(msg))
     return kAudioUnitErr_CannotDoInCurrentContext;

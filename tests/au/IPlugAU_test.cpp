@@ -450,6 +450,40 @@ TEST(IPlugAUMidiOutput, MessageListsGoOutWhole)
               (std::vector<Byte>{0xB0, static_cast<Byte>(i / 128), static_cast<Byte>(i % 128)}));
 }
 
+// A host's render observer on one unit that sends MIDI to a second unit: the second unit is not
+// rendering on this thread, so the message waits for its own render (which may run on another
+// thread) and the echo goes out with that render's time stamp.
+TEST(IPlugAUMidiOutput, MidiSentFromAnotherUnitsRenderWaitsForTheUnitsOwn)
+{
+  Quillotron first(InstanceInfo{}), second(InstanceInfo{});
+  struct Echo
+  {
+    std::vector<double> sampleTimes;
+    static OSStatus Record(void* user, const AudioTimeStamp* ts, UInt32, const MIDIPacketList*)
+    {
+      static_cast<Echo*>(user)->sampleTimes.push_back(ts->mSampleTime);
+      return noErr;
+    }
+  } echo;
+  const AUMIDIOutputCallbackStruct callback = {&Echo::Record, &echo};
+  ASSERT_EQ(second.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0,
+                                 &callback, sizeof(callback)),
+            noErr);
+  auto sendToSecond = [](void* refCon, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*,
+                         UInt32, UInt32, AudioBufferList*) -> OSStatus
+  {
+    if (*flags & kAudioUnitRenderAction_PreRender)
+      static_cast<Quillotron*>(refCon)->DoMIDIEvent(0x90, 60, 100, 0);
+    return noErr;
+  };
+  ASSERT_EQ(first.DoAddRenderNotify(sendToSecond, &second), noErr);
+
+  ASSERT_EQ(RenderOnce(first, 1000), noErr);
+  EXPECT_TRUE(echo.sampleTimes.empty());
+  ASSERT_EQ(RenderOnce(second, 5000), noErr);
+  EXPECT_EQ(echo.sampleTimes, std::vector<double>{5000});
+}
+
 // ---- bypass --------------------------------------------------------------------------------------
 
 class InstrumentObject : public ::testing::Test
