@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HostBuffers.h"
+#include "HostTransport.h"
 #include "HostedUnit.h"
 #include "Quillotron.h"
 #include "TestEffect.h"
@@ -787,11 +788,7 @@ TEST(IPlugAUTransport, ValuesOutOfRangeAreTreatedAsUnsaid)
   {
     HostSays host;
     c.hostSays(host);
-    HostCallbackInfo callbacks = {};
-    callbacks.hostUserData = &host;
-    callbacks.beatAndTempoProc = &HostSays::Beat;
-    callbacks.transportStateProc = &HostSays::State;
-    callbacks.musicalTimeLocationProc = &HostSays::Musical;
+    const HostCallbackInfo callbacks = HostCallbacksOf(host);
     ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0,
                                  &callbacks, sizeof(callbacks)),
               noErr);

@@ -18,102 +18,9 @@ using namespace iplug;
 
 constexpr UInt32 kBlock = 256;
 
-// Runs on the render thread only.
-struct EchoOrder
-{
-  int received = 0;
-  int fromEditor = 0;
-  int outOfOrder = 0;
-  int last = -1;
-  static OSStatus Record(void* user, const AudioTimeStamp*, UInt32, const MIDIPacketList* list)
-  {
-    auto* self = static_cast<EchoOrder*>(user);
-    const MIDIPacket* p = &list->packet[0];
-    for (UInt32 i = 0; i < list->numPackets; i++, p = MIDIPacketNext(p))
-      for (UInt16 b = 0; b + 3 <= p->length; b += 3)
-      {
-        if (p->data[b] != 0xB0)
-        {
-          self->fromEditor++;
-          continue;
-        }
-        // The host's messages carry a running number in their two data bytes.
-        const int number = p->data[b + 1] * 128 + p->data[b + 2];
-        self->outOfOrder += number <= self->last;
-        self->last = number;
-        self->received++;
-      }
-    return noErr;
-  }
-};
-
-TEST(IPlugAUThreads, RenderMidiAutomationAndIdleTicksRunTogether)
-{
-  Quillotron plug(InstanceInfo{});
-  EchoOrder echo;
-  const AUMIDIOutputCallbackStruct callback = {&EchoOrder::Record, &echo};
-  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0,
-                               &callback, sizeof(callback)),
-            noErr);
-  const UInt32 frames = kBlock;
-  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
-                               &frames, 4),
-            noErr);
-  ASSERT_EQ(plug.DoInitialize(), noErr);
-
-  std::atomic<bool> stop{false};
-  std::atomic<int> sent{0};
-  std::thread render(
-      [&]
-      {
-        HostBuffers out(2, kBlock);
-        double time = 0;
-        while (!stop.load())
-        {
-          const AudioTimeStamp ts = SampleTimeStamp(time);
-          time += kBlock;
-          AudioUnitRenderActionFlags flags = 0;
-          ASSERT_EQ(plug.DoRender(&flags, &ts, 0, kBlock, out.list()), noErr);
-        }
-      });
-  std::thread host(
-      [&]
-      {
-        for (int i = 0; i < 2000; i++)
-        {
-          // A control change (not a note: notes would fill the engine's note list) numbered i.
-          plug.DoMIDIEvent(0xB0, static_cast<UInt32>(i / 128), static_cast<UInt32>(i % 128), 0);
-          sent++;
-          plug.DoSetParameter(static_cast<AudioUnitParameterID>(i % 89), kAudioUnitScope_Global, 0,
-                              0.5f, 0);
-          if (i % 64 == 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-      });
-  for (int tick = 0; tick < 200; tick++)
-  {
-    plug.OnPeriodicIdle();
-    plug.SetParamFromEditor(8, (tick % 10) / 10.0);
-    plug.SendMidiFromEditor({0, 0xB1, 7, static_cast<uint8_t>(tick % 128)});
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  host.join();
-  std::this_thread::sleep_for(
-      std::chrono::milliseconds(20));  // the last echoes leave with a render
-  stop = true;
-  render.join();
-
-  EXPECT_EQ(echo.outOfOrder, 0);
-  EXPECT_GT(echo.received, 0);
-  EXPECT_GT(echo.fromEditor, 0);
-  EXPECT_LE(echo.received, sent.load());  // a full queue may drop, never duplicate
-}
-
-// ---- settings the host changes while renders run ----------------------------------------------------
-
-// An instrument rendering on a thread of its own, playing a note, until the test is done; the
-// test's thread is the host's calling thread.
-class RenderingInstrument : public ::testing::Test
+// An instrument rendering on a thread of its own until the test is done; the test's thread is
+// the host's calling thread.
+class IPlugAUThreads : public ::testing::Test
 {
 protected:
   static constexpr int kRenders = 200;  // renders the host's changes overlap at least
@@ -171,7 +78,79 @@ protected:
   std::atomic<int> renders{0};
 };
 
-TEST_F(RenderingInstrument, BypassSwitchedDuringRenders)
+// Runs on the render thread only.
+struct EchoOrder
+{
+  int received = 0;
+  int fromEditor = 0;
+  int outOfOrder = 0;
+  int last = -1;
+  static OSStatus Record(void* user, const AudioTimeStamp*, UInt32, const MIDIPacketList* list)
+  {
+    auto* self = static_cast<EchoOrder*>(user);
+    const MIDIPacket* p = &list->packet[0];
+    for (UInt32 i = 0; i < list->numPackets; i++, p = MIDIPacketNext(p))
+      for (UInt16 b = 0; b + 3 <= p->length; b += 3)
+      {
+        if (p->data[b] != 0xB0)
+        {
+          self->fromEditor++;
+          continue;
+        }
+        // The host's messages carry a running number in their two data bytes.
+        const int number = p->data[b + 1] * 128 + p->data[b + 2];
+        self->outOfOrder += number <= self->last;
+        self->last = number;
+        self->received++;
+      }
+    return noErr;
+  }
+};
+
+TEST_F(IPlugAUThreads, RenderMidiAutomationAndIdleTicksRunTogether)
+{
+  EchoOrder echo;
+  const AUMIDIOutputCallbackStruct callback = {&EchoOrder::Record, &echo};
+  ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0,
+                               &callback, sizeof(callback)),
+            noErr);
+  std::atomic<int> sent{0};
+  StartRendering();
+  std::thread host(
+      [&]
+      {
+        for (int i = 0; i < 2000; i++)
+        {
+          // A control change (not a note: notes would fill the engine's note list) numbered i.
+          plug.DoMIDIEvent(0xB0, static_cast<UInt32>(i / 128), static_cast<UInt32>(i % 128), 0);
+          sent++;
+          plug.DoSetParameter(static_cast<AudioUnitParameterID>(i % 89), kAudioUnitScope_Global, 0,
+                              0.5f, 0);
+          if (i % 64 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+      });
+  for (int tick = 0; tick < 200; tick++)
+  {
+    plug.OnPeriodicIdle();
+    plug.SetParamFromEditor(8, (tick % 10) / 10.0);
+    plug.SendMidiFromEditor({0, 0xB1, 7, static_cast<uint8_t>(tick % 128)});
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  host.join();
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(20));  // the last echoes leave with a render
+  TearDown();
+
+  EXPECT_EQ(echo.outOfOrder, 0);
+  EXPECT_GT(echo.received, 0);
+  EXPECT_GT(echo.fromEditor, 0);
+  EXPECT_LE(echo.received, sent.load());  // a full queue may drop, never duplicate
+}
+
+// ---- settings the host changes while renders run ----------------------------------------------------
+
+TEST_F(IPlugAUThreads, BypassSwitchedDuringRenders)
 {
   StartRendering();
   plug.DoMIDIEvent(0x90, 60, 100, 0);
@@ -253,7 +232,7 @@ HostCallbackInfo TransportRecord()
 
 // The host sets its callbacks again and again, often twice between two renders: every render
 // calls the functions of one record with that record's user data.
-TEST_F(RenderingInstrument, HostCallbacksSetDuringRendersArriveWhole)
+TEST_F(IPlugAUThreads, HostCallbacksSetDuringRendersArriveWhole)
 {
   gTransportHosts[0] = {};
   gTransportHosts[1] = {};
@@ -291,7 +270,7 @@ OSStatus MidiOutput::Receive(void* user, const AudioTimeStamp*, UInt32, const MI
   return noErr;
 }
 
-TEST_F(RenderingInstrument, MidiOutputSetDuringRendersArrivesWhole)
+TEST_F(IPlugAUThreads, MidiOutputSetDuringRendersArrivesWhole)
 {
   gMidiOutputs[0] = {};
   gMidiOutputs[1] = {};

@@ -8,6 +8,7 @@
 
 #include "AllocationCounter.h"
 #include "HostBuffers.h"
+#include "HostTransport.h"
 #include "Quillotron.h"
 #include "TestEffect.h"
 
@@ -92,11 +93,7 @@ void SetUpHost(IPlugAU& plug, Host& host)
   ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0,
                                &midiOut, sizeof(midiOut)),
             noErr);
-  HostCallbackInfo callbacks = {};
-  callbacks.hostUserData = &host;
-  callbacks.beatAndTempoProc = &Host::Beat;
-  callbacks.musicalTimeLocationProc = &Host::Musical;
-  callbacks.transportStateProc = &Host::State;
+  const HostCallbackInfo callbacks = HostCallbacksOf(host);
   ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0,
                                &callbacks, sizeof(callbacks)),
             noErr);
