@@ -30,9 +30,9 @@ public:
     mWriteSlot = mLatest.exchange(mWriteSlot | kFresh, std::memory_order_acq_rel) & kSlotMask;
   }
 
-  // [audio-thread: one reader at a time] The latest record; it stays in place until this thread
-  // reads again.
-  const T& Read()
+  // [audio-thread: one reader at a time] A copy of the latest record: a caller that is called
+  // back and reads again in the meantime still holds its own.
+  T Read()
   {
     if (mLatest.load(std::memory_order_relaxed) & kFresh)
       mReadSlot = mLatest.exchange(mReadSlot, std::memory_order_acq_rel) & kSlotMask;

@@ -82,7 +82,7 @@ private:
 
   MIDIPacketList* mList;
   size_t mSize;
-  const AUMIDIOutputCallbackStruct& mOut;
+  const AUMIDIOutputCallbackStruct mOut;
   const AudioTimeStamp* mTimeStamp;
   MIDIPacket* mPacket;
   int mListsSent = 0;
@@ -160,7 +160,7 @@ bool IPlugAU::EmitMidiMsg(const IMidiMsg& msg)
 
 bool IPlugAU::SendMidiNow(const IMidiMsg& msg)
 {
-  const AUMIDIOutputCallbackStruct& out = mMidiOutCallback.Read();
+  const AUMIDIOutputCallbackStruct out = mMidiOutCallback.Read();
   if (!out.midiOutputCallback)
     return false;
   // One message fits a list on the stack.
@@ -174,7 +174,7 @@ void IPlugAU::SendQueuedMidiOutput()
 {
   if (mMidiOutQueue.Count() == 0)
     return;
-  const AUMIDIOutputCallbackStruct& out = mMidiOutCallback.Read();
+  const AUMIDIOutputCallbackStruct out = mMidiOutCallback.Read();
   if (!out.midiOutputCallback)
     return;  // they wait for a callback
   PacketSender sender(mPacketStorage, sizeof(mPacketStorage), out, &mLastRenderTimeStamp);
@@ -189,7 +189,7 @@ void IPlugAU::SendQueuedMidiOutput()
 
 bool IPlugAU::EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs)
 {
-  const AUMIDIOutputCallbackStruct& out = mMidiOutCallback.Read();
+  const AUMIDIOutputCallbackStruct out = mMidiOutCallback.Read();
   if (!out.midiOutputCallback)
     return false;
   PacketSender sender(mPacketStorage, sizeof(mPacketStorage), out, &mLastRenderTimeStamp);
@@ -206,7 +206,7 @@ bool IPlugAU::EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs)
 
 bool IPlugAU::EmitSysexMsg(const IMidiSysex& sysex)
 {
-  const AUMIDIOutputCallbackStruct& out = mMidiOutCallback.Read();
+  const AUMIDIOutputCallbackStruct out = mMidiOutCallback.Read();
   if (!out.midiOutputCallback || !sysex.mBytes || sysex.mByteCount <= 0)
     return false;
   PacketSender sender(mPacketStorage, sizeof(mPacketStorage), out, &mLastRenderTimeStamp);

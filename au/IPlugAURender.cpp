@@ -220,7 +220,7 @@ void IPlugAU::ReadHostTransport()
 {
   IHostTransport& t = mTransport;
   // One whole record for the block: each function goes with its own user data.
-  const HostCallbackInfo& host = mHostCallbacks.Read();
+  const HostCallbackInfo host = mHostCallbacks.Read();
   void* user = host.hostUserData;
 
   t.mBeatsPerMinute = 120.0;
