@@ -148,6 +148,43 @@ TEST_F(IPlugAUThreads, RenderMidiAutomationAndIdleTicksRunTogether)
   EXPECT_LE(echo.received, sent.load());  // a full queue may drop, never duplicate
 }
 
+// ---- the record the host's thread hands to the render thread -------------------------------------------
+
+// A writer publishing as fast as it can, often several times between two reads: the reader sees
+// every record whole (all its words from one publish) and never an older one after a newer.
+TEST(IPlugAUPublishedRecord, EveryReadIsOneWholeRecordAndNeverAnOlderOne)
+{
+  struct Record
+  {
+    uint64_t words[5];
+  };
+  IAUPublishedRecord<Record> record;
+  std::atomic<bool> done{false};
+  int torn = 0, backwards = 0, distinct = 0;
+  std::thread reader(
+      [&]
+      {
+        uint64_t last = 0;
+        while (!done.load())
+        {
+          const Record r = record.Read();
+          for (uint64_t w : r.words)
+            torn += w != r.words[0];
+          backwards += r.words[0] < last;
+          distinct += r.words[0] != last;
+          last = r.words[0];
+        }
+      });
+  for (uint64_t i = 1; i <= 200000; i++)
+    record.Publish(Record{{i, i, i, i, i}});
+  done = true;
+  reader.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(backwards, 0);
+  EXPECT_GT(distinct, 1);                      // the reader did see the writer's progress
+  EXPECT_EQ(record.Read().words[4], 200000u);  // the last record published is the one that stays
+}
+
 // ---- settings the host changes while renders run ----------------------------------------------------
 
 TEST_F(IPlugAUThreads, BypassSwitchedDuringRenders)
