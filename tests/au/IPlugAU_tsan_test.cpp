@@ -160,8 +160,8 @@ TEST(IPlugAUPublishedRecord, EveryReadIsOneWholeRecordAndNeverAnOlderOne)
   };
   IAUPublishedRecord<Record> record;
   std::atomic<bool> done{false};
-  std::atomic<int> reads{0};
-  int torn = 0, backwards = 0, distinct = 0;
+  std::atomic<int> reads{0};  // of published records, so the writer keeps on while they run
+  int torn = 0, backwards = 0;
   std::thread reader(
       [&]
       {
@@ -172,9 +172,8 @@ TEST(IPlugAUPublishedRecord, EveryReadIsOneWholeRecordAndNeverAnOlderOne)
           for (uint64_t w : r.words)
             torn += w != r.words[0];
           backwards += r.words[0] < last;
-          distinct += r.words[0] != last;
           last = r.words[0];
-          reads++;
+          reads += last != 0;
         }
       });
   uint64_t published = 0;
@@ -187,7 +186,6 @@ TEST(IPlugAUPublishedRecord, EveryReadIsOneWholeRecordAndNeverAnOlderOne)
   reader.join();
   EXPECT_EQ(torn, 0);
   EXPECT_EQ(backwards, 0);
-  EXPECT_GT(distinct, 0);                        // the reader did see the writer's records
   EXPECT_EQ(record.Read().words[4], published);  // the last record published is the one that stays
 }
 
