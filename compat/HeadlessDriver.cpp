@@ -739,6 +739,7 @@ bool HeadlessDriver::RevealFile(const std::string& path, const std::string& root
 
 void HeadlessDriver::RunFor(double seconds)
 {
+  AnswerTextFields();  // a field opened outside an event (from a test or a host) waits no longer
   CFRunLoopRef loop = CFRunLoopGetMain();
   if (mClock == EClock::kWall)
   {

@@ -37,10 +37,14 @@ void NSTimer::fire()
 {
   if (!mTarget)
     return;
-  retain();  // the action may invalidate (and so release) this timer
-  mTarget->performSelector(mSelector, this);
+  // The action may invalidate this timer, which releases it and its target: both stay until
+  // the action returned.
+  retain();
+  NSObject* target = compat::Retain(mTarget);
+  target->performSelector(mSelector, this);
   if (!mRepeats)
     invalidate();
+  target->release();
   release();
 }
 
