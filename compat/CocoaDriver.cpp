@@ -10,9 +10,9 @@ CocoaDriver* gDriver = nullptr;  // borrowed from whoever installed it
 
 CocoaDriver& DefaultDriver()
 {
-  // A plug-in in a host that chose no driver still works: headless, on the wall clock, so
-  // nothing else's sense of time changes.
-  static HeadlessDriver* const driver = new HeadlessDriver(HeadlessDriver::EClock::kWall);
+  // A plug-in in a host that chose no driver still works: headless, on the wall clock (so
+  // nothing else's sense of time changes), keeping no records.
+  static HeadlessDriver* const driver = new HeadlessDriver(HeadlessDriver::EMode::kFallback);
   return *driver;
 }
 }  // namespace

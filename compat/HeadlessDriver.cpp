@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <cstdio>
-#include <thread>
 
 #include "CFRunLoop.h"
 #include "NSColor.h"
@@ -128,12 +129,12 @@ std::string HeadlessDriver::LogEntry::Json() const
          (fields.empty() ? "" : "," + fields) + "}";
 }
 
-HeadlessDriver::HeadlessDriver(EClock clock)
-    : mClock(clock), mNow(kVirtualStart),
-      mStart(clock == EClock::kVirtual ? kVirtualStart : CFAbsoluteTimeGetCurrent()),
+HeadlessDriver::HeadlessDriver(EMode mode)
+    : mMode(mode), mNow(kVirtualStart),
+      mStart(mode == EMode::kScripted ? kVirtualStart : CFAbsoluteTimeGetCurrent()),
       mScreens{{CGRectMake(0, 0, 1920, 1080), 1.0}}
 {
-  if (mClock == EClock::kVirtual)
+  if (mMode == EMode::kScripted)
     CFCompatSetClock(&HeadlessDriver::ReadClock, this);
 }
 
@@ -141,7 +142,7 @@ HeadlessDriver::~HeadlessDriver()
 {
   if (mPendingField)
     mPendingField->release();
-  if (mClock == EClock::kVirtual)
+  if (mMode == EMode::kScripted)
     CFCompatSetClock(nullptr, nullptr);
 }
 
@@ -152,12 +153,14 @@ double HeadlessDriver::ReadClock(void* self)
 
 double HeadlessDriver::NowMs() const
 {
-  const double now = mClock == EClock::kVirtual ? mNow.load() : CFAbsoluteTimeGetCurrent();
+  const double now = mMode == EMode::kScripted ? mNow.load() : CFAbsoluteTimeGetCurrent();
   return (now - mStart) * 1000.0;
 }
 
 void HeadlessDriver::Record(const std::string& kind, const std::string& fields)
 {
+  if (mMode == EMode::kFallback)
+    return;
   mLog.push_back({NowMs(), kind, fields});
 }
 
@@ -704,6 +707,8 @@ void HeadlessDriver::Present(CAMetalLayer* layer, const PixelBuffer& buffer)
                 frame.image.bytes.begin() + static_cast<ptrdiff_t>(row) * frame.image.bytesPerRow);
   Record("frame", "\"w\":" + std::to_string(frame.image.width) +
                       ",\"h\":" + std::to_string(frame.image.height));
+  if (mMode == EMode::kFallback)
+    mFrames.clear();
   mFrames.push_back(std::move(frame));
 }
 
@@ -737,14 +742,33 @@ bool HeadlessDriver::RevealFile(const std::string& path, const std::string& root
 
 // ---- Run loop -----------------------------------------------------------------------------------
 
-void HeadlessDriver::RunFor(double seconds)
+void HeadlessDriver::RunFor(double seconds) { RunUntil(std::max(seconds, 0.0)); }
+
+void HeadlessDriver::Run() { RunUntil(std::numeric_limits<double>::infinity()); }
+
+void HeadlessDriver::Stop()
 {
+  mStopped = true;
+  Wake();
+}
+
+void HeadlessDriver::Wake()
+{
+  {
+    std::lock_guard lock(mWakeMutex);
+    mWoken = true;
+  }
+  mWake.notify_all();
+}
+
+void HeadlessDriver::RunUntil(double seconds)
+{
+  mStopped = false;
   AnswerTextFields();  // a field opened outside an event (from a test or a host) waits no longer
   CFRunLoopRef loop = CFRunLoopGetMain();
-  if (mClock == EClock::kWall)
+  if (mMode == EMode::kFallback)
   {
-    const double end = CFAbsoluteTimeGetCurrent() + std::max(seconds, 0.0);
-    mStopped = false;
+    const double end = CFAbsoluteTimeGetCurrent() + seconds;
     while (!mStopped && CFAbsoluteTimeGetCurrent() < end)
     {
       {
@@ -753,15 +777,18 @@ void HeadlessDriver::RunFor(double seconds)
       }
       AnswerTextFields();
       const double next = CFCompatRunLoopNextFireDate(loop);
-      const double until = next > 0 ? std::min(next, end) : end;
-      const double wait = until - CFAbsoluteTimeGetCurrent();
-      if (wait > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, 0.05)));
+      const double wait = (next > 0 ? std::min(next, end) : end) - CFAbsoluteTimeGetCurrent();
+      std::unique_lock lock(mWakeMutex);
+      if (wait > 0 && !mWoken)
+        mWake.wait_for(lock, std::chrono::duration<double>(std::min(wait, 3600.0)),
+                       [&] { return mWoken; });
+      mWoken = false;
     }
     return;
   }
-  const double end = mNow.load() + std::max(seconds, 0.0);
-  for (;;)
+  // Virtual time jumps from fire date to fire date; with no end, it stops when no timer is left.
+  const double end = mNow.load() + seconds;
+  while (!mStopped)
   {
     const double next = CFCompatRunLoopNextFireDate(loop);
     if (next == 0 || next > end)
@@ -774,19 +801,12 @@ void HeadlessDriver::RunFor(double seconds)
       fired = CFCompatRunLoopRunDueTimers(loop);
     }
     AnswerTextFields();
-    if (fired == 0 && CFCompatRunLoopNextFireDate(loop) <= mNow.load() &&
-        CFCompatRunLoopNextFireDate(loop) != 0)
-      break;  // only timers already in their callouts are due: a nested run
+    const double after = CFCompatRunLoopNextFireDate(loop);
+    if (fired == 0 && after != 0 && after <= mNow.load())
+      break;  // only timers already in their callouts are due: this is a nested run
   }
-  mNow.store(end);
-}
-
-void HeadlessDriver::Run()
-{
-  // Until Stop: virtual time has no end of its own, so run in steps of a second.
-  mStopped = false;
-  while (!mStopped && CFCompatRunLoopNextFireDate(CFRunLoopGetMain()) != 0)
-    RunFor(1.0);
+  if (std::isfinite(end) && !mStopped)
+    mNow.store(end);
 }
 
 }  // namespace compat

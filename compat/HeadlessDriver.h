@@ -4,8 +4,7 @@
 // - Time: a virtual clock installed behind CFAbsoluteTimeGetCurrent (and so behind
 //   CFCompatSteadyMilliseconds, which animations and frame times read). It moves only in
 //   RunFor, which steps it from fire date to fire date, firing every due run-loop timer in order,
-//   so a 100 ms animation finishes after RunFor(0.1). (EClock::kWall keeps the wall clock: the
-//   default driver of a host that installed none.)
+//   so a 100 ms animation finishes after RunFor(0.1).
 // - Screens: one 1920 x 1080 screen at backing scale 1 unless set otherwise; a window's content
 //   sits at the top-left of its screen. Backing scales may be fractional (1.5).
 // - Input: scripted, in window points with the origin at the top-left, y down; turned into
@@ -19,8 +18,13 @@
 // - Records: every presented frame (cropped to the drawable's content size) and a log of what
 //   the model asked of the platform, one JSON object per entry.
 //
+// EMode::kFallback is the driver of a process that installed none: it keeps the wall clock,
+// keeps only the last frame and logs nothing, so a long-running host does not fill its memory.
+//
 // Every call [main-thread].
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <deque>
 #include <map>
 #include <optional>
@@ -36,10 +40,10 @@ namespace compat
 class HeadlessDriver : public CocoaDriver
 {
 public:
-  enum class EClock
+  enum class EMode
   {
-    kVirtual,
-    kWall,
+    kScripted,
+    kFallback,
   };
   enum class EButton
   {
@@ -60,7 +64,7 @@ public:
     std::string Json() const;
   };
 
-  explicit HeadlessDriver(EClock clock = EClock::kVirtual);
+  explicit HeadlessDriver(EMode mode = EMode::kScripted);
   ~HeadlessDriver() override;
   HeadlessDriver(const HeadlessDriver&) = delete;
   HeadlessDriver& operator=(const HeadlessDriver&) = delete;
@@ -146,8 +150,8 @@ public:
   bool RevealFile(const std::string& path, const std::string& rootFolder) override;
   void Run() override;
   void RunFor(double seconds) override;
-  void Stop() override { mStopped = true; }
-  void Wake() override {}
+  void Stop() override;  // [any-thread]
+  void Wake() override;  // [any-thread]
 
 private:
   static double ReadClock(void* self);
@@ -157,12 +161,16 @@ private:
   void MovePointer(double x, double y);
   void Dispatch(const EventRecord& record);
   void AnswerTextFields();
+  void RunUntil(double seconds);  // infinity: until Stop (or, scripted, until no timer is left)
   void NotifyScaleChange(int screen, double oldScale);
 
-  const EClock mClock;
+  const EMode mMode;
   std::atomic<double> mNow;  // virtual time, seconds (CFAbsoluteTime)
   const double mStart;
-  bool mStopped = false;
+  std::atomic<bool> mStopped{false};
+  std::mutex mWakeMutex;  // the wall-clock loop sleeps on it until due or woken
+  std::condition_variable mWake;
+  bool mWoken = false;  // guarded by mWakeMutex
 
   std::vector<ScreenInfo> mScreens;
   bool mDark = false;

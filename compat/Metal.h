@@ -2,6 +2,7 @@
 // The Metal objects the drawing backend asks for. There is no GPU here: the device is a token of
 // a ready raster backend, a texture is a drawable's pixel buffer in memory, and committing a
 // command buffer presents the drawables it was asked to present, in order.
+// Calls not marked otherwise are [main-thread].
 #include <string>
 #include <vector>
 

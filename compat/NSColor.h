@@ -2,7 +2,7 @@
 // AppKit colours (device RGB, components 0 to 1) and the shared colour panel. The panel is not
 // modal: it shows, and whenever the user picks a colour its action is sent to its target with
 // the panel as sender. The target is not retained (as on the platform): an owner that goes away
-// clears it or closes the panel.
+// clears it or closes the panel. Colours are [any-thread]; the panel is [main-thread].
 #include "NSObject.h"
 
 typedef double CGFloat;

@@ -2,6 +2,7 @@
 // AppKit's input event: type, position in window points (origin bottom-left, y up), modifier
 // flags, click count, Mac virtual key code and characters (UTF-16), wheel delta, subtype.
 // Events are made by a driver (compat::EventRecord) and handed to NSWindow::sendEvent.
+// Calls not marked otherwise are [main-thread].
 #include <string>
 
 #include "CGGeometry.h"

@@ -1,6 +1,7 @@
 #pragma once
 // AppKit fonts as the native text field uses them: a descriptor (a family, and the font file
 // when the font came from one) at a point size. Drivers turn them into their own fonts.
+// Calls not marked otherwise are [any-thread] (the objects are immutable).
 #include <string>
 
 #include "CGGeometry.h"

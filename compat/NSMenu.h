@@ -2,6 +2,7 @@
 // AppKit's menus as the editor's pop-up menus use them: items with a title, target and action,
 // a submenu, indentation, enabled flag and check state, separators, and a synchronous pop-up.
 // A menu retains its items and an item its submenu; the way back up is not retained.
+// Calls not marked otherwise are [main-thread].
 #include <string>
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Foundation's notifications, as the view uses them: observe a named notification of one object
 // with a selector, post synchronously, stop observing. Observers are not retained (as on the
-// platform): an observer removes itself before it goes away.
+// platform): an observer removes itself before it goes away. Every call [main-thread].
 #include <string>
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 // AppKit's modal panels: the alert and the save and open panels. Each runs through the driver
-// and returns when the user answered.
+// and returns when the user answered. Every call [main-thread].
 #include <string>
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 // AppKit pasteboards: the general one is the system clipboard (text only, through the driver);
-// others (a drop's) hold their contents in memory.
+// others (a drop's) hold their contents in memory. Every call [main-thread].
 #include <map>
 #include <optional>
 #include <string>

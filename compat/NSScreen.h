@@ -1,5 +1,5 @@
 #pragma once
-// AppKit's screens and appearances, as the driver reports them.
+// AppKit's screens and appearances, as the driver reports them. Every call [main-thread].
 #include <string>
 #include <vector>
 

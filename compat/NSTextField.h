@@ -1,6 +1,6 @@
 #pragma once
 // AppKit's text field with its cell, field editor and formatter, as far as a one-line entry over
-// an editor control needs them.
+// an editor control needs them. Calls not marked otherwise are [main-thread].
 //
 // Editing: when the field becomes first responder it starts editing in the window's field
 // editor with all its text selected (through its cell's selectWithFrame). Typed or pasted text

@@ -1,5 +1,6 @@
 #pragma once
 // AppKit's tracking area: a rectangle of a view whose owner hears the pointer enter and leave.
+// Calls not marked otherwise are [main-thread].
 #include "CGGeometry.h"
 #include "NSObject.h"
 

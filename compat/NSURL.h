@@ -1,5 +1,5 @@
 #pragma once
-// Foundation URLs: web addresses and file URLs.
+// Foundation URLs: web addresses and file URLs. URLs are immutable: every call [any-thread].
 #include <string>
 
 #include "NSObject.h"

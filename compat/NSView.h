@@ -2,6 +2,7 @@
 // AppKit's view: a rectangle in its superview, a tree of retained subviews, an optional layer,
 // tracking areas, tooltip rectangles, dragged types and the coordinate conversions between views
 // and the window. A view reaches the driver only while it is in a window.
+// Calls not marked otherwise are [main-thread].
 //
 // Coordinates: a view's frame is in its superview's coordinates; a view's own coordinates have
 // their origin at the bottom-left, y up, unless isFlipped says top-left, y down. The window's

@@ -2,6 +2,7 @@
 // AppKit's window as a host uses it to show a plug-in's view: a content view, a first responder,
 // a backing scale from its screen, and the routing of events. Here a window has no title bar: its
 // frame is its content rectangle, placed on the screen by the driver.
+// Calls not marked otherwise are [main-thread].
 //
 // Event routing (sendEvent): a press goes to the deepest view under the pointer (made first
 // responder when it accepts), the drags and the release of that press to the same view, moves

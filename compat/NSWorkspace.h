@@ -1,5 +1,6 @@
 #pragma once
 // AppKit's workspace: opening URLs and files, revealing a file in a file browser.
+// Every call [main-thread].
 #include <string>
 
 #include "NSObject.h"

@@ -2,7 +2,8 @@
 // The QuartzCore layers the editor view uses. A CAMetalLayer hands out drawables from a ring of
 // pixel buffers of its drawable size; the buffer it presented last is the one shown, and it is
 // never handed out again until another one is presented, so nothing draws into the shown
-// pixels. Presenting passes the buffer to the driver.
+// pixels. Presenting passes the buffer to the driver. Calls not marked otherwise are
+// [main-thread].
 //
 // Where this differs from the platform: with every buffer of the ring in use, nextDrawable
 // returns nil at once instead of waiting up to a second.

@@ -18,6 +18,8 @@ struct KeyCase
   NSUInteger flags;  // what the event carries
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 class KeyTable : public ::testing::TestWithParam<KeyCase>
 {
 };
