@@ -1,4 +1,5 @@
 // Retain/release with autorelease pools, dealloc, and the process-wide class registry.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,6 +147,36 @@ TEST(ClassRegistry, ProtocolLookupSurvivesASuperclassCycle)
   const compat::ClassRegistration a({"Test_CycleA", "Test_CycleB", &MakeBase, {}});
   const compat::ClassRegistration b({"Test_CycleB", "Test_CycleA", &MakeBase, {}});
   EXPECT_FALSE(class_conformsToProtocol(NSClassFromString("Test_CycleA"), "Anything"));
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST(ClassRegistry, AModuleRegistersItsClassesWhenLoadedAndWithdrawsThemWhenUnloaded)
+{
+  EXPECT_EQ(NSClassFromString("TestModule_View"), nullptr);
+  void* module = dlopen(COMPAT_COCOA_TEST_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  const CFIndex baseline = CFCompatLiveObjectCount();
+  {
+    NSAutoreleasePool pool;
+    // What a host does with the class named by the CocoaUI property.
+    Class cls = NSClassFromString("TestModule_View");
+    ASSERT_NE(cls, nullptr);
+    ASSERT_TRUE(class_conformsToProtocol(cls, kAUCocoaUIBaseProtocol));
+    NSObject* factory = class_createInstance(cls);
+    auto* base = dynamic_cast<AUCocoaUIBase*>(factory);  // the interface made in another module
+    ASSERT_NE(base, nullptr);
+    NSView* view = base->uiViewForAudioUnit(nullptr, NSMakeSize(30, 20));
+    ASSERT_NE(view, nullptr);
+    EXPECT_DOUBLE_EQ(view->frame().size.width, 30);
+    factory->release();
+  }
+  EXPECT_EQ(CFCompatLiveObjectCount(), baseline);
+  dlclose(module);
+  EXPECT_EQ(NSClassFromString("TestModule_View"), nullptr);
 }
 
 }  // namespace
