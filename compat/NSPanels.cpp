@@ -70,10 +70,10 @@ NSSavePanel* NSSavePanel::savePanel() { return compat::Autorelease(new NSSavePan
 
 void NSSavePanel::setDirectoryURL(NSURL* url) { mDirectory = url ? url->path() : ""; }
 
-NSModalResponse NSSavePanel::runModal()
+bool NSSavePanel::RunPanel(compat::EFilePanel kind)
 {
   compat::FilePanelRequest request;
-  request.kind = compat::EFilePanel::kSave;
+  request.kind = kind;
   request.title = mTitle;
   request.directory = mDirectory;
   request.fileName = mFileName;
@@ -86,8 +86,15 @@ NSModalResponse NSSavePanel::runModal()
     path = compat::Driver().RunFilePanel(request);
   }
   if (!path || path->empty())
-    return NSModalResponseCancel;
+    return false;
   mChosen = *path;
+  return true;
+}
+
+NSModalResponse NSSavePanel::runModal()
+{
+  if (!RunPanel(compat::EFilePanel::kSave))
+    return NSModalResponseCancel;
   if (!mTypes.empty() && !mAllowsOtherTypes && !HasOneOfTypes(mChosen, mTypes))
     mChosen += "." + mTypes.front();
   return NSModalResponseOK;
@@ -116,24 +123,10 @@ NSOpenPanel* NSOpenPanel::openPanel()
 
 NSModalResponse NSOpenPanel::runModal()
 {
-  compat::FilePanelRequest request;
-  request.kind = mChooseDirectories && !mChooseFiles ? compat::EFilePanel::kOpenFolder
-                                                     : compat::EFilePanel::kOpenFile;
-  request.title = mTitle;
-  request.directory = mDirectory;
-  request.fileName = mFileName;
-  request.allowedTypes = mTypes;
-  request.canCreateDirectories = mCanCreateDirectories;
-  mChosen.clear();
-  std::optional<std::string> path;
-  {
-    NSAutoreleasePool pool;
-    path = compat::Driver().RunFilePanel(request);
-  }
-  if (!path || path->empty())
-    return NSModalResponseCancel;
-  mChosen = *path;
-  return NSModalResponseOK;
+  const bool folders = mChooseDirectories && !mChooseFiles;
+  return RunPanel(folders ? compat::EFilePanel::kOpenFolder : compat::EFilePanel::kOpenFile)
+             ? NSModalResponseOK
+             : NSModalResponseCancel;
 }
 
 NSModalResponse NSOpenPanel::runModalForDirectory(const std::string& directory,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CocoaDriver.h"
 #include "NSObject.h"
 
 class NSURL;
@@ -51,6 +52,9 @@ public:
   const char* className() const override { return "NSSavePanel"; }
 
 protected:
+  // Runs the driver's panel; true when it answered with a path (then in mChosen).
+  bool RunPanel(compat::EFilePanel kind);
+
   std::vector<std::string> mTypes;
   bool mAllowsOtherTypes = false;
   std::string mTitle;
