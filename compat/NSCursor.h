@@ -28,6 +28,9 @@ public:
   // [main-thread] The class answers for its own (class) selectors: the private cursors above
   // when the driver has them; "helpCursorShown" and "_setHelpCursor:" never (no help mode here).
   static bool classRespondsToSelector(SEL selector);
+  // [main-thread] There is no help mode here: never shown, and turning it off does nothing.
+  static bool helpCursorShown() { return false; }
+  static void _setHelpCursor(bool) {}
   // Not a platform call: the move cursor, which the platform builds from a system image file
   // that does not exist here.
   static NSCursor* compatMoveCursor();

@@ -42,8 +42,13 @@ public:
   NSObject* autorelease();
   NSUInteger retainCount() const { return static_cast<NSUInteger>(RetainCount()); }
 
+  // [main-thread] Initialises an object made with new (or by a class's factory); returns it.
+  virtual NSObject* init() { return this; }
+
   // ---- Identity -------------------------------------------------------------------------------
   virtual const char* className() const { return "NSObject"; }  // [any-thread]
+  // [any-thread] A text naming the object ("<ClassName>" unless a class says more).
+  virtual std::string description() const { return std::string("<") + className() + ">"; }
   // [any-thread] Whether performSelector understands the selector.
   virtual bool respondsToSelector(SEL selector) const;
 

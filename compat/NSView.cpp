@@ -159,6 +159,20 @@ void NSView::compatAppearanceChanged()
     subview->compatAppearanceChanged();
 }
 
+void NSView::setWantsLayer(bool wants)
+{
+  mWantsLayer = wants;
+  if (wants && !mLayer)
+  {
+    CALayer* layer = makeBackingLayer();
+    setLayer(layer);
+    if (layer)
+      layer->release();
+  }
+}
+
+CALayer* NSView::makeBackingLayer() { return new CALayer; }
+
 void NSView::setLayer(CALayer* layer)
 {
   if (layer == mLayer)

@@ -102,7 +102,9 @@ public:
   virtual void drawRect(NSRect) {}                            // [main-thread] never called here
 
   // ---- Layer ----------------------------------------------------------------------------------
-  void setWantsLayer(bool wants) { mWantsLayer = wants; }  // [main-thread]
+  // A view that wants a layer and has none gets a plain CALayer at once (makeBackingLayer).
+  void setWantsLayer(bool wants);
+  virtual CALayer* makeBackingLayer();  // a new layer, owned by the caller
   bool wantsLayer() const { return mWantsLayer; }
   void setLayer(CALayer* layer);             // [main-thread] retained; the layer learns its view
   CALayer* layer() const { return mLayer; }  // [main-thread] borrowed

@@ -13,10 +13,11 @@ protected:
   CAMetalLayer* AddLayerView(NSSize size)
   {
     RecordingView* view = AddView(NSMakeRect(0, 0, size.width, size.height));
+    view->setWantsLayer(true);  // a backing layer at once, then replaced (and freed)
+    view->layer()->setOpaque(true);
     auto* layer = new CAMetalLayer;
     layer->setDevice(MTLCreateSystemDefaultDevice());
     layer->setPixelFormat(MTLPixelFormatBGRA8Unorm);
-    view->setWantsLayer(true);
     view->setLayer(layer);
     layer->release();
     return layer;
