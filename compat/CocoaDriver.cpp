@@ -1,12 +1,15 @@
 #include "CocoaDriver.h"
 
+#include <atomic>
+
+#include "CFRunLoop.h"
 #include "HeadlessDriver.h"
 
 namespace compat
 {
 namespace
 {
-CocoaDriver* gDriver = nullptr;  // borrowed from whoever installed it
+std::atomic<CocoaDriver*> gDriver{nullptr};  // borrowed from whoever installed it
 
 CocoaDriver& DefaultDriver()
 {
@@ -15,11 +18,19 @@ CocoaDriver& DefaultDriver()
   static HeadlessDriver* const driver = new HeadlessDriver(HeadlessDriver::EMode::kFallback);
   return *driver;
 }
+// A timer added on any thread wakes the driver's loop, which may be asleep until the old date.
+void WakeDriver(void*) { Driver().Wake(); }
+const bool gWakesDriver = (CFCompatSetRunLoopWakeUp(&WakeDriver, nullptr), true);
+
 }  // namespace
 
-CocoaDriver& Driver() { return gDriver ? *gDriver : DefaultDriver(); }
+CocoaDriver& Driver()
+{
+  CocoaDriver* driver = gDriver.load();
+  return driver ? *driver : DefaultDriver();
+}
 
-void InstallCocoaDriver(CocoaDriver* driver) { gDriver = driver; }
+void InstallCocoaDriver(CocoaDriver* driver) { gDriver.store(driver); }
 
 const char* CursorShapeName(ECursorShape shape)
 {

@@ -25,6 +25,7 @@ void Fire(CFRunLoopTimerRef, void* info)
 TEST(FallbackDriverLoop, ATimerAddedFromAnotherThreadWakesTheLoopWhichStopsFromIt)
 {
   compat::HeadlessDriver driver(compat::HeadlessDriver::EMode::kFallback);
+  compat::InstallCocoaDriver(&driver);
   StopWhenFired state{&driver};
   CFRunLoopTimerContext context{0, &state, nullptr, nullptr, nullptr};
   // Due at once, but only added once the loop sleeps with nothing to do: without the wake-up the
@@ -35,11 +36,11 @@ TEST(FallbackDriverLoop, ATimerAddedFromAnotherThreadWakesTheLoopWhichStopsFromI
       [&]
       {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        CFRunLoopAddTimer(CFRunLoopGetMain(), timer, kCFRunLoopCommonModes);
-        driver.Wake();
+        CFRunLoopAddTimer(CFRunLoopGetMain(), timer, kCFRunLoopCommonModes);  // wakes the loop
       });
   driver.Run();
   other.join();
+  compat::InstallCocoaDriver(nullptr);
   EXPECT_EQ(state.fired.load(), 1);
   CFRunLoopTimerInvalidate(timer);
   CFRelease(timer);
