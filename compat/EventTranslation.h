@@ -1,9 +1,10 @@
 #pragma once
 // What every driver needs to turn window-system input into AppKit events the same way: the key
 // table (key names to Mac virtual key codes and AppKit characters), the click-count rule and the
-// flip to y-up window coordinates. No window-system type appears here: keys are named as X11 names
-// its keysyms ("BackSpace", "KP_Enter", "F17"), plus the short names scripts use ("Backspace",
-// "Space") and single characters. All calls [any-thread].
+// flip to y-up window coordinates. No window-system type appears here: special keys are named as
+// X11 names their keysyms ("BackSpace", "KP_Enter", "F17", plus the short names scripts use:
+// "Backspace", "Space"), printable keys by the character they type ("a", "%"). All calls
+// [any-thread].
 #include <string>
 
 #include "NSEvent.h"

@@ -668,8 +668,8 @@ void HeadlessDriver::WarpPointer(CGPoint displayPoint)
 
 void HeadlessDriver::SetCursor(ECursorShape shape)
 {
-  if (shape == mCursor && !mLog.empty() && mLog.back().kind == "cursor")
-    return;
+  if (shape == mCursor)
+    return;  // the log holds changes: the editor sets its cursor again on every entry
   mCursor = shape;
   Record("cursor",
          "\"shape\":" + Quote(CursorShapeName(shape)) + ",\"hidden\":" + Bool(mCursorHidden));
