@@ -59,6 +59,41 @@ TEST_F(ResponderChain, APressAndItsDragsAndReleaseGoToThePressedViewEvenOutsideI
   EXPECT_EQ(right->Whats(), (std::vector<std::string>{"move", "up"}));
 }
 
+// A view that leaves the window from its own press, as an editor closed by a click does.
+class ClosingView : public NSView
+{
+public:
+  static inline std::vector<std::string> heard;
+  bool acceptsFirstResponder() override { return true; }
+  void mouseDown(NSEvent*) override
+  {
+    heard.push_back("down");
+    removeFromSuperview();  // the last reference goes once the window is done with the event
+  }
+  void mouseDragged(NSEvent*) override { heard.push_back("drag"); }
+  void mouseUp(NSEvent*) override { heard.push_back("up"); }
+  void mouseExited(NSEvent*) override { heard.push_back("exit"); }
+};
+
+TEST_F(ResponderChain, AViewThatLeavesDuringItsPressHearsNothingMore)
+{
+  ClosingView::heard.clear();
+  auto* view =
+      static_cast<ClosingView*>((new ClosingView)->initWithFrame(NSMakeRect(0, 0, 100, 100)));
+  auto* area = (new NSTrackingArea)->initWithRect(view->bounds(), 0x481, view, nullptr);
+  view->addTrackingArea(area);
+  area->release();
+  window->contentView()->addSubview(view);
+  view->release();
+  driver.MouseMove(50, 250);
+  driver.MouseDown(50, 250);
+  driver.MouseDrag(300, 100);
+  driver.MouseUp(300, 100);
+  driver.Key("Escape");
+  EXPECT_EQ(ClosingView::heard, (std::vector<std::string>{"down"}));
+  EXPECT_EQ(window->firstResponder(), window);
+}
+
 TEST_F(ResponderChain, TrackingAreasHearEnterAndExitAlsoDuringADragWhenAsked)
 {
   RecordingView* view = AddView(NSMakeRect(100, 100, 100, 100));
