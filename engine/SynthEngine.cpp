@@ -54,7 +54,11 @@ std::unique_ptr<SynthEngine> SynthEngine::Create()
   InitEnvelopeBank(e->mEnvelopes, e->mTables.mEnvelopeCurves);
   for (int l = 0; l < kNumLanes; ++l)
     e->mLanes.mSaturationRow[l] = e->mLanes.mShapingRow[l] = kInitialRowOffset;
-  SetRenderPath(e.get(), CpuSupportsAvx2() ? ERenderPath::kAvx2 : ERenderPath::kScalar);
+  for (ERenderPath path : {ERenderPath::kAvx512, ERenderPath::kAvx2, ERenderPath::kScalar})
+  {
+    if (SetRenderPath(e.get(), path))
+      break;
+  }
 
   // Every setting from the parameter table's defaults, so an engine renders sensibly before
   // (or without) the host sending any value.
@@ -63,12 +67,36 @@ std::unique_ptr<SynthEngine> SynthEngine::Create()
   return e;
 }
 
+bool RenderPathSupported(ERenderPath path)
+{
+  switch (path)
+  {
+    case ERenderPath::kScalar:
+      return true;
+    case ERenderPath::kAvx2:
+      return CpuSupportsAvx2();
+    case ERenderPath::kAvx512:
+      return CpuSupportsAvx2() && CpuSupportsAvx512();
+  }
+  return false;
+}
+
 bool SynthEngine::SetRenderPath(SynthEngine* e, ERenderPath path)
 {
-  if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
+  if (!RenderPathSupported(path))
     return false;
-  e->mPasses = path == ERenderPath::kAvx2 ? RenderPasses{RunPassesAvx2, ComputePreviewShapeAvx2}
-                                          : RenderPasses{RunPassesScalar, ComputePreviewShape};
+  switch (path)
+  {
+    case ERenderPath::kScalar:
+      e->mPasses = {RunPassesScalar, ComputePreviewShape};
+      break;
+    case ERenderPath::kAvx2:
+      e->mPasses = {RunPassesAvx2, ComputePreviewShapeAvx2};
+      break;
+    case ERenderPath::kAvx512:  // the preview gains nothing from the wider build
+      e->mPasses = {RunPassesAvx512, ComputePreviewShapeAvx2};
+      break;
+  }
   return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The oscillator pass: eight lanes, sixteen sub-steps per output sample. Its AVX2 build is part
-// of the fused run in SynthPassesAvx2.cpp, with the same arithmetic (the engine is compiled
+// The oscillator pass: eight lanes, sixteen sub-steps per output sample. Its vector builds are
+// part of the fused run in SynthPassesFused.h, with the same arithmetic (the engine is compiled
 // without floating-point contraction, so both give the same bits).
 #include "SynthEngine.h"
 
@@ -16,6 +16,8 @@ float ReduceCycles(float cycles, float period);
 
 // [any-thread] Whether this processor runs the AVX2 builds.
 bool CpuSupportsAvx2();
+// [any-thread] Whether this processor runs the AVX-512 build (F, VL and DQ).
+bool CpuSupportsAvx512();
 
 // The wave values through the saturation rows: triangle or sine.
 inline const float* WaveRows(const SynthEngine& e, bool sine)

@@ -6,6 +6,13 @@
 // every deferred write applies at the same sample: all writes of a sample come from its own
 // sub-steps, which are complete before its filter steps begin.
 //
+// The table reads are issued ahead of their use. The processor starts gathers in program order,
+// so a gather whose index is still on its way holds up every gather behind it; each sub-step
+// therefore reads the modulator for the next sub-step (it depends only on the carrier count) and
+// reads its wave value one sub-step late, once the shaping value it is indexed by has arrived.
+// Only the smoother takes the wave value, and nothing else reads the smoother before a
+// half-cycle boundary or the end of a sample, where the late read is completed first.
+//
 // Each vector build (SynthPassesAvx2.cpp, SynthPassesAvx512.cpp) includes this file once, under
 // its own target options: everything here has internal linkage, so no build ever runs code that
 // was compiled for another processor.
@@ -78,13 +85,22 @@ __m256i ModulatorIndex(__m256 x)
   return _mm256_and_si256(rounded, _mm256_set1_epi32(0xffff));
 }
 
-// The lanes whose phase is not strictly inside 0..1 (not a number included), one bit each.
-int BoundaryLanes(__m256 phase)
+__m256 Gather(const float* table, __m256i index) { return _mm256_i32gather_ps(table, index, 4); }
+
+__m256i Gather(const int32_t* table, __m256i index)
 {
-  const __m256 inside = _mm256_and_ps(_mm256_cmp_ps(phase, _mm256_setzero_ps(), _CMP_GT_OQ),
-                                      _mm256_cmp_ps(phase, _mm256_set1_ps(1.f), _CMP_LT_OQ));
-  return ~_mm256_movemask_ps(inside) & 0xff;
+  return _mm256_i32gather_epi32(table, index, 4);
 }
+
+// One bit per lane whose phase is strictly inside 0..1; the others (not a number included) are
+// at a half-cycle boundary.
+int InsideLanes(__m256 phase)
+{
+  return _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(phase, _mm256_setzero_ps(), _CMP_GT_OQ),
+                                          _mm256_cmp_ps(phase, _mm256_set1_ps(1.f), _CMP_LT_OQ)));
+}
+
+constexpr int kAllLanes = (1 << kNumLanes) - 1;
 
 // Shaping table index of a phase that is known to lie in 0..1: the lanes inside a half cycle
 // are strictly inside, the refresh puts the others at 0 or 1, so the scalar clamp changes nothing.
@@ -106,28 +122,23 @@ __m256 PhaseAfter(const Lanes& v, __m256 phase, __m256 modDelta)
   return _mm256_add_ps(phase, _mm256_mul_ps(v.slope, velocity));
 }
 
-// One sub-step of all lanes, boundaries included.
-void SubStep(SynthEngine& e, const SegmentSettings& s, const OscillatorRun& run, Lanes& v,
-             int64_t now)
+// The modulator values of the sub-step whose carrier count is `cycles`.
+__m256 ReadModulator(const OscillatorRun& run, __m256 cycles)
 {
-  const __m256i modIndex = ModulatorIndex(_mm256_mul_ps(_mm256_set1_ps(run.modStep), v.cycles));
-  v.modDelta = _mm256_sub_ps(_mm256_i32gather_ps(run.modSine, modIndex, 4), v.modPrev);
-  if (const int boundary = BoundaryLanes(v.phase))
+  return Gather(run.modSine, ModulatorIndex(_mm256_mul_ps(_mm256_set1_ps(run.modStep), cycles)));
+}
+
+// Refreshes the lanes at a half-cycle boundary (those not in `inside`), in lane order.
+void RefreshBoundaryLanes(SynthEngine& e, const SegmentSettings& s, Lanes& v, int inside,
+                          int64_t now)
+{
+  Store(e.mLanes, v);
+  for (int l = 0; l < kNumLanes; ++l)
   {
-    Store(e.mLanes, v);
-    for (int l = 0; l < kNumLanes; ++l)
-    {
-      if (boundary & (1 << l))
-        RefreshLaneAtBoundary(e, s, l, now);
-    }
-    v = Load(e.mLanes);
+    if (!(inside & (1 << l)))
+      RefreshLaneAtBoundary(e, s, l, now);
   }
-  const __m256i bent = _mm256_i32gather_epi32(run.shaping, ShapingIndex(v.phase, v.shapingRow), 4);
-  const __m256 value = _mm256_i32gather_ps(run.wave, _mm256_add_epi32(bent, v.saturationRow), 4);
-  v.osc = SmoothOsc(v.osc, value);
-  v.phase = PhaseAfter(v, v.phase, v.modDelta);
-  v.cycles = _mm256_add_ps(v.cycles, v.increment);
-  v.modPrev = _mm256_add_ps(v.modPrev, v.modDelta);
+  v = Load(e.mLanes);
 }
 
 struct FilterStages
@@ -204,11 +215,9 @@ void AddLanePairs(__m256 out, double* left, double* right)
   *right += _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum));
 }
 
-// The whole run. `runQuarter(run, lanes, now)` advances the lanes by four sub-steps of sample
-// time `now`; each build brings its own.
-template <class RunQuarter>
+// The whole run.
 void RunFusedPasses(SynthEngine& e, const SegmentSettings& s, int frames, double* left,
-                    double* right, RunQuarter runQuarter)
+                    double* right)
 {
   const OscillatorRun run = {WaveRows(e, s.mWaveformSine), e.mTables.mModulatorSine,
                              e.mTables.mShaping, s.mModulatorStep};
@@ -248,16 +257,47 @@ void RunFusedPasses(SynthEngine& e, const SegmentSettings& s, int frames, double
   };
 
   int64_t now = e.mSampleCounter.Load();
+  __m256 mod = ReadModulator(run, v.cycles);  // the coming sub-step's modulator values
   for (int i = 0; i < frames; ++i, ++now)
   {
     __m256 x[4];
+    // The sub-step whose wave value is still to be read (-1: none) and that value's index.
+    int lateStep = -1;
+    __m256i lateIndex = _mm256_setzero_si256();
+    const auto finishLateStep = [&]
+    {
+      v.osc = SmoothOsc(v.osc, Gather(run.wave, lateIndex));
+      if (lateStep % 4 == 3)
+        x[lateStep / 4] = v.osc;
+      lateStep = -1;
+    };
     for (int quarter = 0; quarter < 4; ++quarter)
     {
-      runQuarter(run, v, now);
-      x[quarter] = v.osc;
+      for (int step = 4 * quarter; step < 4 * quarter + 4; ++step)
+      {
+        v.modDelta = _mm256_sub_ps(mod, v.modPrev);
+        const int inside = InsideLanes(v.phase);
+        if (__builtin_expect(inside != kAllLanes, 0))
+        {
+          if (lateStep >= 0)
+            finishLateStep();  // the refresh reads the smoother
+          RefreshBoundaryLanes(e, s, v, inside, now);
+        }
+        const __m256 nextCycles = _mm256_add_ps(v.cycles, v.increment);
+        mod = ReadModulator(run, nextCycles);
+        const __m256i bent = Gather(run.shaping, ShapingIndex(v.phase, v.shapingRow));
+        if (lateStep >= 0)
+          finishLateStep();
+        lateStep = step;
+        lateIndex = _mm256_add_epi32(bent, v.saturationRow);
+        v.phase = PhaseAfter(v, v.phase, v.modDelta);
+        v.cycles = nextCycles;
+        v.modPrev = _mm256_add_ps(v.modPrev, v.modDelta);
+      }
       if (hasPending)
         filterStep(quarter);  // the previous sample's, in the shadow of this one's lookups
     }
+    finishLateStep();
     const int due = _mm256_movemask_ps(_mm256_cmp_ps(v.cycles, periodVector, _CMP_GE_OQ));
     if (due)
     {
@@ -269,6 +309,7 @@ void RunFusedPasses(SynthEngine& e, const SegmentSettings& s, int frames, double
           cycles[l] = ReduceCycles(cycles[l], fmPeriod);
       }
       v.cycles = _mm256_load_ps(cycles);
+      mod = ReadModulator(run, v.cycles);  // read ahead from the count before its reduction
     }
     if (hasPending)
       finishPending(left + i - 1, right + i - 1);

@@ -48,19 +48,19 @@ void RenderSeconds(benchmark::State& state, SynthEngine* e, int block, bool prev
                                                  benchmark::Counter::kIsRate);
 }
 
-// Args: block frames, path (0 scalar, 1 AVX2).
+// Args: block frames, path (0 scalar, 1 AVX2, 2 AVX-512).
 void BM_FourVoices(benchmark::State& state)
 {
-  const auto path = state.range(1) ? ERenderPath::kAvx2 : ERenderPath::kScalar;
-  if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
+  const auto path = static_cast<ERenderPath>(state.range(1));
+  if (!RenderPathSupported(path))
   {
-    state.SkipWithError("no AVX2");
+    state.SkipWithError("the processor cannot run this path");
     return;
   }
   auto e = MakeSoundingEngine(4, path);
   RenderSeconds(state, e.get(), static_cast<int>(state.range(0)), false);
 }
-BENCHMARK(BM_FourVoices)->ArgsProduct({{64, 512, 4096}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourVoices)->ArgsProduct({{64, 512, 4096}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 void BM_Idle(benchmark::State& state)
 {
