@@ -14,8 +14,14 @@
 // half-cycle boundary or the end of a sample, where the late read is completed first.
 //
 // Each vector build (SynthPassesAvx2.cpp, SynthPassesAvx512.cpp) includes this file once, under
-// its own target options: everything here has internal linkage, so no build ever runs code that
-// was compiled for another processor.
+// its own target options, after defining in an unnamed namespace the operations where the
+// instruction sets differ:
+//   __m256 Gather(const float* table, __m256i index) and the same for int32_t: a table read of
+//     all eight lanes;
+//   int InsideLanes(__m256 phase): one bit per lane whose phase is strictly inside 0..1 (not a
+//     number is outside).
+// Everything here has internal linkage, so no build ever runs code that was compiled for another
+// processor.
 #include <immintrin.h>
 
 #include "SynthFilter.h"
@@ -83,21 +89,6 @@ __m256i ModulatorIndex(__m256 x)
     rounded = _mm256_cvtps_epi32(_mm256_max_ps(reduced, _mm256_setzero_ps()));
   }
   return _mm256_and_si256(rounded, _mm256_set1_epi32(0xffff));
-}
-
-__m256 Gather(const float* table, __m256i index) { return _mm256_i32gather_ps(table, index, 4); }
-
-__m256i Gather(const int32_t* table, __m256i index)
-{
-  return _mm256_i32gather_epi32(table, index, 4);
-}
-
-// One bit per lane whose phase is strictly inside 0..1; the others (not a number included) are
-// at a half-cycle boundary.
-int InsideLanes(__m256 phase)
-{
-  return _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(phase, _mm256_setzero_ps(), _CMP_GT_OQ),
-                                          _mm256_cmp_ps(phase, _mm256_set1_ps(1.f), _CMP_LT_OQ)));
 }
 
 constexpr int kAllLanes = (1 << kNumLanes) - 1;
