@@ -16,8 +16,6 @@ float ReduceCycles(float cycles, float period);
 
 // [any-thread] Whether this processor runs the AVX2 builds.
 bool CpuSupportsAvx2();
-// [any-thread] Whether this processor runs the AVX-512 build (F, VL and DQ).
-bool CpuSupportsAvx512();
 
 // The wave values through the saturation rows: triangle or sine.
 inline const float* WaveRows(const SynthEngine& e, bool sine)

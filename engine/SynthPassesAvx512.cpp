@@ -9,12 +9,6 @@
 
 #include "SynthPasses.h"
 
-bool CpuSupportsAvx512()
-{
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-         __builtin_cpu_supports("avx512dq");
-}
-
 #pragma GCC push_options
 #pragma GCC target("avx2,avx512f,avx512vl,avx512dq")
 

@@ -437,6 +437,32 @@ StereoBuffer RenderBusy(SynthEngine* e, int key)
   return out;
 }
 
+TEST(SynthOscillatorPaths, EngineTakesTheFastestPathUnlessTheEnvironmentNamesAnother)
+{
+  const ERenderPath fastest = SupportedRenderPaths().back();
+  const std::pair<const char*, ERenderPath> cases[] = {
+      {nullptr, fastest},
+      {"plain", ERenderPath::kScalar},
+      {"avx2", RenderPathSupported(ERenderPath::kAvx2) ? ERenderPath::kAvx2 : fastest},
+      {"avx512", RenderPathSupported(ERenderPath::kAvx512) ? ERenderPath::kAvx512 : fastest},
+      {"AVX2", fastest},  // names are exact
+      {"", fastest},
+  };
+  for (auto [name, expected] : cases)
+  {
+    SCOPED_TRACE(name ? name : "(unset)");
+    if (name)
+      setenv("QUILLOTRON_RENDER_PATH", name, 1);
+    else
+      unsetenv("QUILLOTRON_RENDER_PATH");
+    auto chosen = SynthEngine::Create();
+    auto reference = SynthEngine::Create();
+    SynthEngine::SetRenderPath(reference.get(), expected);
+    EXPECT_EQ(chosen->mPasses.mRun, reference->mPasses.mRun);
+  }
+  unsetenv("QUILLOTRON_RENDER_PATH");
+}
+
 // Every vector path against the plain one, bit for bit; the lane state too, which holds what the
 // output does not show yet.
 void ExpectSamePaths(const std::function<StereoBuffer(SynthEngine*)>& run)
