@@ -1,10 +1,11 @@
 // Rendering cost: four sustained voices at 48 kHz with the reverb on, in host blocks of 64, 512
-// and 4096 frames, on each oscillator path; the idle engine; the waveform preview the plug-in
-// computes after every block. The "audio_x" counter is seconds of audio per second of one core
-// (the target is at least 100, i.e. at most 10 ms per second of audio).
+// and 4096 frames, on each render path the processor runs; the idle engine; the waveform preview
+// the plug-in computes after every block. The "audio_x" counter is seconds of audio per second
+// of one core, i.e. times real time.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "SynthEngine.h"
@@ -18,12 +19,13 @@ namespace
 constexpr double kSampleRate = 48000.;
 constexpr int kSeconds = 10;
 
-std::unique_ptr<SynthEngine> MakeSoundingEngine(int voices, ERenderPath path)
+std::unique_ptr<SynthEngine> MakeSoundingEngine(int voices, std::optional<ERenderPath> path = {})
 {
   std::srand(1);
   auto e = SynthEngine::Create();
   SynthEngine::ApplySampleRate(e.get(), kSampleRate);
-  SynthEngine::SetRenderPath(e.get(), path);
+  if (path)
+    SynthEngine::SetRenderPath(e.get(), *path);
   SynthEngine::SetParam(e.get(), 8, 0.5);  // reverb on
   for (int v = 0; v < voices; ++v)
     SynthEngine::QueueMidi(e.get(), 0, 0x90, static_cast<uint8_t>(48 + 7 * v), 100);
@@ -73,7 +75,7 @@ BENCHMARK(BM_Idle)->Unit(benchmark::kMillisecond);
 // SHAPING LFO changes the preview every block), 0 with a steady one.
 void BM_FourVoicesWithPreview64(benchmark::State& state)
 {
-  auto e = MakeSoundingEngine(4, CpuSupportsAvx2() ? ERenderPath::kAvx2 : ERenderPath::kScalar);
+  auto e = MakeSoundingEngine(4);  // on the path the engine chooses
   if (state.range(0))
   {
     SynthEngine::SetParam(e.get(), 37, 1.);  // SHAPING LFO amount
