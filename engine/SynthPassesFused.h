@@ -252,34 +252,38 @@ void RunFusedPasses(SynthEngine& e, const SegmentSettings& s, int frames, double
   for (int i = 0; i < frames; ++i, ++now)
   {
     __m256 x[4];
-    // The sub-step whose wave value is still to be read (-1: none) and that value's index.
-    int lateStep = -1;
+    // Whether the sub-step before this one still has its wave value to read, and its index.
+    bool late = false;
     __m256i lateIndex = _mm256_setzero_si256();
-    const auto finishLateStep = [&]
+    // Reads that wave value into the smoother. When `step` (the sub-step after the late one)
+    // starts a quarter, the smoother is now the output of the quarter before.
+    const auto finishLate = [&](int step)
     {
       v.osc = SmoothOsc(v.osc, Gather(run.wave, lateIndex));
-      if (lateStep % 4 == 3)
-        x[lateStep / 4] = v.osc;
-      lateStep = -1;
+      if (step % 4 == 0)
+        x[step / 4 - 1] = v.osc;
+      late = false;
     };
     for (int quarter = 0; quarter < 4; ++quarter)
     {
-      for (int step = 4 * quarter; step < 4 * quarter + 4; ++step)
+#pragma GCC unroll 4
+      for (int position = 0; position < 4; ++position)
       {
+        const int step = 4 * quarter + position;
         v.modDelta = _mm256_sub_ps(mod, v.modPrev);
         const int inside = InsideLanes(v.phase);
         if (__builtin_expect(inside != kAllLanes, 0))
         {
-          if (lateStep >= 0)
-            finishLateStep();  // the refresh reads the smoother
+          if (late)
+            finishLate(step);  // the refresh reads the smoother
           RefreshBoundaryLanes(e, s, v, inside, now);
         }
         const __m256 nextCycles = _mm256_add_ps(v.cycles, v.increment);
         mod = ReadModulator(run, nextCycles);
         const __m256i bent = Gather(run.shaping, ShapingIndex(v.phase, v.shapingRow));
-        if (lateStep >= 0)
-          finishLateStep();
-        lateStep = step;
+        if (late)
+          finishLate(step);
+        late = true;
         lateIndex = _mm256_add_epi32(bent, v.saturationRow);
         v.phase = PhaseAfter(v, v.phase, v.modDelta);
         v.cycles = nextCycles;
@@ -288,7 +292,7 @@ void RunFusedPasses(SynthEngine& e, const SegmentSettings& s, int frames, double
       if (hasPending)
         filterStep(quarter);  // the previous sample's, in the shadow of this one's lookups
     }
-    finishLateStep();
+    finishLate(kSubSteps);
     const int due = _mm256_movemask_ps(_mm256_cmp_ps(v.cycles, periodVector, _CMP_GE_OQ));
     if (due)
     {
