@@ -316,9 +316,13 @@ TEST(SynthRender, EventOffsetsOutsideTheBlockAreClampedInOrder)
 
 void ExpectSameBits(const StereoBuffer& a, const StereoBuffer& b)
 {
-  ASSERT_EQ(a.left.size(), b.left.size());
-  EXPECT_EQ(0, std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(double)));
-  EXPECT_EQ(0, std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(double)));
+  const auto same = [](const std::vector<double>& x, const std::vector<double>& y)
+  {
+    return x.size() == y.size() &&
+           (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0);
+  };
+  EXPECT_TRUE(same(a.left, b.left));
+  EXPECT_TRUE(same(a.right, b.right));
 }
 
 // Notes at fixed sample times, rendered in blocks of `block`; each event is queued in the block
