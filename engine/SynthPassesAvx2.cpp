@@ -1,4 +1,4 @@
-// The AVX2 build of a run (SynthPassesFused.h).
+// The AVX2 build of a run (SynthPassesFused.inc).
 #include <immintrin.h>
 
 #include "SynthPasses.h"
@@ -24,7 +24,7 @@ int InsideLanes(__m256 phase)
 }
 }  // namespace
 
-#include "SynthPassesFused.h"
+#include "SynthPassesFused.inc"
 
 void RunPassesAvx2(SynthEngine& e, const SegmentSettings& s, int frames, double* left,
                    double* right)

@@ -1,4 +1,4 @@
-// The AVX-512 build of a run (SynthPassesFused.h): the same eight-lane code, with the 32 vector
+// The AVX-512 build of a run (SynthPassesFused.inc): the same eight-lane code, with the 32 vector
 // registers of AVX-512VL, its gathers that take their lane mask in a mask register, and the
 // boundary test done in mask registers.
 
@@ -31,7 +31,7 @@ int InsideLanes(__m256 phase)
 }
 }  // namespace
 
-#include "SynthPassesFused.h"
+#include "SynthPassesFused.inc"
 
 void RunPassesAvx512(SynthEngine& e, const SegmentSettings& s, int frames, double* left,
                      double* right)
