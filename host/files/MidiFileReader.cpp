@@ -1,14 +1,10 @@
 #include "MidiFileReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
+
+#include "RegularFile.h"
 
 namespace host::files
 {
@@ -387,41 +383,9 @@ bool ParseMidiFile(std::span<const uint8_t> bytes, MidiFileContents& contents, s
 
 bool ReadMidiFile(const std::string& path, MidiFileContents& contents, std::string& error)
 {
-  // Opened without waiting (a FIFO would block) and checked on the open descriptor, so what is
-  // read is what was checked.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-  {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat info = {};
   std::vector<uint8_t> bytes;
-  std::string problem;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    problem = path + " is not a regular file";
-  else if (static_cast<uint64_t>(info.st_size) > kMaxMidiFileBytes)
-    problem = path + " is larger than " + std::to_string(kMaxMidiFileBytes >> 20) + " MiB";
-  else
-  {
-    // One byte more than the limit tells a file that grew after the check.
-    bytes.resize(static_cast<size_t>(info.st_size) + 1);
-    size_t got = 0;
-    ssize_t n = 0;
-    while (got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0)
-      got += static_cast<size_t>(n);
-    if (n < 0)
-      problem = "cannot read " + path + ": " + std::strerror(errno);
-    else if (got > kMaxMidiFileBytes)
-      problem = path + " is larger than " + std::to_string(kMaxMidiFileBytes >> 20) + " MiB";
-    bytes.resize(got);
-  }
-  ::close(fd);
-  if (!problem.empty())
-  {
-    error = problem;
+  if (!ReadRegularFile(path, kMaxMidiFileBytes, bytes, error))
     return false;
-  }
   if (!ParseMidiFile(bytes, contents, error))
   {
     error = path + ": " + error;
