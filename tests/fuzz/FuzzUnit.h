@@ -28,6 +28,14 @@ inline std::unique_ptr<host::HostedUnit> OpenInstrument(bool componentRoute)
   return unit;
 }
 
+// One unit stays open for the whole run, as in a workstation with the instrument on a track:
+// the instances share their tables, so each input's unit opens warm instead of building them.
+// Call it before counting live objects.
+inline void KeepInstrumentWarm()
+{
+  static const std::unique_ptr<host::HostedUnit> keeper = OpenInstrument(false);
+}
+
 inline std::vector<AudioUnitParameterID> ParameterIds(host::HostedUnit& unit)
 {
   UInt32 size = 0;

@@ -50,6 +50,7 @@ CFTypeRef MakeValue(fuzz::FuzzInput& input, CFTypeRef own)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  fuzz::KeepInstrumentWarm();
   fuzz::FuzzInput input(data, size);
   const CFIndex liveBefore = CFCompatLiveObjectCount();
   {

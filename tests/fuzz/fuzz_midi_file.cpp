@@ -27,13 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // In time order, inside the file's length, each a whole message.
     FUZZ_CHECK(m.mTick >= tick && std::isfinite(m.mSeconds) && m.mSeconds >= seconds);
     FUZZ_CHECK(m.mSeconds <= contents.mLengthSeconds);
-    FUZZ_CHECK(!m.mBytes.empty());
-    if (m.mBytes[0] >= 0x80 && m.mBytes[0] < 0xF0)
-    {
-      FUZZ_CHECK(m.mBytes.size() == ((m.mBytes[0] & 0xE0) == 0xC0 ? 2u : 3u));
-      for (size_t i = 1; i < m.mBytes.size(); i++)
-        FUZZ_CHECK(m.mBytes[i] < 0x80);
-    }
+    FUZZ_CHECK(!m.mBytes.empty());  // (an escape packet may carry any bytes)
     tick = m.mTick;
     seconds = m.mSeconds;
   }

@@ -49,6 +49,7 @@ OSStatus Render(host::HostedUnit& unit, Stereo& out, UInt32 frames, Float64 samp
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  fuzz::KeepInstrumentWarm();
   fuzz::FuzzInput input(data, size);
   const CFIndex liveBefore = CFCompatLiveObjectCount();
   {

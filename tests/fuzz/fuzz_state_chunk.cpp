@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (end < 0)
   {
     FUZZ_CHECK(fuzz::CorePluginState(*plugin) == before);
+    FUZZ_CHECK(plugin->log.empty());  // nobody was told of a change
     return 0;
   }
   FUZZ_CHECK(end == startPos + 8 * plugin->NParams());
