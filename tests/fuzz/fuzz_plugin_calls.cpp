@@ -1,8 +1,10 @@
 // A host gone wild, through the entry points: the input is a stream of MIDI events, sysex,
-// parameter sets and schedules, renders of any length, resets, format changes and idle ticks.
+// parameter sets and schedules, renders of any length, resets, format changes, idle ticks and
+// musical positions the host reports.
 // Whatever comes, the unit answers, keeps its parameters in range and renders finite samples.
 
 #include <algorithm>
+#include <cstring>
 
 #include "CFRunLoop.h"
 #include "FuzzUnit.h"
@@ -22,6 +24,76 @@ struct Stereo
     AudioBuffer mBuffers[2];
   } list;
 };
+
+// What the host's musical-time callbacks answer: anything the input says, NaN and 1e30 included.
+struct HostTimes
+{
+  Float64 beat, tempo, sample, cycleStart, cycleEnd, downBeat;
+  Float32 numerator;
+  UInt32 denominator, toNextBeat;
+  Boolean playing, cycling;
+  OSStatus status;
+};
+
+Float64 AnyDouble(fuzz::FuzzInput& input)
+{
+  const uint64_t bits = input.U32() | uint64_t{input.U32()} << 32;
+  Float64 value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+void ReadHostTimes(fuzz::FuzzInput& input, HostTimes& t)
+{
+  t = {AnyDouble(input), AnyDouble(input), AnyDouble(input),
+       AnyDouble(input), AnyDouble(input), AnyDouble(input),
+       input.Float(),    input.U32(),      input.U32(),
+       input.Byte(),     input.Byte(),     input.Byte() & 1 ? OSStatus{-1} : noErr};
+}
+
+OSStatus BeatAndTempo(void* user, Float64* beat, Float64* tempo)
+{
+  const auto& t = *static_cast<const HostTimes*>(user);
+  if (beat)
+    *beat = t.beat;
+  if (tempo)
+    *tempo = t.tempo;
+  return t.status;
+}
+
+OSStatus MusicalTime(void* user, UInt32* toNextBeat, Float32* numerator, UInt32* denominator,
+                     Float64* downBeat)
+{
+  const auto& t = *static_cast<const HostTimes*>(user);
+  if (toNextBeat)
+    *toNextBeat = t.toNextBeat;
+  if (numerator)
+    *numerator = t.numerator;
+  if (denominator)
+    *denominator = t.denominator;
+  if (downBeat)
+    *downBeat = t.downBeat;
+  return t.status;
+}
+
+OSStatus TransportState(void* user, Boolean* playing, Boolean* changed, Float64* sample,
+                        Boolean* cycling, Float64* cycleStart, Float64* cycleEnd)
+{
+  const auto& t = *static_cast<const HostTimes*>(user);
+  if (playing)
+    *playing = t.playing;
+  if (changed)
+    *changed = false;
+  if (sample)
+    *sample = t.sample;
+  if (cycling)
+    *cycling = t.cycling;
+  if (cycleStart)
+    *cycleStart = t.cycleStart;
+  if (cycleEnd)
+    *cycleEnd = t.cycleEnd;
+  return t.status;
+}
 
 OSStatus Render(host::HostedUnit& unit, Stereo& out, UInt32 frames, Float64 sampleTime)
 {
@@ -59,11 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(unit->Initialize() == noErr);
     const std::vector<AudioUnitParameterID> ids = fuzz::ParameterIds(*unit);
     Stereo out;
+    HostTimes times = {};
     Float64 sampleTime = 0;
     int renders = 0;
     while (!input.Empty() && renders < kMostRenders)
     {
-      switch (input.Byte() % 10)
+      switch (input.Byte() % 11)
       {
         case 0:
         case 1:
@@ -130,6 +203,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
           else
             FUZZ_CHECK(!(rate > 0.0) || rate > 1e6);  // a sane rate is taken
           FUZZ_CHECK(unit->Initialize() == noErr);
+          break;
+        }
+        case 10:  // the host's musical position, as its callbacks answer from now on
+        {
+          ReadHostTimes(input, times);
+          const HostCallbackInfo callbacks = {&times, BeatAndTempo, MusicalTime, TransportState,
+                                              nullptr};
+          FUZZ_CHECK(unit->Set(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0,
+                               callbacks) == noErr);
           break;
         }
       }
