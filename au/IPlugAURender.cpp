@@ -261,7 +261,7 @@ void IPlugAU::ReadHostTransport()
     if (mHostCallbacks.musicalTimeLocationProc(user, &toNextBeat, &numerator, &denominator,
                                                &downBeat) == noErr)
     {
-      if (numerator >= 1.0f && std::isfinite(numerator))
+      if (numerator >= 1.0f && numerator < 2147483648.0f)  // beyond int: a host's garbage
         t.mMeterNumerator = static_cast<int>(numerator);
       if (denominator > 0)
         t.mMeterDenominator = static_cast<int>(denominator);
