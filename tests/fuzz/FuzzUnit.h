@@ -36,6 +36,21 @@ inline void KeepInstrumentWarm()
   static const std::unique_ptr<host::HostedUnit> keeper = OpenInstrument(false);
 }
 
+// Runs one input on a unit of its own, opened by the route the input's first byte names, then
+// checks that the unit and everything made for the input let go of every CoreFoundation object.
+template <class Body>
+void RunOnInstrument(const uint8_t* data, size_t size, Body body)
+{
+  KeepInstrumentWarm();
+  FuzzInput input(data, size);
+  const CFIndex liveBefore = CFCompatLiveObjectCount();
+  {
+    auto unit = OpenInstrument(input.Byte() & 1);
+    body(input, *unit);
+  }
+  FUZZ_CHECK(CFCompatLiveObjectCount() == liveBefore);
+}
+
 inline std::vector<AudioUnitParameterID> ParameterIds(host::HostedUnit& unit)
 {
   UInt32 size = 0;

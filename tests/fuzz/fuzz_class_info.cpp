@@ -50,54 +50,54 @@ CFTypeRef MakeValue(fuzz::FuzzInput& input, CFTypeRef own)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  fuzz::KeepInstrumentWarm();
-  fuzz::FuzzInput input(data, size);
-  const CFIndex liveBefore = CFCompatLiveObjectCount();
-  {
-    auto unit = fuzz::OpenInstrument(input.Byte() & 1);
-    CFPropertyListRef own = nullptr;
-    FUZZ_CHECK(unit->Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, own) == noErr);
-    FUZZ_CHECK(own && CFGetTypeID(own) == CFDictionaryGetTypeID());
-
-    // Mostly a dictionary; sometimes anything else a host might pass.
-    CFTypeRef plist = nullptr;
-    if (input.Byte() % 16 == 0)
-      plist = MakeValue(input, nullptr);
-    else
-    {
-      CFMutableDictionaryRef dict = CFDictionaryCreateMutable(
-          nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
-      for (const char* key : {"version", "type", "subtype", "manufacturer", "name", "data"})
+  fuzz::RunOnInstrument(
+      data, size,
+      [](fuzz::FuzzInput& input, host::HostedUnit& unit)
       {
-        CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
-        if (CFTypeRef value =
-                MakeValue(input, CFDictionaryGetValue(static_cast<CFDictionaryRef>(own), k)))
-        {
-          CFDictionarySetValue(dict, k, value);
-          CFRelease(value);
-        }
-        CFRelease(k);
-      }
-      plist = dict;
-    }
+        CFPropertyListRef own = nullptr;
+        FUZZ_CHECK(unit.Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, own) == noErr);
+        FUZZ_CHECK(own && CFGetTypeID(own) == CFDictionaryGetTypeID());
 
-    const std::vector<AudioUnitParameterValue> before = fuzz::ParameterValues(*unit);
-    const OSStatus status =
-        unit->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, plist);
-    if (status != noErr)
-      FUZZ_CHECK(fuzz::ParameterValues(*unit) == before);  // refused: nothing changed
-    else
-      for (AudioUnitParameterID id : fuzz::ParameterIds(*unit))
-        fuzz::CheckParameterInRange(*unit, id);
-    // Whatever was restored saves again as a state the unit accepts.
-    CFPropertyListRef saved = nullptr;
-    FUZZ_CHECK(unit->Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, saved) == noErr);
-    FUZZ_CHECK(unit->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, saved) == noErr);
-    CFRelease(saved);
-    if (plist)
-      CFRelease(plist);
-    CFRelease(own);
-  }
-  FUZZ_CHECK(CFCompatLiveObjectCount() == liveBefore);  // the unit and every value let go
+        // Mostly a dictionary; sometimes anything else a host might pass.
+        CFTypeRef plist = nullptr;
+        if (input.Byte() % 16 == 0)
+          plist = MakeValue(input, nullptr);
+        else
+        {
+          CFMutableDictionaryRef dict = CFDictionaryCreateMutable(
+              nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+          for (const char* key : {"version", "type", "subtype", "manufacturer", "name", "data"})
+          {
+            CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+            if (CFTypeRef value =
+                    MakeValue(input, CFDictionaryGetValue(static_cast<CFDictionaryRef>(own), k)))
+            {
+              CFDictionarySetValue(dict, k, value);
+              CFRelease(value);
+            }
+            CFRelease(k);
+          }
+          plist = dict;
+        }
+
+        const std::vector<AudioUnitParameterValue> before = fuzz::ParameterValues(unit);
+        const OSStatus status =
+            unit.Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, plist);
+        if (status != noErr)
+          FUZZ_CHECK(fuzz::ParameterValues(unit) == before);  // refused: nothing changed
+        else
+          for (AudioUnitParameterID id : fuzz::ParameterIds(unit))
+            fuzz::CheckParameterInRange(unit, id);
+        // Whatever was restored saves again as a state the unit accepts.
+        CFPropertyListRef saved = nullptr;
+        FUZZ_CHECK(unit.Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, saved) ==
+                   noErr);
+        FUZZ_CHECK(unit.Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, saved) ==
+                   noErr);
+        CFRelease(saved);
+        if (plist)
+          CFRelease(plist);
+        CFRelease(own);
+      });
   return 0;
 }

@@ -121,104 +121,102 @@ OSStatus Render(host::HostedUnit& unit, Stereo& out, UInt32 frames, Float64 samp
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  fuzz::KeepInstrumentWarm();
-  fuzz::FuzzInput input(data, size);
-  const CFIndex liveBefore = CFCompatLiveObjectCount();
-  {
-    auto unit = fuzz::OpenInstrument(input.Byte() & 1);
-    UInt32 maxFrames = 512;
-    FUZZ_CHECK(unit->Configure(48000.0, maxFrames, 2) == noErr);
-    FUZZ_CHECK(unit->Initialize() == noErr);
-    const std::vector<AudioUnitParameterID> ids = fuzz::ParameterIds(*unit);
-    Stereo out;
-    HostTimes times = {};
-    Float64 sampleTime = 0;
-    int renders = 0;
-    while (!input.Empty() && renders < kMostRenders)
-    {
-      switch (input.Byte() % 11)
+  fuzz::RunOnInstrument(
+      data, size,
+      [](fuzz::FuzzInput& input, host::HostedUnit& unit)
       {
-        case 0:
-        case 1:
+        UInt32 maxFrames = 512;
+        FUZZ_CHECK(unit.Configure(48000.0, maxFrames, 2) == noErr);
+        FUZZ_CHECK(unit.Initialize() == noErr);
+        const std::vector<AudioUnitParameterID> ids = fuzz::ParameterIds(unit);
+        Stereo out;
+        HostTimes times = {};
+        Float64 sampleTime = 0;
+        int renders = 0;
+        while (!input.Empty() && renders < kMostRenders)
         {
-          const UInt32 status = input.Byte(), data1 = input.Byte(), data2 = input.Byte();
-          unit->MIDIEvent(status, data1, data2, input.U16() % (2 * maxFrames));
-          break;
-        }
-        case 2:
-        {
-          const std::span<const uint8_t> bytes = input.Take(input.Byte());
-          unit->SysEx(bytes.data(), static_cast<UInt32>(bytes.size()));
-          break;
-        }
-        case 3:
-        {
-          const AudioUnitParameterID id = input.Byte();
-          if (unit->SetParameter(id, input.Float()) == noErr)
-            fuzz::CheckParameterInRange(*unit, id);
-          break;
-        }
-        case 4:
-        {
-          AudioUnitParameterEvent events[4] = {};
-          const UInt32 count = input.Byte() % 5;
-          for (UInt32 i = 0; i < count; i++)
+          switch (input.Byte() % 11)
           {
-            AudioUnitParameterEvent& e = events[i];
-            e.parameter = input.Byte();
-            e.eventType = input.Byte() & 1 ? kParameterEvent_Ramped : kParameterEvent_Immediate;
-            if (e.eventType == kParameterEvent_Ramped)
-              e.eventValues.ramp = {static_cast<SInt32>(input.U16()) - 1024, input.U16(),
-                                    input.Float(), input.Float()};
-            else
-              e.eventValues.immediate = {input.U16(), input.Float()};
+            case 0:
+            case 1:
+            {
+              const UInt32 status = input.Byte(), data1 = input.Byte(), data2 = input.Byte();
+              unit.MIDIEvent(status, data1, data2, input.U16() % (2 * maxFrames));
+              break;
+            }
+            case 2:
+            {
+              const std::span<const uint8_t> bytes = input.Take(input.Byte());
+              unit.SysEx(bytes.data(), static_cast<UInt32>(bytes.size()));
+              break;
+            }
+            case 3:
+            {
+              const AudioUnitParameterID id = input.Byte();
+              if (unit.SetParameter(id, input.Float()) == noErr)
+                fuzz::CheckParameterInRange(unit, id);
+              break;
+            }
+            case 4:
+            {
+              AudioUnitParameterEvent events[4] = {};
+              const UInt32 count = input.Byte() % 5;
+              for (UInt32 i = 0; i < count; i++)
+              {
+                AudioUnitParameterEvent& e = events[i];
+                e.parameter = input.Byte();
+                e.eventType = input.Byte() & 1 ? kParameterEvent_Ramped : kParameterEvent_Immediate;
+                if (e.eventType == kParameterEvent_Ramped)
+                  e.eventValues.ramp = {static_cast<SInt32>(input.U16()) - 1024, input.U16(),
+                                        input.Float(), input.Float()};
+                else
+                  e.eventValues.immediate = {input.U16(), input.Float()};
+              }
+              unit.ScheduleParameters(events, count);
+              break;
+            }
+            case 5:
+            case 6:
+            case 7:
+            {
+              const UInt32 frames = input.U16() % (kLargestBlock + 1);
+              if (Render(unit, out, frames, sampleTime) == noErr)
+                sampleTime += frames;
+              else
+                FUZZ_CHECK(frames > maxFrames ||
+                           frames == 0);  // only a block it cannot take is refused
+              renders++;
+              break;
+            }
+            case 8:
+              unit.Reset();
+              CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
+              break;
+            case 9:  // a new format, as a host changes it: only while uninitialized
+            {
+              unit.Uninitialize();
+              const UInt32 frames = 1 + input.U16() % kLargestBlock;
+              const double rate = kRates[input.Byte() % std::size(kRates)];
+              if (unit.Configure(rate, frames, 2) == noErr)
+                maxFrames = frames;
+              else
+                FUZZ_CHECK(!(rate > 0.0) || rate > 1e6);  // a sane rate is taken
+              FUZZ_CHECK(unit.Initialize() == noErr);
+              break;
+            }
+            case 10:  // the host's musical position, as its callbacks answer from now on
+            {
+              ReadHostTimes(input, times);
+              const HostCallbackInfo callbacks = {&times, BeatAndTempo, MusicalTime, TransportState,
+                                                  nullptr};
+              FUZZ_CHECK(unit.Set(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0,
+                                  callbacks) == noErr);
+              break;
+            }
           }
-          unit->ScheduleParameters(events, count);
-          break;
         }
-        case 5:
-        case 6:
-        case 7:
-        {
-          const UInt32 frames = input.U16() % (kLargestBlock + 1);
-          if (Render(*unit, out, frames, sampleTime) == noErr)
-            sampleTime += frames;
-          else
-            FUZZ_CHECK(frames > maxFrames ||
-                       frames == 0);  // only a block it cannot take is refused
-          renders++;
-          break;
-        }
-        case 8:
-          unit->Reset();
-          CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
-          break;
-        case 9:  // a new format, as a host changes it: only while uninitialized
-        {
-          unit->Uninitialize();
-          const UInt32 frames = 1 + input.U16() % kLargestBlock;
-          const double rate = kRates[input.Byte() % std::size(kRates)];
-          if (unit->Configure(rate, frames, 2) == noErr)
-            maxFrames = frames;
-          else
-            FUZZ_CHECK(!(rate > 0.0) || rate > 1e6);  // a sane rate is taken
-          FUZZ_CHECK(unit->Initialize() == noErr);
-          break;
-        }
-        case 10:  // the host's musical position, as its callbacks answer from now on
-        {
-          ReadHostTimes(input, times);
-          const HostCallbackInfo callbacks = {&times, BeatAndTempo, MusicalTime, TransportState,
-                                              nullptr};
-          FUZZ_CHECK(unit->Set(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0,
-                               callbacks) == noErr);
-          break;
-        }
-      }
-    }
-    for (AudioUnitParameterID id : ids)
-      fuzz::CheckParameterInRange(*unit, id);
-  }
-  FUZZ_CHECK(CFCompatLiveObjectCount() == liveBefore);
+        for (AudioUnitParameterID id : ids)
+          fuzz::CheckParameterInRange(unit, id);
+      });
   return 0;
 }
