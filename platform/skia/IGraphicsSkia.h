@@ -106,7 +106,7 @@ public:
   // ---- Paths, paints, transform and clip ([main-thread & drawing]) ---------------------------
   void PathReset() override;
   void PathCloseFigure() override;
-  void PathAddArc(float cx, float cy, float r, float a1, float a2, bool winding) override;
+  void PathAddArc(float cx, float cy, float r, float a1, float a2, bool winding = false) override;
   void PathStartAt(float x, float y) override;
   void PathAddLine(float x, float y) override;
   void PathAddCubic(float c1x, float c1y, float c2x, float c2y, float x2, float y2) override;

@@ -301,7 +301,9 @@ void IGraphicsSkia::StrokeCurrentPath(const IFillPattern& pattern, float thickne
   }
 
   const cairo_operator_t op = BlendOperator(blend);
-  if (!IsUnbounded(op))
+  // A CLEAR stroke on Cairo 1.16's image surfaces paints the source instead (seen with wide
+  // strokes); the masked way gives the bounded result.
+  if (!IsUnbounded(op) && op != CAIRO_OPERATOR_CLEAR)
   {
     if (SetSourcePattern(cr, pattern, blend))
     {
