@@ -7,41 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "CoreTextFont.h"
 #include "IControl.h"
-#include "IGEditorDelegate.h"
-#include "IGraphicsSkia.h"
+#include "SkiaHeadless.h"
 
 namespace
 {
-using namespace iplug::igraphics;
-
-class BenchDelegate : public IGEditorDelegate
-{
-public:
-  BenchDelegate() : IGEditorDelegate(0) {}
-  void BeginParamGestureFromEditor(int) override {}
-  void EndParamGestureFromEditor(int) override {}
-};
-
-// The backend with a platform that shows nothing.
-class BenchGraphics : public IGraphicsSkia
-{
-public:
-  BenchGraphics(IGEditorDelegate& d) : IGraphicsSkia(d, 928, 683, 60, 1.f) {}
-  void QueryPointerPosition(float& x, float& y) override { x = y = 0.f; }
-  void SetCursorHidden(bool, bool) override {}
-  void EndNativeTextEntry() override {}
-  void* CreateEditorView(void*) override { return nullptr; }
-  void DestroyEditorView() override {}
-  void* NativeView() override { return nullptr; }
-  void OpenNativeTextField(int, const IText&, const IRECT&, int, const char*) override {}
-  IPopupMenu* OpenNativeMenu(IPopupMenu&, const IRECT&, bool&) override { return nullptr; }
-  PlatformFontPtr OpenPlatformFontFile(const char*, const char* fileName) override
-  {
-    return OpenCoreTextFontFile(fileName, "", "");
-  }
-};
+using namespace skiatest;
 
 const IText kLabel(14.f, IColor(255, 230, 230, 230), "Roboto-Regular", kAlignCenter, kVAlignMiddle,
                    0.f, kColorWhite, kColorBlack);
@@ -81,8 +52,8 @@ public:
 void BM_EditorFrame(benchmark::State& state)
 {
   const float backing = static_cast<float>(state.range(0));
-  BenchDelegate delegate;
-  BenchGraphics g(delegate);
+  SkiaTestDelegate delegate;
+  SkiaHeadlessGraphics g(delegate, 928, 683);
   g.RegisterFontFile("Roboto-Regular", QUILLOTRON_FONTS_DIR "/Roboto-Regular.ttf");
   for (int i = 0; i < 40; ++i)
     g.AddControl(

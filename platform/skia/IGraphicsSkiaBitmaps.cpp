@@ -181,28 +181,19 @@ void IGraphicsSkia::DrawQuickShadow(const IRECT& inner, const IRECT&, float xyDr
   const double sigma = std::isfinite(blur) && blur > 0.f ? blur / 2.0 * deviceScale : 0.0;
   const int margin = static_cast<int>(std::ceil(3.0 * sigma)) + 1;
 
-  // The rectangle's device box with room for the blur, limited to the target and the clip.
-  double xs[4] = {r.L, r.R, r.R, r.L}, ys[4] = {r.T, r.T, r.B, r.B};
-  double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
-  for (int i = 0; i < 4; ++i)
-  {
-    f.TransformPoint(xs[i], ys[i]);
-    x1 = std::min(x1, xs[i]);
-    y1 = std::min(y1, ys[i]);
-    x2 = std::max(x2, xs[i]);
-    y2 = std::max(y2, ys[i]);
-  }
+  // The rectangle's device box with room for the blur, within the clip: the mask reaches margin
+  // pixels beyond what is drawn, so the blur sees the shape's edges.
+  double x1, y1, x2, y2;
+  DeviceBounds(f, r, x1, y1, x2, y2);
   cairo_t* cr = mCanvas;
-  double cx1, cy1, cx2, cy2;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
-  cairo_restore(cr);
-  // The mask reaches margin pixels beyond what is drawn, so the blur sees the shape's edges.
-  const int left = static_cast<int>(std::floor(std::max(x1, cx1 - margin))) - margin;
-  const int top = static_cast<int>(std::floor(std::max(y1, cy1 - margin))) - margin;
-  const int right = static_cast<int>(std::ceil(std::min(x2, cx2 + margin))) + margin;
-  const int bottom = static_cast<int>(std::ceil(std::min(y2, cy2 + margin))) + margin;
+  IPixelBox clip;
+  if (!DeviceClipBox(cr, clip))
+    return;
+  // (The shape's box and the clip's box, each grown by the margin, intersected.)
+  const int left = static_cast<int>(std::floor(std::max(x1, double(clip.left)) - margin));
+  const int top = static_cast<int>(std::floor(std::max(y1, double(clip.top)) - margin));
+  const int right = static_cast<int>(std::ceil(std::min(x2, double(clip.right)) + margin));
+  const int bottom = static_cast<int>(std::ceil(std::min(y2, double(clip.bottom)) + margin));
   if (right <= left || bottom <= top || right - left > 32767 || bottom - top > 32767)
     return;
 

@@ -5,40 +5,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "IGEditorDelegate.h"
-#include "IGraphicsSkia.h"
-
-namespace
-{
-using namespace iplug::igraphics;
-
-class FuzzDelegate : public IGEditorDelegate
-{
-public:
-  FuzzDelegate() : IGEditorDelegate(0) {}
-  void BeginParamGestureFromEditor(int) override {}
-  void EndParamGestureFromEditor(int) override {}
-};
-
-class FuzzGraphics : public IGraphicsSkia
-{
-public:
-  explicit FuzzGraphics(IGEditorDelegate& d) : IGraphicsSkia(d, 64, 64, 60, 1.f) {}
-  void QueryPointerPosition(float& x, float& y) override { x = y = 0.f; }
-  void SetCursorHidden(bool, bool) override {}
-  void EndNativeTextEntry() override {}
-  void* CreateEditorView(void*) override { return nullptr; }
-  void DestroyEditorView() override {}
-  void* NativeView() override { return nullptr; }
-  void OpenNativeTextField(int, const IText&, const IRECT&, int, const char*) override {}
-  IPopupMenu* OpenNativeMenu(IPopupMenu&, const IRECT&, bool&) override { return nullptr; }
-};
-}  // namespace
+#include "SkiaHeadless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static FuzzDelegate delegate;
-  static FuzzGraphics g(delegate);
+  using namespace skiatest;
+  static SkiaTestDelegate delegate;
+  static SkiaHeadlessGraphics g(delegate, 64, 64);
   if (size > (1u << 20))
     return 0;
   std::unique_ptr<APIBitmap> bitmap(g.DecodeBitmapData("fuzz", data, static_cast<int>(size), 1));
