@@ -102,10 +102,10 @@ TEST_F(IControlTest, ControlWithoutValuesIsUnboundEverywhere)
 TEST_F(IControlTest, DelegateValueIsIgnoredDuringItsOwnDragAndNaNIsStoredClamped)
 {
   TestControl* control = Add(new TestControl("c", IRECT(0, 0, 10, 10), 2));
-  mGraphics.DispatchMouseDown({IMouseInfo{5, 5}});
+  mGraphics.DispatchMouseDown({At(5, 5)});
   control->ApplyDelegateValue(0.9, 0);
   EXPECT_EQ(control->NormalizedValue(0), 0.0);
-  mGraphics.DispatchMouseUp({IMouseInfo{5, 5}});
+  mGraphics.DispatchMouseUp({At(5, 5)});
 
   control->ApplyDelegateValue(0.9, 0);
   EXPECT_EQ(control->NormalizedValue(0), 0.9);

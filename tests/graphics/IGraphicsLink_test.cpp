@@ -85,7 +85,7 @@ TEST_F(LinkedEditorTest, DelegateReachesTheControlsThroughTheLink)
 
 TEST_F(LinkedEditorTest, ClosingTheEditorMidDragEndsTheGestureForTheHost)
 {
-  Graphics().DispatchMouseDown({IMouseInfo{5, 5}});
+  Graphics().DispatchMouseDown({At(5, 5)});
   EXPECT_EQ(mDelegate.OpenGestures(), 1);
   mDelegate.CloseEditorView();
   EXPECT_EQ(mDelegate.GetUI(), nullptr);

@@ -102,7 +102,7 @@ TEST_F(IGraphicsTest, RemovingAControlLeavesNoReferenceToIt)
   mGraphics.mHoverEnabled = true;
   TestControl* a = Add("a", IRECT(0, 0, 10, 10), 2, 7);
   mGraphics.DispatchMouseOver(5, 5, IMouseMod());
-  mGraphics.DispatchMouseDown({IMouseInfo{5, 5}});
+  mGraphics.DispatchMouseDown({At(5, 5)});
   mGraphics.mPointerHidden = true;
   mGraphics.RemoveControl(a);
 
@@ -113,8 +113,8 @@ TEST_F(IGraphicsTest, RemovingAControlLeavesNoReferenceToIt)
   EXPECT_EQ(mGraphics.LogOf("cursor"), (std::vector<std::string>{"cursor show"}));
   EXPECT_EQ(mDelegate.OpenGestures(), 0);
   // The next events find nothing to call.
-  mGraphics.DispatchMouseDrag({IMouseInfo{6, 6, 1, 1}});
-  mGraphics.DispatchMouseUp({IMouseInfo{6, 6}});
+  mGraphics.DispatchMouseDrag({At(6, 6, 1, 1)});
+  mGraphics.DispatchMouseUp({At(6, 6)});
   mGraphics.DispatchMouseOver(5, 5, IMouseMod());
   EXPECT_EQ(mEvents.back(), "a deleted");
 }
@@ -195,7 +195,7 @@ TEST_F(IGraphicsTest, SizeAndScaleAreClampedAndAnUnchangedSizeDoesNothing)
 TEST_F(IGraphicsTest, ResizeDropsTheCaptureAndEndsItsGestures)
 {
   Add("a", IRECT(0, 0, 10, 10), 2);
-  mGraphics.DispatchMouseDown({IMouseInfo{5, 5}});
+  mGraphics.DispatchMouseDown({At(5, 5)});
   mGraphics.SetSizeAndScale(500, 300, 1.f, false);
   EXPECT_TRUE(mGraphics.mCapturedControls.empty());
   EXPECT_EQ(Filter(mDelegate.mLog, "begin").size(), 1u);
@@ -214,19 +214,19 @@ TEST_F(IGraphicsTest, DeletingSpecialControlsClearsTheirReferencesAndHooks)
 
   mGraphics.DispatchMouseOver(390, 290, IMouseMod());
   EXPECT_EQ(mGraphics.mHoverControl, resizer);
-  mGraphics.DispatchMouseDown({IMouseInfo{390, 290}});
+  mGraphics.DispatchMouseDown({At(390, 290)});
   mGraphics.DeleteSpecialControl(ESpecialControl::kCornerResizer);
   EXPECT_EQ(mGraphics.mHoverControl, nullptr);
   EXPECT_TRUE(mGraphics.mCapturedControls.empty());
 
   menuOpen = true;
-  mGraphics.DispatchMouseDown({IMouseInfo{390, 290}});
+  mGraphics.DispatchMouseDown({At(390, 290)});
   EXPECT_EQ(mGraphics.mCapturedControls[0], menu);
   mGraphics.DeleteSpecialControl(ESpecialControl::kPopupMenu);
   EXPECT_FALSE(mGraphics.mCanvasMenuIsOpen);
   EXPECT_TRUE(mGraphics.mCapturedControls.empty());
   // Release and move reach no freed control (AddressSanitizer watches this).
-  mGraphics.DispatchMouseUp({IMouseInfo{390, 290}});
+  mGraphics.DispatchMouseUp({At(390, 290)});
   mGraphics.DispatchMouseOver(10, 10, IMouseMod());
 }
 
@@ -234,7 +234,7 @@ TEST_F(IGraphicsTest, DeleteAllControlsEndsEverythingStillOpen)
 {
   Add("a", IRECT(0, 0, 10, 10), 2);
   TestControl* b = Add("b", IRECT(20, 0, 30, 10), 2);
-  mGraphics.DispatchMouseDown({IMouseInfo{5, 5}});
+  mGraphics.DispatchMouseDown({At(5, 5)});
   mGraphics.mPointerHidden = true;
   b->mNoValuePrompt = false;
   mGraphics.OpenTextEntry(*b, b->mTextStyle, b->mBounds, "0.5", 0);
@@ -257,7 +257,7 @@ TEST(IGraphicsLifetime, DestroyingWithAHiddenCursorMidDragMakesNoPlatformCall)
   auto* control = new TestControl("a", IRECT(0, 0, 10, 10), 2);
   control->mEvents = &events;
   graphics->AddControl(control);
-  graphics->DispatchMouseDown({IMouseInfo{5, 5}});
+  graphics->DispatchMouseDown({At(5, 5)});
   graphics->mPointerHidden = true;
   // The base destructor runs after the platform part is gone: a call of SetCursorHidden from
   // there would be a pure virtual call and abort.
@@ -278,5 +278,7 @@ TEST(IGraphicsLifetime, GraphicsObjectsCountAsCacheUsersAndTheLastEmptiesTheCach
   }
   EXPECT_EQ(sBitmapCache.mUserCount, before);
   if (before == 0)
+  {
     EXPECT_EQ(sBitmapCache.mEntries.GetSize(), 0);
+  }
 }

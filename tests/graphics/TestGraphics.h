@@ -31,6 +31,12 @@ inline std::string Rect(const IRECT& r)
   return Num(r.L) + " " + Num(r.T) + " " + Num(r.R) + " " + Num(r.B);
 }
 
+// One mouse record at (x, y), moved by (dX, dY), without buttons or modifiers.
+inline IMouseInfo At(float x, float y, float dX = 0.f, float dY = 0.f)
+{
+  return IMouseInfo{x, y, dX, dY, IMouseMod()};
+}
+
 // The entries of a log that start with prefix, in order.
 std::vector<std::string> Filter(const std::vector<std::string>& log, const std::string& prefix);
 
@@ -179,9 +185,10 @@ public:
     mViewOpen = false;
   }
   void* NativeView() override { return mViewOpen ? this : nullptr; }
-  void OpenNativeTextField(int paramIdx, const IText&, const IRECT&, int maxLength,
+  void OpenNativeTextField(int paramIdx, const IText&, const IRECT& bounds, int maxLength,
                            const char* text) override
   {
+    mLastFieldBounds = bounds;
     Log("text field " + std::to_string(paramIdx) + " " + std::to_string(maxLength) + " '" + text +
         "'");
   }
@@ -202,6 +209,7 @@ public:
   bool mMenuAsync = false;
   std::function<void()> mDuringMenu;  // runs while the native menu is "open"
   IPopupMenu* mLastMenu = nullptr;
+  IRECT mLastFieldBounds;
   // Pixels ReadLayerPixels returns (empty: rows of zero alpha of the layer's size).
   std::vector<uint8_t> mLayerPixels;
   std::vector<uint8_t> mShadowMask;
