@@ -7,6 +7,10 @@
 
 #include "SkiaHeadless.h"
 
+// libxml2 (under librsvg) keeps the text of entity declarations it has parsed when a document
+// with entities is refused; that memory is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:xmlParseEntityValue\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   using namespace skiatest;
