@@ -110,6 +110,12 @@ struct IRECT
   {
     return !Empty() && x >= L && x < R && y >= T && y < B;
   }
+  // Moves the point onto the rectangle, edges included.
+  constexpr void Constrain(float& x, float& y) const
+  {
+    x = x < L ? L : (x > R ? R : x);
+    y = y < T ? T : (y > B ? B : y);
+  }
   // Edges inclusive; false when either rectangle is empty.
   constexpr bool Contains(const IRECT& r) const
   {

@@ -78,6 +78,11 @@ TEST(IRECT, GeometryHelpers)
   EXPECT_EQ(r.GetGridCell(5, 2, 4), IRECT(25, 25, 50, 50));
   EXPECT_EQ(r.GetGridCell(2, 0, 2, 4), r);  // outside the grid
   EXPECT_EQ(r.GetGridCell(0, 0, 0, 4), r);  // no cells
+
+  float x = -5, y = 70;
+  r.Constrain(x, y);
+  EXPECT_EQ(x, 0.f);
+  EXPECT_EQ(y, 50.f);
 }
 
 TEST(IAffineTransform, ProductAppliesTheRightOperandFirst)
