@@ -167,8 +167,7 @@ void IDragControlBase::OnScrollWheel(float, float, const IMouseMod& mod, float d
     if (delta != 0.f)
     {
       const IParam::Shape& shape = param->GetShape();
-      double real =
-          std::clamp(param->Snap(shape.ValueAt(*param, v)), param->Min(), param->Max());
+      double real = std::clamp(param->Snap(shape.ValueAt(*param, v)), param->Min(), param->Max());
       real += delta > 0.f ? param->Step() : -param->Step();
       real = std::clamp(param->Snap(real), param->Min(), param->Max());
       next = std::clamp(shape.PositionOf(*param, real), 0.0, 1.0);
@@ -227,8 +226,8 @@ ISliderControlBase::ISliderControlBase(const IRECT& bounds, int paramIdx, EDirec
 {
 }
 
-ISliderControlBase::ISliderControlBase(const IRECT& bounds, IActionFunction action,
-                                       EDirection dir, double gearing, float handleSize)
+ISliderControlBase::ISliderControlBase(const IRECT& bounds, IActionFunction action, EDirection dir,
+                                       double gearing, float handleSize)
     : IDragControlBase(bounds, -1, std::move(action), dir, gearing), mThumbSize(handleSize)
 {
 }

@@ -27,9 +27,8 @@ void IBitmapBase::BlitCurrentFrame(IGraphics& g)
   int k = 0;
   if (n >= 2)
     k = std::clamp(static_cast<int>((n - 1) * mFrameOwner->NormalizedValue(0) + 0.5), 0, n - 1);
-  const IRECT dest =
-      mFrameOwner->mBounds.GetCentredInside(static_cast<float>(FrameWidth(mStripBitmap)),
-                                            static_cast<float>(FrameHeight(mStripBitmap)));
+  const IRECT dest = mFrameOwner->mBounds.GetCentredInside(
+      static_cast<float>(FrameWidth(mStripBitmap)), static_cast<float>(FrameHeight(mStripBitmap)));
   const int frames = std::max(1, n);
   const int srcX = mStripBitmap.mFramesAreHorizontal ? mStripBitmap.mW * k / frames : 0;
   const int srcY = mStripBitmap.mFramesAreHorizontal ? 0 : mStripBitmap.mH * k / frames;
@@ -164,26 +163,24 @@ void ICornerResizerControl::DrawSelf(IGraphics& g)
 {
   const IColor& color =
       g.mCornerResizeActive ? mGripDragColor : (mHovered ? mGripHoverColor : mGripColor);
-  g.PaintTriangle(color, mBounds.L, mBounds.B, mBounds.R, mBounds.T, mBounds.R, mBounds.B,
-                  nullptr);
+  g.PaintTriangle(color, mBounds.L, mBounds.B, mBounds.R, mBounds.T, mBounds.R, mBounds.B, nullptr);
 }
 
 // ---- Graphics object ----------------------------------------------------------------------------
 
 void IGraphics::AddBackgroundPanel(const IFillPattern& pattern)
 {
-  auto* panel = new IPanelControl(IRECT(0.f, 0.f, static_cast<float>(mEditorWidth),
-                                        static_cast<float>(mEditorHeight)),
-                                  pattern, false);
+  auto* panel = new IPanelControl(
+      IRECT(0.f, 0.f, static_cast<float>(mEditorWidth), static_cast<float>(mEditorHeight)), pattern,
+      false);
   panel->mMouseTransparent = true;
   AttachBackground(panel, false);
 }
 
 void IGraphics::AddBackgroundBitmap(const char* fileName)
 {
-  AttachBackground(new IBitmapControl(0.f, 0.f, FetchBitmap(fileName, 1, false, 0), -1,
-                                      kSourceOver),
-                   true);
+  AttachBackground(
+      new IBitmapControl(0.f, 0.f, FetchBitmap(fileName, 1, false, 0), -1, kSourceOver), true);
 }
 
 void IGraphics::AddBackgroundSVG(const char* fileName)

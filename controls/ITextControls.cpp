@@ -76,9 +76,9 @@ void ITextControl::DrawSelf(IGraphics& g)
 
 // ---- Link ---------------------------------------------------------------------------------------
 
-IURLControl::IURLControl(const IRECT& bounds, const char* text, const char* url,
-                         const IText& style, const IColor& background,
-                         const IColor& mouseOverColor, const IColor& clickedColor)
+IURLControl::IURLControl(const IRECT& bounds, const char* text, const char* url, const IText& style,
+                         const IColor& background, const IColor& mouseOverColor,
+                         const IColor& clickedColor)
     : ITextControl(bounds, text, style, background, false), mLinkTarget(url ? url : ""),
       mPlainColor(style.mFGColor), mHoverColor(mouseOverColor), mVisitedColor(clickedColor)
 {
@@ -166,8 +166,8 @@ ITextToggleControl::ITextToggleControl(const IRECT& bounds, int paramIdx, const 
 }
 
 ITextToggleControl::ITextToggleControl(const IRECT& bounds, IActionFunction action,
-                                       const char* offText, const char* onText,
-                                       const IText& style, const IColor& background)
+                                       const char* offText, const char* onText, const IText& style,
+                                       const IColor& background)
     : ITextControl(bounds, offText, style, background, false), mTextWhenOff(offText ? offText : ""),
       mTextWhenOn(onText ? onText : "")
 {

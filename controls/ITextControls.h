@@ -13,8 +13,8 @@ namespace iplug::igraphics
 class ITextControl : public IControl
 {
 public:
-  ITextControl(const IRECT& bounds, const char* text, const IText& style,
-               const IColor& background, bool sizeToText);
+  ITextControl(const IRECT& bounds, const char* text, const IText& style, const IColor& background,
+               bool sizeToText);
 
   void OnPrepare() override;
   void DrawSelf(IGraphics& g) override;
@@ -40,8 +40,7 @@ class IURLControl : public ITextControl
 {
 public:
   IURLControl(const IRECT& bounds, const char* text, const char* url, const IText& style,
-              const IColor& background, const IColor& mouseOverColor,
-              const IColor& clickedColor);
+              const IColor& background, const IColor& mouseOverColor, const IColor& clickedColor);
 
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void OnMouseHover(float x, float y, const IMouseMod& mod) override;

@@ -13,15 +13,14 @@ namespace
 IRECT Lerp(const IRECT& a, const IRECT& b, float p)
 {
   return IRECT(a.L + (b.L - a.L) * p, a.T + (b.T - a.T) * p, a.R + (b.R - a.R) * p,
-                a.B + (b.B - a.B) * p);
+               a.B + (b.B - a.B) * p);
 }
 }  // namespace
 
 // ---- Label --------------------------------------------------------------------------------------
 
 IVLabelControl::IVLabelControl(const IRECT& bounds, const char* text, const IVStyle& style)
-    : ITextControl(bounds, text, kTextDefault, kColorClear, false),
-      IVectorBase(style, false, false)
+    : ITextControl(bounds, text, kTextDefault, kColorClear, false), IVectorBase(style, false, false)
 {
   mTextStyle = style.valueStyle;
   mOwnerControl = this;
@@ -195,8 +194,8 @@ IVSlideSwitchControl::IVSlideSwitchControl(const IRECT& bounds, int paramIdx, co
 
 IVSlideSwitchControl::IVSlideSwitchControl(const IRECT& bounds, IActionFunction action,
                                            const char* label, const IVStyle& style,
-                                           bool valueInButton, EDirection direction,
-                                           int numStates, int initialState)
+                                           bool valueInButton, EDirection direction, int numStates,
+                                           int initialState)
     : IVSwitchControl(bounds, nullptr, label, style, numStates, valueInButton),
       mSlideDirection(direction)
 {
@@ -257,8 +256,8 @@ void IVSlideSwitchControl::SlideStep(IControl* control)
 {
   auto* slide = static_cast<IVSlideSwitchControl*>(control);
   const double p = control->AnimationElapsedFraction();
-  slide->mHandleRect = Lerp(slide->mHandleStartRect, slide->mHandleEndRect,
-                            static_cast<float>(std::min(p, 1.0)));
+  slide->mHandleRect =
+      Lerp(slide->mHandleStartRect, slide->mHandleEndRect, static_cast<float>(std::min(p, 1.0)));
   if (slide->mValueOnWidget)
     slide->mValueRect = slide->mHandleRect;
   if (p > 1.0)
@@ -342,8 +341,8 @@ void IVTabSwitchControl::OnBoundsChanged()
   {
     const bool alongX = mTabDirection == kAlongX;
     for (int i = 0; i < n; ++i)
-      mTabRects.Get()[i] = alongX ? mWidgetRect.GetGridCell(0, i, 1, n)
-                                  : mWidgetRect.GetGridCell(i, 0, n, 1);
+      mTabRects.Get()[i] =
+          alongX ? mWidgetRect.GetGridCell(0, i, 1, n) : mWidgetRect.GetGridCell(i, 0, n, 1);
   }
   MarkDirty(false, -1);
 }
@@ -446,9 +445,9 @@ void IVTabSwitchControl::DrawTabButton(IGraphics& g, const IRECT& rect, bool pre
 // ---- Radio buttons ------------------------------------------------------------------------------
 
 IVRadioButtonControl::IVRadioButtonControl(const IRECT& bounds, int paramIdx,
-                                           const std::vector<const char*>& texts,
-                                           const char* label, const IVStyle& style, int shape,
-                                           EDirection direction, float buttonSize)
+                                           const std::vector<const char*>& texts, const char* label,
+                                           const IVStyle& style, int shape, EDirection direction,
+                                           float buttonSize)
     : IVTabSwitchControl(bounds, paramIdx, texts, label, style, shape, direction),
       mRadioSize(buttonSize), mRadioColumnWidth(3.f * buttonSize)
 {
@@ -456,9 +455,9 @@ IVRadioButtonControl::IVRadioButtonControl(const IRECT& bounds, int paramIdx,
 }
 
 IVRadioButtonControl::IVRadioButtonControl(const IRECT& bounds, IActionFunction action,
-                                           const std::vector<const char*>& texts,
-                                           const char* label, const IVStyle& style, int shape,
-                                           EDirection direction, float buttonSize)
+                                           const std::vector<const char*>& texts, const char* label,
+                                           const IVStyle& style, int shape, EDirection direction,
+                                           float buttonSize)
     : IVTabSwitchControl(bounds, std::move(action), texts, label, style, shape, direction),
       mRadioSize(buttonSize), mRadioColumnWidth(3.f * buttonSize)
 {

@@ -62,8 +62,7 @@ public:
   IVToggleControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
                   const char* offText, const char* onText);
   IVToggleControl(const IRECT& bounds, IActionFunction action, const char* label,
-                  const IVStyle& style, const char* offText, const char* onText,
-                  bool initialValue);
+                  const IVStyle& style, const char* offText, const char* onText, bool initialValue);
 
   void DrawBody(IGraphics& g) override;
   // The on text above 0.5, else the off text, whether or not the style shows values.
@@ -109,8 +108,8 @@ public:
   IVTabSwitchControl(const IRECT& bounds, int paramIdx, const std::vector<const char*>& texts,
                      const char* label, const IVStyle& style, int shape, EDirection direction);
   IVTabSwitchControl(const IRECT& bounds, IActionFunction action,
-                     const std::vector<const char*>& texts, const char* label,
-                     const IVStyle& style, int shape, EDirection direction);
+                     const std::vector<const char*>& texts, const char* label, const IVStyle& style,
+                     int shape, EDirection direction);
   ~IVTabSwitchControl() override;
 
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;

@@ -19,9 +19,8 @@ IVTrackControlBase::IVTrackControlBase(const IRECT& bounds, const std::vector<in
   Init(label, trackNames);
 }
 
-IVTrackControlBase::IVTrackControlBase(const IRECT& bounds, const char* label,
-                                       const IVStyle& style, int nTracks, int stepCount,
-                                       EDirection direction,
+IVTrackControlBase::IVTrackControlBase(const IRECT& bounds, const char* label, const IVStyle& style,
+                                       int nTracks, int stepCount, EDirection direction,
                                        const std::vector<const char*>& trackNames)
     : IVTrackControlBase(bounds, std::vector<int>(static_cast<size_t>(std::max(0, nTracks)), -1),
                          label, style, stepCount, direction, trackNames)
@@ -228,8 +227,7 @@ IVRangeSliderControl::IVRangeSliderControl(const IRECT& bounds, const std::vecto
                                            const char* label, const IVStyle& style,
                                            EDirection direction, float handleSize,
                                            float trackThickness)
-    : IVTrackControlBase(bounds, paramIdxs, label, style, 0, direction, {}),
-      mHandleSize(handleSize)
+    : IVTrackControlBase(bounds, paramIdxs, label, style, 0, direction, {}), mHandleSize(handleSize)
 {
   mTrackThickness = trackThickness;
 }
@@ -288,9 +286,8 @@ void IVRangeSliderControl::DrawBody(IGraphics& g)
     const IRECT r = TrackRect(i);
     const float a = ValuePosition(r, NormalizedValue(i));
     const float b = ValuePosition(r, NormalizedValue(i + 1));
-    const IRECT stretch = mDirection == kAlongX
-                              ? IRECT(std::min(a, b), r.T, std::max(a, b), r.B)
-                              : IRECT(r.L, std::min(a, b), r.R, std::max(a, b));
+    const IRECT stretch = mDirection == kAlongX ? IRECT(std::min(a, b), r.T, std::max(a, b), r.B)
+                                                : IRECT(r.L, std::min(a, b), r.R, std::max(a, b));
     g.PaintRect(Color(kRoleExtra1), stretch, &mBlendSpec);
   }
   if (mVStyle.framed && mDrawTrackFrame)

@@ -241,8 +241,8 @@ IRECT IVectorBase::DrawRectButton(IGraphics& g, const IRECT& bounds, bool presse
   return h;
 }
 
-void IVectorBase::DrawEllipseButton(IGraphics& g, const IRECT& bounds, bool pressed,
-                                    bool mouseOver, bool disabled)
+void IVectorBase::DrawEllipseButton(IGraphics& g, const IRECT& bounds, bool pressed, bool mouseOver,
+                                    bool disabled)
 {
   const IBlendSpec* blend = OwnerBlend();
   const float o = mVStyle.shadowDistance;
