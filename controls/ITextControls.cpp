@@ -178,7 +178,8 @@ ITextToggleControl::ITextToggleControl(const IRECT& bounds, IActionFunction acti
 
 void ITextToggleControl::OnMouseDown(float, float, const IMouseMod&)
 {
-  StoreValue(NormalizedValue(0) < 0.5 ? 1.0 : 0.0, 0);
+  // Turns on whatever shows the off text (0.5 included), so every click changes what is shown.
+  StoreValue(NormalizedValue(0) <= 0.5 ? 1.0 : 0.0, 0);
   MarkDirty(true, 0);
 }
 
