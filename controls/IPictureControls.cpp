@@ -48,8 +48,14 @@ IBitmapControl::IBitmapControl(float x, float y, const IBitmapHandle& bitmap, in
 
 void IBitmapControl::OnScaleChanged()
 {
-  if (IGraphics* g = GetUI())
-    mStripBitmap = g->FetchBitmapAtScreenScale(mStripBitmap);
+  IGraphics* g = GetUI();
+  if (!g || !mStripBitmap.mBitmap)
+    return;
+  // A strip that cannot be fetched again (made from data, or gone from its folder) is kept as it
+  // is rather than replaced by nothing.
+  IBitmapHandle rescaled = g->FetchBitmapAtScreenScale(mStripBitmap);
+  if (rescaled.mBitmap)
+    mStripBitmap = rescaled;
 }
 
 // ---- SVG ----------------------------------------------------------------------------------------

@@ -34,7 +34,7 @@ public:
   // Bounds: one frame's size at (x, y).
   IBitmapControl(float x, float y, const IBitmapHandle& bitmap, int paramIdx, int blendMode);
 
-  // Fetches the bitmap again at the screen's scale.
+  // Fetches the bitmap again at the screen's scale; keeps the strip when that finds nothing.
   void OnScaleChanged() override;
   void DrawSelf(IGraphics& g) override { BlitCurrentFrame(g); }
 };
