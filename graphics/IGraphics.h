@@ -241,9 +241,10 @@ public:
                                     bool framesAreHorizontal = false, int targetScale = 0);
   virtual IBitmapHandle FetchBitmap(const char* name, const void* data, int size, int frames = 1,
                                     bool framesAreHorizontal = false, int targetScale = 0);
-  virtual ISVGHandle FetchSVG(const char* fileName, const char* units = "px", float dpi = 72.f);
-  virtual ISVGHandle FetchSVG(const char* name, const void* data, int size,
-                              const char* units = "px", float dpi = 72.f);
+  // units and dpi size a document that declares no absolute width (e.g. "px", 72).
+  virtual ISVGHandle FetchSVG(const char* fileName, const char* units, float dpi);
+  virtual ISVGHandle FetchSVG(const char* name, const void* data, int size, const char* units,
+                              float dpi);
   // [main-thread] The whole file, or empty when it is missing or cannot be read whole.
   virtual void ReadResourceFile(const char* name, const char* type, WDL_TypedBuf<uint8_t>& out);
   // [main-thread] The source redrawn at targetScale and cached under cacheName.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "IGraphics.h"
 #include "IPlugPaths.h"
@@ -71,12 +72,11 @@ int IGraphics::SearchBitmapFile(const char* name, const char* extension, WDL_Str
   const int baseLength = dot ? static_cast<int>(dot - name) : static_cast<int>(std::strlen(name));
   for (int i = 0; i < n; ++i)
   {
-    WDL_StringBuf fileName;
-    if (scales[i] == 1)
-      fileName.Set(name);
-    else
-      fileName.SetPrintf(0, "%.*s@%dx%s", baseLength, name, scales[i], dot ? dot : "");
-    if (FindResourcePath(fileName.Get(), extension, path, BundleIdentifier(),
+    const std::string fileName = scales[i] == 1
+                                     ? std::string(name)
+                                     : std::string(name, static_cast<size_t>(baseLength)) + "@" +
+                                           std::to_string(scales[i]) + "x" + (dot ? dot : "");
+    if (FindResourcePath(fileName.c_str(), extension, path, BundleIdentifier(),
                          ResourceModuleHandle(), mSharedResourceFolder.Get()))
     {
       foundScale = scales[i];
