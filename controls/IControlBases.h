@@ -68,6 +68,11 @@ protected:
   IParam* SteppedParam() const;
   // A normalised value snapped to the parameter's step grid and range.
   static double Snap(const IParam& param, double normalised);
+  // The common press: the drag starts from value 0, the pointer is hidden and locked when
+  // concealed, and a right-button press prompts for the value under it.
+  void BeginDrag(float x, float y, const IMouseMod& mod);
+  // The common release: the pointer shown again, the control redrawn.
+  void EndDrag();
   // Moves mDragValue by the drag over span R (dX over R.R - R.L or dY over R.T - R.B), then
   // stores the (snapped) value and commits it.
   void DragRelative(const IRECT& span, float dX, float dY, const IMouseMod& mod);

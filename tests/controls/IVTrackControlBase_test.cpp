@@ -23,25 +23,7 @@ IVStyle Unframed()
   return style;
 }
 
-class VTrackControlTest : public ::testing::Test
-{
-protected:
-  template <class C>
-  C* Add(C* control)
-  {
-    mGraphics.AddControl(control);
-    mGraphics.NameRoles(DistinctPalette());
-    return control;
-  }
-  void Draw(IControl* c)
-  {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
-  }
-
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
-};
+using VTrackControlTest = ControlTest;
 
 TEST_F(VTrackControlTest, ContinuousTracksFillToTheValueWithAMarker)
 {
