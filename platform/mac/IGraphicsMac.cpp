@@ -27,8 +27,9 @@ IGraphicsMac::IGraphicsMac(IGEditorDelegate& delegate, int width, int height, in
 IGraphicsMac::~IGraphicsMac()
 {
   // The view goes before the font cache is touched, and without the cache's lock: its teardown
-  // must not find the graphics object half gone, nor a lock held by its caller.
-  TearDownView();
+  // must not find the graphics object half gone, nor a lock held by its caller. The controls go
+  // with IGraphics, without ending gestures: the delegate may be half destroyed by now.
+  TearDownView(false);
   if (mPointerHidden)
     SetCursorHidden(false, false);
   sPlatformFontCache.RemoveUser();
@@ -38,7 +39,7 @@ IGraphicsMac::~IGraphicsMac()
 
 void* IGraphicsMac::CreateEditorView(void* parent)
 {
-  TearDownView();
+  TearDownView(true);
   auto* view = new IGraphicsView;
   mView = view->initWithIGraphics(this);
   mLayerBridge = std::make_unique<MetalLayerBridge>(static_cast<CAMetalLayer*>(mView->layer()));
@@ -52,9 +53,9 @@ void* IGraphicsMac::CreateEditorView(void* parent)
   return mView;
 }
 
-void IGraphicsMac::DestroyEditorView() { TearDownView(); }
+void IGraphicsMac::DestroyEditorView() { TearDownView(true); }
 
-void IGraphicsMac::TearDownView()
+void IGraphicsMac::TearDownView(bool deleteControls)
 {
   if (!mView)
     return;
@@ -65,7 +66,8 @@ void IGraphicsMac::TearDownView()
   view->detachFromGraphics();
   view->removeFromSuperview();
   view->release();
-  DeleteAllControls();
+  if (deleteControls)
+    DeleteAllControls();
   OnDrawingLayerReleased();
   mLayerBridge.reset();
 }

@@ -98,8 +98,8 @@ public:
 
 private:
   // Detaches the view (timer, text field, colour panel, its graphics pointer), then removes and
-  // releases it; the controls and the layer go next. Safe to repeat.
-  void TearDownView();
+  // releases it; the controls (when asked) and the layer go next. Safe to repeat.
+  void TearDownView(bool deleteControls);
   // The view's screen conversions: a screen point (y up) to editor units, and back.
   bool ScreenToEditor(double sx, double sy, float& x, float& y) const;
 

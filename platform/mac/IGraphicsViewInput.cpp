@@ -1,7 +1,11 @@
 // The editor view's input: AppKit mouse, wheel and key events turned into the graphics object's
 // records (IMouseInfo, IKeyPress) and dispatched.
 
+#include <clocale>
 #include <cwctype>
+
+#include <locale.h>
+#include <wctype.h>
 
 #include "IGraphicsMac.h"
 #include "IGraphicsTextField.h"
@@ -34,9 +38,15 @@ constexpr char16_t kFirstFunctionKey = 0xF704;  // F1
 constexpr char16_t kLastFunctionKey = 0xF71B;   // F24
 constexpr char16_t kBackTab = 0x19;
 
+// The C library's classes: the ASCII table below 128, Unicode's above (whatever the process's
+// own locale, which a host sets as it likes).
 bool IsLetterOrDigit(char32_t c)
 {
-  return c < 128 ? std::isalnum(static_cast<int>(c)) != 0 : std::iswalnum(static_cast<wint_t>(c));
+  if (c < 128)
+    return std::isalnum(static_cast<int>(c)) != 0;
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  return unicode ? iswalnum_l(static_cast<wint_t>(c), unicode) != 0
+                 : std::iswalnum(static_cast<wint_t>(c)) != 0;
 }
 
 // One UTF-16 unit as UTF-8 (1 to 3 bytes).
