@@ -533,7 +533,8 @@ void HeadlessDriver::AnswerTextFields()
       else
       {
         NSAutoreleasePool pool;
-        field->window()->makeFirstResponder(nullptr);  // as a click elsewhere
+        // As a click beside it, on the view that holds it.
+        field->window()->makeFirstResponder(field->superview());
       }
     }
     field->release();

@@ -14,14 +14,15 @@
 // - Answers: menus, text fields, alerts and file panels take the next queued answer of their
 //   kind at once; with none queued they are dismissed, and logged. A text field's answer is typed
 //   key by key once the event that opened it returns (so its formatter sees each keystroke), then
-//   Return; a dismissed field ends as when the user clicks elsewhere.
+//   Return; a dismissed field ends as when the user clicks beside it, on the view holding it.
 // - Records: every presented frame (cropped to the drawable's content size) and a log of what
 //   the model asked of the platform, one JSON object per entry.
 //
 // EMode::kFallback is the driver of a process that installed none: it keeps the wall clock,
 // keeps only the last frame and logs nothing, so a long-running host does not fill its memory.
 //
-// Every call [main-thread].
+// A scripted driver installs its clock from construction to destruction: one at a time.
+// Every call [main-thread] unless marked.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>

@@ -35,7 +35,6 @@ void NSNotificationCenter::removeObserver(NSObject* observer)
 
 void NSNotificationCenter::postNotificationName(const std::string& name, NSObject* object)
 {
-  NSNotification* notification = NSNotification::notificationWithName(name, object);
   // Observers may remove themselves (or others) while the notification is delivered: deliver to
   // a copy, skipping registrations removed meanwhile.
   const std::vector<Observation> matching = [&]
@@ -46,6 +45,9 @@ void NSNotificationCenter::postNotificationName(const std::string& name, NSObjec
         found.push_back(o);
     return found;
   }();
+  if (matching.empty())
+    return;  // nothing made: a frame change outside any autorelease pool costs nothing
+  NSNotification* notification = NSNotification::notificationWithName(name, object);
   for (const Observation& o : matching)
   {
     const bool stillObserving =

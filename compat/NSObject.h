@@ -128,8 +128,9 @@ struct ClassRecord
 
 typedef const compat::ClassRecord* Class;
 
-Class NSClassFromString(const std::string& name);  // [any-thread] null when unknown
-const char* class_getName(Class cls);              // [any-thread] "" for null
+// [any-thread] Null when unknown. A class found stays valid while its module is loaded.
+Class NSClassFromString(const std::string& name);
+const char* class_getName(Class cls);  // [any-thread] "" for null
 // [any-thread] Whether the class or one of its registered superclasses adopts the protocol.
 bool class_conformsToProtocol(Class cls, const char* protocol);
 // [main-thread] A new instance (one reference, owned by the caller), or null.

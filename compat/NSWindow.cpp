@@ -83,7 +83,10 @@ bool NSWindow::makeFirstResponder(NSResponder* responder)
     return true;
   if (mFirstResponder != this && !mFirstResponder->resignFirstResponder())
     return false;
-  // A resigning field may have ended its editing and changed responders meanwhile.
+  // A resigning field ends its editing, and whoever hears of that may already have made the
+  // same choice: it is not asked to become first responder twice.
+  if (mFirstResponder == responder)
+    return true;
   if (responder != this &&
       (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()))
   {

@@ -32,10 +32,13 @@ public:
     ended.push_back(field->stringValue());
     if (removeOnEnd)
     {
+      // As the editor ends its text entry: the field goes, the editor takes the keys again.
       field->setDelegate(nullptr);
-      field->removeFromSuperview();  // as the editor ends its text entry
+      field->removeFromSuperview();
+      window()->makeFirstResponder(this);
     }
   }
+  bool acceptsFirstResponder() override { return true; }
 };
 
 class TextField : public CocoaTest
@@ -130,13 +133,14 @@ TEST_F(TextField, EditingEndsOnceWhetherByReturnOrByLosingFocus)
   driver.Key("Return");  // ends, and the delegate removes the field (which resigns again)
   EXPECT_EQ(delegate->ended, (std::vector<std::string>{"7"}));
   EXPECT_EQ(field->superview(), nullptr);
-  EXPECT_EQ(window->firstResponder(), window);
+  EXPECT_EQ(window->firstResponder(), delegate);
 
   delegate->addSubview(field);
   field->setDelegate(delegate);
   ASSERT_TRUE(window->makeFirstResponder(field));
-  window->makeFirstResponder(delegate);  // a click elsewhere
+  EXPECT_TRUE(window->makeFirstResponder(delegate));  // a click beside the field
   EXPECT_EQ(delegate->ended, (std::vector<std::string>{"7", "7"}));
+  EXPECT_EQ(window->firstResponder(), delegate);
 }
 
 TEST_F(TextField, TheHeadlessDriverTypesAQueuedAnswerThenReturn)
@@ -156,14 +160,16 @@ TEST_F(TextField, TheHeadlessDriverTypesAQueuedAnswerThenReturn)
   EXPECT_EQ(driver.PendingAnswers(), 0u);
 }
 
-TEST_F(TextField, AFieldWithNoAnswerQueuedIsLeftAsByAClickElsewhere)
+TEST_F(TextField, AFieldWithNoAnswerQueuedIsLeftAsByAClickBesideIt)
 {
+  delegate->removeOnEnd = true;
   {
     NSAutoreleasePool pool;
     window->makeFirstResponder(field);
   }
   driver.RunFor(0);
   EXPECT_EQ(delegate->ended, (std::vector<std::string>{"42"}));
+  EXPECT_EQ(window->firstResponder(), delegate);  // the editor has the keys again
   ASSERT_EQ(driver.LogOf("textfield").size(), 1u);
   EXPECT_NE(driver.LogOf("textfield")[0].fields.find("no answer queued"), std::string::npos);
 }
