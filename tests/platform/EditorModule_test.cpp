@@ -30,10 +30,7 @@ protected:
     unit = host::HostedUnit::Open(EDITOR_TEST_BUNDLE, host::EntryRoute::kFactory, error);
     ASSERT_TRUE(unit) << error;
     mPool.emplace();
-    window = (new NSWindow)
-                 ->initWithContentRect(NSMakeRect(0, 0, 200, 100), NSWindowStyleMaskTitled,
-                                       NSBackingStoreBuffered, false);
-    window->makeKeyAndOrderFront(nullptr);
+    window = ShownWindow(EditorTestPlugin::kWidth, EditorTestPlugin::kHeight);
   }
 
   void TearDown() override
