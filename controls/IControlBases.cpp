@@ -158,6 +158,22 @@ void IDragControlBase::DragRelative(const IRECT& span, float dX, float dY, const
   MarkDirty(true, -1);
 }
 
+void IDragControlBase::BeginDrag(float x, float y, const IMouseMod& mod)
+{
+  mDragValue = NormalizedValue(0);
+  if (mConcealPointer && GetUI())
+    GetUI()->SetCursorHidden(true, true);
+  if (mod.R)
+    PromptForValue(ValueIndexAt(x, y));
+}
+
+void IDragControlBase::EndDrag()
+{
+  if (mConcealPointer && GetUI())
+    GetUI()->SetCursorHidden(false, true);
+  MarkDirty(false, -1);
+}
+
 void IDragControlBase::OnScrollWheel(float, float, const IMouseMod& mod, float delta)
 {
   const double v = NormalizedValue(0);
@@ -198,19 +214,13 @@ IKnobControlBase::IKnobControlBase(const IRECT& bounds, IActionFunction action, 
 void IKnobControlBase::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
   mKnobDragging = true;
-  mDragValue = NormalizedValue(0);
-  if (mConcealPointer && GetUI())
-    GetUI()->SetCursorHidden(true, true);
-  if (mod.R)
-    PromptForValue(ValueIndexAt(x, y));
+  BeginDrag(x, y, mod);
 }
 
 void IKnobControlBase::OnMouseReleased(float, float, const IMouseMod&)
 {
-  if (mConcealPointer && GetUI())
-    GetUI()->SetCursorHidden(false, true);
   mKnobDragging = false;
-  MarkDirty(false, -1);
+  EndDrag();
 }
 
 void IKnobControlBase::OnMouseDragged(float, float, float dX, float dY, const IMouseMod& mod)
@@ -245,19 +255,13 @@ void ISliderControlBase::OnMouseDown(float x, float y, const IMouseMod& mod)
   mSliderDragging = true;
   if (!SteppedParam())
     SetValueFromPointer(mAxis, mTrackRect, -1, x, y, 0.0, 1.0);
-  mDragValue = NormalizedValue(0);
-  if (mConcealPointer && GetUI())
-    GetUI()->SetCursorHidden(true, true);
-  if (mod.R)
-    PromptForValue(ValueIndexAt(x, y));
+  BeginDrag(x, y, mod);
 }
 
 void ISliderControlBase::OnMouseReleased(float, float, const IMouseMod&)
 {
-  if (mConcealPointer && GetUI())
-    GetUI()->SetCursorHidden(false, true);
   mSliderDragging = false;
-  MarkDirty(false, -1);
+  EndDrag();
 }
 
 void ISliderControlBase::OnMouseDragged(float x, float y, float dX, float dY, const IMouseMod& mod)

@@ -347,15 +347,7 @@ void IVTabSwitchControl::OnBoundsChanged()
   MarkDirty(false, -1);
 }
 
-int IVTabSwitchControl::TabIndexAt(float x, float y) const
-{
-  for (int i = 0; i < mTabRects.GetSize(); ++i)
-  {
-    if (mTabRects.Get()[i].Contains(x, y))
-      return i;
-  }
-  return -1;
-}
+int IVTabSwitchControl::TabIndexAt(float x, float y) const { return RectIndexAt(mTabRects, x, y); }
 
 void IVTabSwitchControl::OnMouseDown(float x, float y, const IMouseMod&)
 {

@@ -101,12 +101,7 @@ void IVTrackControlBase::LayoutSegmentRects(const IRECT& w, int steps)
 
 int IVTrackControlBase::ValueIndexAt(float x, float y) const
 {
-  for (int i = 0; i < mTrackRects.GetSize(); ++i)
-  {
-    if (mTrackRects.Get()[i].Contains(x, y))
-      return i;
-  }
-  return -1;
+  return RectIndexAt(mTrackRects, x, y);
 }
 
 void IVTrackControlBase::OnMouseHover(float x, float y, const IMouseMod&)

@@ -339,6 +339,16 @@ void IVectorBase::DrawRipple(IGraphics& g, const IRECT& clip)
   g.ClipDrawingToRect(IRECT());
 }
 
+int RectIndexAt(const WDL_TypedBuf<IRECT>& rects, float x, float y)
+{
+  for (int i = 0; i < rects.GetSize(); ++i)
+  {
+    if (rects.Get()[i].Contains(x, y))
+      return i;
+  }
+  return -1;
+}
+
 // ---- Ripple action ------------------------------------------------------------------------------
 
 void RippleAnimationStep(IControl* control)

@@ -8,12 +8,14 @@
 
 #include "IControl.h"
 #include "IGraphicsStructs.h"
+#include "WDLHeapBuf.h"
 #include "WDLStringBuf.h"
 
 namespace iplug::igraphics
 {
 class IGraphics;
 
+// [main-thread] The vector part of a control.
 class IVectorBase
 {
 public:
@@ -83,6 +85,9 @@ protected:
   // Measures text with the owner's graphics from an all-zero rectangle.
   IRECT MeasureText(const IText& style, const char* text) const;
 };
+
+// [main-thread] The first of the rectangles holding the point (half-open), -1 for none.
+int RectIndexAt(const WDL_TypedBuf<IRECT>& rects, float x, float y);
 
 // ---- Ready-made actions of vector controls -------------------------------------------------
 // [main-thread] For a control that is also an IVectorBase; others are left alone.

@@ -8,8 +8,8 @@
 // control keeps the pointer (a capture per touch) until the release.
 //
 // IGraphics is abstract: the drawing backend implements the drawing and offscreen operations and
-// the platform layer the view, cursor and native menus and text fields. Everything runs on the
-// main thread.
+// the platform layer the view, cursor and native menus and text fields. Every operation runs on
+// the main thread ([main-thread]).
 
 #include <cstdint>
 #include <deque>
@@ -62,13 +62,14 @@ public:
   IGraphics(const IGraphics&) = delete;
   IGraphics& operator=(const IGraphics&) = delete;
 
-  // ---- Frames (backend) ---------------------------------------------------------------------
+  // ---- Frames (backend) [main-thread] -----------------------------------------------------------
   virtual void StartFrame(float scale);  // records the frame time for the frame-time display
   virtual void OnDrawingLayerReady(void* /*layer*/) {}
   virtual void OnDrawingLayerReleased() {}
   virtual void FinishFrame() {}
 
-  // ---- Drawing (backend); the other drawing operations come with the drawing primitives -----
+  // ---- Drawing (backend) [main-thread] ----------------------------------------------------------
+  // The other drawing operations come with the drawing primitives.
   virtual void BlitBitmap(const IBitmapHandle& bitmap, const IRECT& dest, int srcX, int srcY,
                           const IBlendSpec* blend) = 0;
   virtual void* DrawingContext() = 0;
@@ -84,7 +85,7 @@ public:
   // In 1x units under the device scale and layer offset, unaffected by the user transform.
   virtual void SetClipRect(const IRECT& r) = 0;
 
-  // ---- Platform ------------------------------------------------------------------------------
+  // ---- Platform [main-thread] -------------------------------------------------------------------
   virtual void QueryPointerPosition(float& x, float& y) = 0;
   virtual void SetCursorHidden(bool hide, bool lock) = 0;
   virtual int ChangeCursorShape(int kind);  // returns the kind set before
@@ -351,7 +352,7 @@ public:
   {
   }
 
-  // ---- Control list --------------------------------------------------------------------------
+  // ---- Control list [main-thread] ---------------------------------------------------------------
   // Takes ownership, or returns null (the caller keeps the control) when the tag is taken.
   IControl* AddControl(IControl* control, int tag = -1, const char* group = "");
   IControl* ControlWithTag(int tag) const;  // null when none
@@ -376,7 +377,7 @@ public:
   // OnAttached; prepare makes the three preparing calls of attaching first.
   void AttachBackground(IControl* control, bool prepare);
 
-  // ---- Special controls ------------------------------------------------------------------------
+  // ---- Special controls [main-thread] -----------------------------------------------------------
   // Takes ownership. When that field is taken the given control is deleted and null returned.
   IControl* AttachSpecialControl(ESpecialControl which, IControl* control);
   // Deletes it, after clearing every reference to it (capture, hover, targets) and its hooks.
@@ -385,9 +386,9 @@ public:
   void AttachBubble(IControl* bubble);  // takes ownership
   int NBubbles() const { return mValueBubbles.GetSize(); }
 
-  // ---- Backgrounds and special controls of the control library -------------------------------
-  // [main-thread] Defined with the control classes they make, in the controls library, so only
-  // editors linking it call them.
+  // ---- Backgrounds and special controls of the control library [main-thread] -----------------
+  // Defined with the control classes they make, in the controls library, so only editors linking
+  // it call them.
   void AddBackgroundPanel(const IFillPattern& pattern);  // mouse-transparent, no frame
   void AddBackgroundBitmap(const char* fileName);  // one frame at (0, 0); nothing drawn if missing
   void AddBackgroundSVG(const char* fileName);     // fitted to the editor, cached in a layer
@@ -416,7 +417,7 @@ public:
       mCanvasEntryOpen;
   std::function<IFrameTimeRing*()> mFrameTimeRing;
 
-  // ---- Iteration -------------------------------------------------------------------------------
+  // ---- Iteration [main-thread] ------------------------------------------------------------------
   // The list in order, then the frame-time display, corner resizer, text field and popup menu
   // (each when set), then the bubbles. The list is re-read at every step, so a function may
   // remove controls.
@@ -430,13 +431,13 @@ public:
   void ShowAutomationMarks(int paramIdx, bool show, int kind);
   void TickAllControls();
 
-  // ---- Parameter helpers -----------------------------------------------------------------------
+  // ---- Parameter helpers [main-thread] ----------------------------------------------------------
   void AssignParamNameToolTips();
   void UpdatePeers(IControl* caller, int valIdx);
   int RecordParamUnderPoint(float x, float y);
   int TakeParamUnderMouse();
 
-  // ---- Size and scale --------------------------------------------------------------------------
+  // ---- Size and scale [main-thread] -------------------------------------------------------------
   // A scale that is not a positive finite number changes nothing.
   void SetSizeAndScale(int width, int height, float drawScale, bool needsPlatformResize);
   void ApplyScreenScale(float screenScale);
@@ -450,7 +451,7 @@ public:
   float GetScreenScale() const { return mBackingScale; }
   IGEditorDelegate* GetDelegate() const { return mEditorDelegate; }
 
-  // ---- Dirty tracking and frames ---------------------------------------------------------------
+  // ---- Dirty tracking and frames [main-thread] --------------------------------------------------
   // Appends the padded bounds of every control that needs drawing; true when there is one.
   bool IsDirty(IRECTList& rects);
   // One frame for the list (aligned and optimised in place); an empty list draws nothing.
@@ -459,7 +460,7 @@ public:
   void DrawControl(IControl* control, const IRECT& area, float scale);
   void PrepareRegion(const IRECT& region);
 
-  // ---- Layers, transforms and clip -------------------------------------------------------------
+  // ---- Layers, transforms and clip [main-thread] ------------------------------------------------
   void BeginLayer(IControl* owner, const IRECT& r, bool memoryBacked);
   ILayerPtr FinishLayer();  // null without a layer
   void PushDrawingLayer(IOffscreenLayer* layer);
@@ -480,7 +481,7 @@ public:
   int TransformStackDepth() const { return static_cast<int>(mMatrixStack.size()); }
   int LayerStackDepth() const { return static_cast<int>(mLayerStack.size()); }
 
-  // ---- Input dispatch --------------------------------------------------------------------------
+  // ---- Input dispatch [main-thread] -------------------------------------------------------------
   void DispatchMouseDown(const std::vector<IMouseInfo>& points);
   void DispatchMouseUp(const std::vector<IMouseInfo>& points);
   void DispatchMouseDrag(const std::vector<IMouseInfo>& points);
@@ -501,7 +502,7 @@ public:
   // captures, ends open gestures and any open text field.
   void EndUserInput();
 
-  // ---- Value prompts and menus -----------------------------------------------------------------
+  // ---- Value prompts and menus [main-thread] ----------------------------------------------------
   IParam* PromptForValue(IControl& control, const IRECT& bounds, int valIdx);
   void OpenTextEntry(IControl& control, const IText& style, const IRECT& bounds, const char* text,
                      int valIdx);
@@ -519,14 +520,14 @@ public:
   }
   int OpenGestureCount() const { return static_cast<int>(mOpenGestures.size()); }
 
-  // ---- Tagged events ---------------------------------------------------------------------------
+  // ---- Tagged events [main-thread] --------------------------------------------------------------
   using IRegionHandler = std::function<void(IControl*, const ITaggedEventInfo&)>;
   void AddTaggedEventRegion(const IRECT& r, int kind, IRegionHandler handler);
   void ClearTaggedEventRegions();
   bool RespondsToTaggedEvent(float x, float y);
   void DispatchTaggedEvent(const ITaggedEventInfo& info);
 
-  // ---- Fields ----------------------------------------------------------------------------------
+  // ---- Fields -----------------------------------------------------------------------------------
   WDL_PointerList<IControl> mControlList;            // owned, drawing order
   std::unordered_map<int, IControl*> mTagToControl;  // borrowed from the list
   IControl* mResizeHandle = nullptr;                 // owned

@@ -4,6 +4,8 @@
 // "shadow/dim" for the disabled shade), so a test reads which role a state uses. Text is measured
 // with fixed metrics: each character half the style's size wide, the height the style's size.
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <tuple>
@@ -193,6 +195,45 @@ private:
   }
 
   std::map<std::tuple<int, int, int, int>, std::string> mNames;
+};
+
+// A delegate, the recording graphics and the steps most control tests take.
+class ControlTest : public ::testing::Test
+{
+protected:
+  // Attaches the control; colours of DistinctPalette() are logged by role.
+  template <class C>
+  C* Add(C* control)
+  {
+    mGraphics.AddControl(control);
+    mGraphics.NameRoles(DistinctPalette());
+    return control;
+  }
+  // The log holds what drawing the control alone asks for.
+  void Draw(IControl* control)
+  {
+    mGraphics.mLog.clear();
+    control->DrawSelf(mGraphics);
+  }
+  // A press and release with the left button.
+  void Click(float x, float y)
+  {
+    IMouseInfo left = At(x, y);
+    left.ms.L = true;
+    mGraphics.DispatchMouseDown({left});
+    mGraphics.DispatchMouseUp({left});
+  }
+  // Runs the animation steps after ms more milliseconds, as the next frame would.
+  void After(double ms)
+  {
+    mClock.AdvanceMs(ms);
+    IRECTList rects;
+    mGraphics.IsDirty(rects);
+  }
+
+  ScriptedClock mClock;
+  TestDelegate mDelegate{6};
+  ControlTestGraphics mGraphics{mDelegate};
 };
 
 }  // namespace iplug::igraphics::test

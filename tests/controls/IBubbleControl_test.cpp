@@ -9,7 +9,7 @@ using namespace iplug::igraphics::test;
 
 namespace
 {
-class BubbleTest : public ::testing::Test
+class BubbleTest : public ControlTest
 {
 protected:
   BubbleTest()
@@ -23,17 +23,6 @@ protected:
   {
     mGraphics.ShowValueBubble(caller, "0.50", kAlongX, x, y, IRECT(0, 0, 50, 30));
   }
-  // Runs the animation steps after ms more milliseconds.
-  void After(double ms)
-  {
-    mClock.AdvanceMs(ms);
-    IRECTList rects;
-    mGraphics.IsDirty(rects);
-  }
-
-  ScriptedClock mClock;
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
   IBubbleControl* mBubble;
   TestControl* mCaller;
 };

@@ -28,7 +28,7 @@ IMouseMod Shift()
   return mod;
 }
 
-class ControlBasesTest : public ::testing::Test
+class ControlBasesTest : public ControlTest
 {
 protected:
   ControlBasesTest()
@@ -36,20 +36,6 @@ protected:
     // Parameter 5: 0..4 in whole steps, linear.
     mDelegate.GetParam(5)->SetupDouble("Steps", 0.0, 0.0, 4.0, 1.0, "", IParam::kFlagStepped);
   }
-  template <class C>
-  C* Add(C* control)
-  {
-    mGraphics.AddControl(control);
-    return control;
-  }
-  void Click(float x, float y)
-  {
-    mGraphics.DispatchMouseDown({At(x, y)});
-    mGraphics.DispatchMouseUp({At(x, y)});
-  }
-
-  TestDelegate mDelegate{6};
-  ControlTestGraphics mGraphics{mDelegate};
 };
 
 TEST_F(ControlBasesTest, SwitchStepsThroughItsStatesAndWraps)

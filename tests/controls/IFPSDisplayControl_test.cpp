@@ -9,7 +9,7 @@ using namespace iplug::igraphics::test;
 
 namespace
 {
-class FPSDisplayTest : public ::testing::Test
+class FPSDisplayTest : public ControlTest
 {
 protected:
   IFPSDisplayControl* Display()
@@ -26,10 +26,6 @@ protected:
       texts.push_back(e.substr(6, e.find('\'', 6) - 6));
     return texts;
   }
-
-  ScriptedClock mClock;
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
 };
 
 TEST_F(FPSDisplayTest, ShowsTheBackendLabelAndReadingsOfTheRecordedFrames)

@@ -38,17 +38,9 @@ IBitmapHandle Strip(APIBitmap* bitmap, int w, int h, int frames, bool horizontal
   return handle;
 }
 
-class PictureControlsTest : public ::testing::Test
+class PictureControlsTest : public ControlTest
 {
 protected:
-  void Draw(IControl* c)
-  {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
-  }
-
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
   TestBitmap mBitmap{20, 100, 1.f, 1.f};
 };
 

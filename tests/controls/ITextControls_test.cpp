@@ -9,31 +9,7 @@ using namespace iplug::igraphics::test;
 
 namespace
 {
-class TextControlsTest : public ::testing::Test
-{
-protected:
-  template <class C>
-  C* Add(C* control)
-  {
-    mGraphics.AddControl(control);
-    return control;
-  }
-  void Draw(IControl* c)
-  {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
-  }
-  void Click(float x, float y)
-  {
-    IMouseInfo left = At(x, y);
-    left.ms.L = true;
-    mGraphics.DispatchMouseDown({left});
-    mGraphics.DispatchMouseUp({left});
-  }
-
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
-};
+using TextControlsTest = ControlTest;
 
 TEST_F(TextControlsTest, LabelDrawsBackgroundThenTextUnlessItsEntryIsOpen)
 {

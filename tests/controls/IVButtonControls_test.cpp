@@ -21,36 +21,7 @@ IVStyle PlainStyle()
   return style;
 }
 
-class VButtonControlsTest : public ::testing::Test
-{
-protected:
-  template <class C>
-  C* Add(C* control)
-  {
-    mGraphics.AddControl(control);
-    mGraphics.NameRoles(DistinctPalette());
-    return control;
-  }
-  void Draw(IControl* c)
-  {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
-  }
-  void Click(float x, float y)
-  {
-    mGraphics.DispatchMouseDown({At(x, y)});
-    mGraphics.DispatchMouseUp({At(x, y)});
-  }
-  void Tick()
-  {
-    IRECTList rects;
-    mGraphics.IsDirty(rects);
-  }
-
-  ScriptedClock mClock;
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
-};
+using VButtonControlsTest = ControlTest;
 
 TEST_F(VButtonControlsTest, ButtonWithoutAnimationStaysPressed)
 {
@@ -132,12 +103,10 @@ TEST_F(VButtonControlsTest, SlideSwitchGlidesToTheNextPositionAndJumpsForTheHost
   Click(45, 15);
   EXPECT_EQ(slide->NormalizedValue(0), 0.0);
   // Half way: between position 2 and position 0.
-  mClock.AdvanceMs(50);
-  Tick();
+  After(50);
   EXPECT_EQ(slide->mHandleRect, IRECT(30, 0, 60, 30));
   EXPECT_EQ(arrived, 0);
-  mClock.AdvanceMs(60);
-  Tick();
+  After(60);
   EXPECT_EQ(slide->mHandleRect, IRECT(0, 0, 30, 30));
   EXPECT_EQ(arrived, 1);
   // A value from elsewhere moves the handle at once.

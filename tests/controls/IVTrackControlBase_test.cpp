@@ -23,25 +23,7 @@ IVStyle Unframed()
   return style;
 }
 
-class VTrackControlTest : public ::testing::Test
-{
-protected:
-  template <class C>
-  C* Add(C* control)
-  {
-    mGraphics.AddControl(control);
-    mGraphics.NameRoles(DistinctPalette());
-    return control;
-  }
-  void Draw(IControl* c)
-  {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
-  }
-
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
-};
+using VTrackControlTest = ControlTest;
 
 TEST_F(VTrackControlTest, ContinuousTracksFillToTheValueWithAMarker)
 {
@@ -127,6 +109,21 @@ TEST_F(VTrackControlTest, RangeSliderHandlesStopAtTheirNeighbours)
   Draw(range);
   EXPECT_EQ(mGraphics.LogOf("triangle fill").size(), 2u);
   EXPECT_EQ(mGraphics.LogOf("rect extra1").size(), 1u);  // the stretch between the handles
+}
+
+TEST_F(VTrackControlTest, RangeSliderHandleBetweenCrossedNeighboursStaysBetweenThem)
+{
+  auto* range = Add(new IVRangeSliderControl(IRECT(0, 0, 200, 40), {-1, -1, -1}, "", Unframed(),
+                                             kAlongX, 10.f, 2.f));
+  // Set from elsewhere out of order: handle 1's neighbours are 0.7 below and 0.3 above.
+  range->StoreValue(0.7, 0);
+  range->StoreValue(0.5, 1);
+  range->StoreValue(0.3, 2);
+  range->mHoverHandle = 1;
+  range->OnMouseDown(10, 20, IMouseMod());
+  EXPECT_DOUBLE_EQ(range->NormalizedValue(1), 0.3);
+  range->OnMouseDragged(190, 20, 180, 0, IMouseMod());
+  EXPECT_DOUBLE_EQ(range->NormalizedValue(1), 0.7);
 }
 
 }  // namespace

@@ -31,30 +31,21 @@ public:
   bool mPressed = false;
 };
 
-class IVectorBaseTest : public ::testing::Test
+class IVectorBaseTest : public ControlTest
 {
 protected:
-  VectorProbe* Add(const IRECT& r, const IVStyle& style, const char* label = "", bool inset = true)
+  VectorProbe* AddProbe(const IRECT& r, const IVStyle& style, const char* label = "",
+                        bool inset = true)
   {
-    auto* probe = new VectorProbe(r, style, label, inset);
-    mGraphics.AddControl(probe);
+    auto* probe = Add(new VectorProbe(r, style, label, inset));
     mGraphics.NameRoles(style.palette);
     return probe;
   }
-  std::vector<std::string> Draw(IControl* c)
-  {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
-    return mGraphics.mLog;
-  }
-
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
 };
 
 TEST_F(IVectorBaseTest, DefaultStyleInsetsTheWidgetForFrameAndShadowButNotAtTheTop)
 {
-  VectorProbe* probe = Add(IRECT(0, 0, 100, 50), kStyleDefault);
+  VectorProbe* probe = AddProbe(IRECT(0, 0, 100, 50), kStyleDefault);
   EXPECT_EQ(probe->mWidgetRect, IRECT(3.5f, 0.5f, 96.5f, 46.5f));
   EXPECT_EQ(probe->mLabelRect, IRECT());
   EXPECT_EQ(probe->mHitArea, IRECT(0, 0, 100, 50));
@@ -68,12 +59,12 @@ TEST_F(IVectorBaseTest, DefaultStyleInsetsTheWidgetForFrameAndShadowButNotAtTheT
 TEST_F(IVectorBaseTest, LabelStripIsTheMeasuredTextAndOnlyReservedForText)
 {
   // A visible label style with an empty text reserves nothing.
-  VectorProbe* empty = Add(IRECT(0, 0, 100, 100), kStyleDefault, "", false);
+  VectorProbe* empty = AddProbe(IRECT(0, 0, 100, 100), kStyleDefault, "", false);
   EXPECT_EQ(empty->mLabelRect, IRECT());
   EXPECT_EQ(empty->mWidgetRect.T, 0.f);
 
   // "Gain" in the 19-unit label style: 4 x 9.5 wide, 19 high, centred, at the top.
-  VectorProbe* labelled = Add(IRECT(0, 0, 100, 100), kStyleDefault, "Gain", false);
+  VectorProbe* labelled = AddProbe(IRECT(0, 0, 100, 100), kStyleDefault, "Gain", false);
   EXPECT_EQ(labelled->mLabelRect, IRECT(31, 0, 69, 19));
   EXPECT_EQ(labelled->mHitArea, IRECT(0, 19, 100, 100));
   EXPECT_EQ(labelled->mWidgetRect, IRECT(0, 19, 100, 100));
@@ -151,7 +142,7 @@ TEST_F(IVectorBaseTest, RectangleStatesUseTheirPaletteRoles)
   {
     IVStyle style = DistinctStyle();
     style.layeredFill = c.layered;
-    VectorProbe* probe = Add(IRECT(0, 0, 100, 50), style);
+    VectorProbe* probe = AddProbe(IRECT(0, 0, 100, 50), style);
     probe->mPressed = c.pressed;
     probe->mHovered = c.hovered;
     probe->SetDisabledState(c.disabled);
@@ -171,7 +162,7 @@ TEST_F(IVectorBaseTest, CornerRoundingAndCappedShape)
   style.cornerRounding = 0.5f;
   style.shadowed = false;
   style.framed = false;
-  VectorProbe* probe = Add(IRECT(0, 0, 100, 40), style);
+  VectorProbe* probe = AddProbe(IRECT(0, 0, 100, 40), style);
   Draw(probe);
   EXPECT_EQ(mGraphics.LogOf("rrect fill"),
             std::vector<std::string>{"rrect fill 0 0 100 40 r10,10,10,10"});
@@ -187,7 +178,7 @@ TEST_F(IVectorBaseTest, CornerRoundingAndCappedShape)
 
 TEST_F(IVectorBaseTest, DisabledEllipseLosesItsShadowButNotItsFrame)
 {
-  VectorProbe* probe = Add(IRECT(0, 0, 50, 50), DistinctStyle(), "", false);
+  VectorProbe* probe = AddProbe(IRECT(0, 0, 50, 50), DistinctStyle(), "", false);
   probe->mShapeKind = kShapeEllipse;
   Draw(probe);
   EXPECT_EQ(mGraphics.LogOf("ellipse shadow").size(), 1u);
@@ -213,7 +204,7 @@ TEST_F(IVectorBaseTest, TriangleTurnsClockwiseWithTheShapeAngle)
   for (const Case& c : cases)
   {
     style.shapeAngle = c.angle;
-    VectorProbe* probe = Add(IRECT(0, 0, 40, 40), style);
+    VectorProbe* probe = AddProbe(IRECT(0, 0, 40, 40), style);
     probe->mShapeKind = kShapeTriangle;
     Draw(probe);
     const std::vector<std::string> fill = mGraphics.LogOf("triangle fill ");
@@ -233,22 +224,18 @@ TEST_F(IVectorBaseTest, TriangleTurnsClockwiseWithTheShapeAngle)
 
 TEST_F(IVectorBaseTest, RippleIsDrawnOnlyWhilePressedAndAnimating)
 {
-  ScriptedClock clock;
   auto* button = new IVButtonControl(IRECT(0, 0, 100, 50), RippleClickAction, "", DistinctStyle(),
                                      false, false, kShapeRect);
   mGraphics.AddControl(button);
   mGraphics.NameRoles(button->mVStyle.palette);
   mGraphics.DispatchMouseDown({At(30, 20)});
   EXPECT_EQ(button->NormalizedValue(0), 1.0);
-  clock.AdvanceMs(50);
-  IRECTList rects;
-  mGraphics.IsDirty(rects);  // runs the animation step
+  After(50);  // runs the animation step
   EXPECT_FLOAT_EQ(button->mRippleRadius, 25.f);
   Draw(button);
   // Clipped to the handle, then the clip of the region restored.
   EXPECT_EQ(mGraphics.LogOf("circle"), std::vector<std::string>{"circle highlight 30 20 25"});
-  clock.AdvanceMs(60);
-  mGraphics.IsDirty(rects);  // the step finishes: the button is released
+  After(60);  // the step finishes: the button is released
   EXPECT_EQ(button->NormalizedValue(0), 0.0);
   Draw(button);
   EXPECT_TRUE(mGraphics.LogOf("circle").empty());
@@ -256,7 +243,7 @@ TEST_F(IVectorBaseTest, RippleIsDrawnOnlyWhilePressedAndAnimating)
 
 TEST_F(IVectorBaseTest, StyleAllVectorControlsRestylesOnlyVectorControls)
 {
-  VectorProbe* probe = Add(IRECT(0, 0, 100, 50), kStyleDefault);
+  VectorProbe* probe = AddProbe(IRECT(0, 0, 100, 50), kStyleDefault);
   mGraphics.AddControl(new TestControl("plain", IRECT(0, 0, 10, 10)));
   IVStyle style = DistinctStyle();
   style.frameWidth = 4.f;

@@ -519,3 +519,49 @@ TEST_F(IGraphicsInputTest, HoverMovesBetweenControlsAndMouseOutClearsIt)
   mGraphics.mHoverEnabled = false;
   EXPECT_FALSE(mGraphics.DispatchMouseOver(10, 10, IMouseMod()));
 }
+
+// ---- Tagged events ------------------------------------------------------------------------------
+
+TEST_F(IGraphicsInputTest, TaggedEventsGoToAControlWithHandlersElseToTheFirstRegion)
+{
+  std::vector<std::string> seen;
+  TestControl* pinch = Add("pinch", IRECT(0, 0, 50, 50));
+  pinch->AddTaggedEventHandler(3, [&](IControl*, const ITaggedEventInfo& info)
+                               { seen.push_back("control " + std::to_string(info.kind)); });
+  pinch->AddTaggedEventHandler(3, [&](IControl*, const ITaggedEventInfo&) { seen.push_back("x"); });
+  mGraphics.AddTaggedEventRegion(IRECT(0, 0, 200, 200), 4,
+                                 [&](IControl* c, const ITaggedEventInfo&)
+                                 { seen.push_back(c ? "region with control" : "region A"); });
+  mGraphics.AddTaggedEventRegion(IRECT(100, 100, 300, 300), 4,
+                                 [&](IControl*, const ITaggedEventInfo&)
+                                 { seen.push_back("region B"); });
+  EXPECT_EQ(mGraphics.mEnabledEventKinds, (std::vector<int>{3, 4}));
+
+  mGraphics.DispatchTaggedEvent(ITaggedEventInfo{3, 10, 10});
+  EXPECT_EQ(pinch->mLastEventKind, 3);
+  mGraphics.DispatchTaggedEvent(ITaggedEventInfo{4, 150, 150});
+  // A running animation hands the event on to the regions.
+  pinch->mAnimationStep = PlainAnimationStep;
+  EXPECT_TRUE(mGraphics.RespondsToTaggedEvent(10, 10));
+  mGraphics.DispatchTaggedEvent(ITaggedEventInfo{3, 10, 10});
+  EXPECT_EQ(seen, (std::vector<std::string>{"control 3", "region A", "region A"}));
+
+  mGraphics.ClearTaggedEventRegions();
+  EXPECT_FALSE(mGraphics.RespondsToTaggedEvent(10, 10));
+  EXPECT_FALSE(mGraphics.RespondsToTaggedEvent(250, 250));
+}
+
+TEST_F(IGraphicsInputTest, ValuePromptOpensAMenuAtTheBoundsOrAFieldOnTheCentre)
+{
+  TestControl* mode = Add("mode", IRECT(10, 20, 110, 60), 1);
+  TestControl* level = Add("level", IRECT(10, 100, 110, 140), 2);
+  mode->PromptForValue(0);  // prompts are off by default
+  EXPECT_TRUE(mGraphics.mLog.empty());
+  mode->mNoValuePrompt = false;
+  level->mNoValuePrompt = false;
+  mode->PromptForValue(0);
+  level->PromptForValue(0);
+  EXPECT_EQ(mGraphics.LogOf("menu"), (std::vector<std::string>{"menu 'Mode' 3 at 10 20 110 60"}));
+  EXPECT_EQ(mGraphics.mLastFieldBounds, IRECT(40, 112, 80, 128));
+  EXPECT_EQ(mGraphics.PromptForValue(*Add("plain", IRECT()), IRECT(), 0), nullptr);
+}

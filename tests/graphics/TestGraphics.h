@@ -185,9 +185,10 @@ public:
     mViewOpen = false;
   }
   void* NativeView() override { return mViewOpen ? this : nullptr; }
-  void OpenNativeTextField(int paramIdx, const IText&, const IRECT&, int maxLength,
+  void OpenNativeTextField(int paramIdx, const IText&, const IRECT& bounds, int maxLength,
                            const char* text) override
   {
+    mLastFieldBounds = bounds;
     Log("text field " + std::to_string(paramIdx) + " " + std::to_string(maxLength) + " '" + text +
         "'");
   }
@@ -208,6 +209,7 @@ public:
   bool mMenuAsync = false;
   std::function<void()> mDuringMenu;  // runs while the native menu is "open"
   IPopupMenu* mLastMenu = nullptr;
+  IRECT mLastFieldBounds;
   // Pixels ReadLayerPixels returns (empty: rows of zero alpha of the layer's size).
   std::vector<uint8_t> mLayerPixels;
   std::vector<uint8_t> mShadowMask;
