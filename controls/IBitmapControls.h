@@ -11,6 +11,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] The frame for the value: pressed while value 0 is 1.
 class IBButtonControl : public IButtonControlBase, public IBitmapBase
 {
 public:
@@ -22,6 +23,7 @@ public:
   void DrawSelf(IGraphics& g) override { BlitCurrentFrame(g); }
 };
 
+// [main-thread] One frame per state, stepped by presses.
 class IBSwitchControl : public ISwitchControlBase, public IBitmapBase
 {
 public:
@@ -34,6 +36,7 @@ public:
   void DrawSelf(IGraphics& g) override { BlitCurrentFrame(g); }
 };
 
+// [main-thread] The frame for the value, dragged like a knob.
 class IBKnobControl : public IKnobControlBase, public IBitmapBase
 {
 public:
@@ -48,6 +51,7 @@ public:
   static constexpr double kDefaultGearing = 4.0;
 };
 
+// [main-thread] One bitmap turned by the value.
 class IBKnobRotaterControl : public IBKnobControl
 {
 public:
@@ -57,6 +61,7 @@ public:
   void DrawSelf(IGraphics& g) override;
 };
 
+// [main-thread] A handle bitmap moved along a track.
 class IBSliderControl : public ISliderControlBase, public IBitmapBase
 {
 public:
@@ -77,6 +82,7 @@ public:
   IBitmapHandle mTrackBitmap;
 };
 
+// [main-thread] A text drawn with a strip of glyphs.
 class IBTextControl : public ITextControl, public IBitmapBase
 {
 public:

@@ -12,6 +12,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] An off and an on document.
 class ISVGButtonControl : public IButtonControlBase
 {
 public:
@@ -25,6 +26,7 @@ public:
   ISVGHandle mOnSVG;
 };
 
+// [main-thread] One document turned by the value.
 class ISVGKnobControl : public IKnobControlBase
 {
 public:
@@ -41,6 +43,7 @@ public:
   float mEndAngle = 135.f;
 };
 
+// [main-thread] One document per state.
 class ISVGSwitchControl : public ISwitchControlBase
 {
 public:
@@ -55,6 +58,7 @@ public:
   std::vector<ISVGHandle> mSVGs;
 };
 
+// [main-thread] A handle document moved along a track document.
 class ISVGSliderControl : public ISliderControlBase
 {
 public:

@@ -34,13 +34,7 @@ IVColorSwatchControl::IVColorSwatchControl(const IRECT& bounds, const char* labe
 
 IVColorSwatchControl::~IVColorSwatchControl() { mCellLabels.DeleteAllItems(true); }
 
-int IVColorSwatchControl::CellAt(float x, float y) const
-{
-  for (int i = 0; i < mCellRects.GetSize(); ++i)
-    if (mCellRects.Get()[i].Contains(x, y))
-      return i;
-  return -1;
-}
+int IVColorSwatchControl::CellAt(float x, float y) const { return RectIndexAt(mCellRects, x, y); }
 
 void IVColorSwatchControl::OnMouseDown(float x, float y, const IMouseMod&)
 {

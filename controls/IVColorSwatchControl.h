@@ -19,6 +19,7 @@ namespace iplug::igraphics
 
 using IColorChosenFunction = std::function<void(int cell, const IColor& color)>;
 
+// [main-thread] Cells showing palette roles, recoloured through the colour panel.
 class IVColorSwatchControl : public IControl, public IVectorBase
 {
 public:

@@ -10,6 +10,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] A labelled frame around a group of controls.
 class IVGroupControl : public IControl, public IVectorBase
 {
 public:

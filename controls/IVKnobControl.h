@@ -9,6 +9,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] A knob with a value arc and a pointer.
 class IVKnobControl : public IVValueControl<IKnobControlBase>
 {
 public:

@@ -13,6 +13,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] Curves of functions over a grid.
 class IVPlotControl : public IControl, public IVectorBase
 {
 public:

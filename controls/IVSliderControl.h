@@ -9,6 +9,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] A track with a value fill and a square or round handle.
 class IVSliderControl : public IVValueControl<ISliderControlBase>
 {
 public:

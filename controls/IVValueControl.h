@@ -12,6 +12,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] The value box and commit of a vector drag control over DragBase.
 template <class DragBase>
 class IVValueControl : public DragBase, public IVectorBase
 {

@@ -11,6 +11,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] Two values from one point in the bounds.
 class IVXYPadControl : public IControl, public IVectorBase
 {
 public:

@@ -162,7 +162,9 @@ TEST_F(BitmapControlsTest, SliderMovesItsHandleAlongTheTrack)
     const auto blits = Blits(slider);
     ASSERT_EQ(blits.size(), c.withTrack ? 2u : 1u);
     if (c.withTrack)
+    {
       EXPECT_EQ(blits[0], "blit 6x100 7 10 13 110 0 0");
+    }
     // The handle is its first frame.
     EXPECT_EQ(blits.back(), "blit " + std::to_string(c.handle.mW) + "x" +
                                 std::to_string(c.handle.mH) + " " + Rect(c.at1) + " 0 0");

@@ -114,7 +114,9 @@ TEST_F(KnobSliderTest, KnobArcBodyAndNeedleFollowTheSweep)
               std::vector<std::string>{"path stroke extra1 t2 b1"});
     EXPECT_EQ(Filter(log, "ellipse fill"), std::vector<std::string>{"ellipse fill 5 5 95 95"});
     if (c.needle)
+    {
       EXPECT_EQ(Filter(log, "line frame"), std::vector<std::string>{c.needle});
+    }
     mGraphics.RemoveControl(knob);
   }
 }
