@@ -53,8 +53,9 @@ void IVColorSwatchControl::OnMouseDown(float x, float y, const IMouseMod&)
                    IVColorSwatchControl* swatch = *self;
                    swatch->mVStyle.palette.SetColor(role, color);
                    swatch->MarkDirty(false, -1);
-                   if (swatch->mColorChosen)
-                     swatch->mColorChosen(cell, color);
+                   // A copy: the function may remove the swatch, and itself with it.
+                   if (const IColorChosenFunction chosen = swatch->mColorChosen)
+                     chosen(cell, color);
                  });
 }
 

@@ -29,9 +29,12 @@ IVKnobControl::IVKnobControl(const IRECT& bounds, IActionFunction action, const 
 
 void IVKnobControl::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
+  IGraphics* g = GetUI();
   if (!PressValueBox(x, y))
     IKnobControlBase::OnMouseDown(x, y, mod);
-  MarkDirty(false, -1);
+  // A synchronous value menu's action may have removed (deleted) this knob.
+  if (!g || g->HoldsControl(this))
+    MarkDirty(false, -1);
 }
 
 void IVKnobControl::OnBoundsChanged()

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "IControl.h"
+#include "IGraphics.h"
 #include "IPlugParameter.h"
 #include "IVectorBase.h"
 
@@ -79,7 +80,11 @@ public:
   // The base commit for all values, then the value text of the bound parameter.
   void MarkDirty(bool triggerAction, int = -1) override
   {
+    IGraphics* g = this->GetUI();
     DragBase::MarkDirty(triggerAction, -1);
+    // The action may have removed (deleted) this control.
+    if (g && !g->HoldsControl(this))
+      return;
     if (const IParam* param = this->LinkedParam(0))
       param->WriteValueTextWithLabel(mValueText);
   }

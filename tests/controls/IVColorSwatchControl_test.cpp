@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "IVColorSwatchControl.h"
 #include "controls/ControlTestGraphics.h"
 
@@ -175,6 +177,23 @@ TEST_F(SwatchTest, AnswerAfterTheSwatchIsGoneReachesNothing)
   mGraphics.RemoveControl(swatch);
   mGraphics.mConfirm(IColor(255, 1, 2, 3));
   EXPECT_EQ(calls, 0);
+}
+
+TEST_F(SwatchTest, FunctionThatRemovesTheSwatchRunsToItsEnd)
+{
+  int calls = 0;
+  IVColorSwatchControl* swatch = nullptr;
+  swatch = Swatch(IRECT(0, 0, 200, 40), 1, kFourRoles, {},
+                  [&, step = std::make_shared<int>(1)](int, const IColor&)
+                  {
+                    mGraphics.RemoveControl(swatch);
+                    calls += *step;  // its own state is still there
+                  });
+  Click(10, 20);
+  ASSERT_TRUE(mGraphics.mConfirm);
+  mGraphics.mConfirm(IColor(255, 1, 2, 3));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(mGraphics.ControlIndex(swatch), -1);
 }
 
 TEST_F(SwatchTest, RoleOutsideThePaletteIsNeitherDrawnNorEdited)

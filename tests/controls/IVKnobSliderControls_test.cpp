@@ -253,6 +253,21 @@ TEST_F(KnobSliderTest, ValueTypedIntoTheBoxOfAnEditableControl)
   }
 }
 
+TEST_F(KnobSliderTest, KnobRemovedByItsValueMenuIsNotTouchedAgain)
+{
+  // Parameter 1 is an enumeration: its box opens a (synchronous) menu. The choice's action
+  // removes the knob while its press is still running.
+  auto* knob = Knob(IRECT(0, 0, 100, 140), 1, DistinctStyle(), true);
+  knob->mOnAction = [this](IControl* c) { mGraphics.RemoveControl(c); };
+  mGraphics.mMenuChoice = 2;
+  const IRECT box = knob->mValueRect;
+  const int before = mGraphics.NControls();
+  mGraphics.DispatchMouseDown({At(box.MW(), box.MH())});
+  mGraphics.DispatchMouseUp({At(box.MW(), box.MH())});
+  EXPECT_EQ(mGraphics.NControls(), before - 1);
+  EXPECT_EQ(mDelegate.GetParam(1)->Value(), 2.0);
+}
+
 TEST_F(KnobSliderTest, BoxOverTheWidgetThatCannotBeTypedIntoLeavesTheDrag)
 {
   // A value drawn over the widget: the box is the widget. Not editable, a press there drags.
