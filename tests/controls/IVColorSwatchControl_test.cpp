@@ -196,6 +196,19 @@ TEST_F(SwatchTest, FunctionThatRemovesTheSwatchRunsToItsEnd)
   EXPECT_EQ(mGraphics.ControlIndex(swatch), -1);
 }
 
+TEST_F(SwatchTest, SwatchWithoutCellsOrAreaDrawsNoCell)
+{
+  IVColorSwatchControl* none = Swatch(IRECT(0, 0, 200, 40), 1, {}, {"unused"});
+  EXPECT_EQ(none->mCellRects.GetSize(), 0);
+  EXPECT_TRUE(Filter(Draw(none), "rect").empty());
+  Click(100, 20);
+  IVColorSwatchControl* flat = Swatch(IRECT(), 1, kFourRoles, {});
+  ASSERT_EQ(flat->mCellRects.GetSize(), 4);
+  Draw(flat);  // four inverted cells, nothing divided by zero
+  Click(0, 0);
+  EXPECT_TRUE(mGraphics.LogOf("colour panel").empty());
+}
+
 TEST_F(SwatchTest, RoleOutsideThePaletteIsNeitherDrawnNorEdited)
 {
   IVColorSwatchControl* swatch =
