@@ -133,6 +133,40 @@ TEST_F(BubbleTest, BubbleActionsShowTheParameterText)
   EXPECT_EQ(mBubble->mArrowSide, 2);
 }
 
+TEST_F(BubbleTest, EachTouchTakesTheNextBubbleAndKeepsIt)
+{
+  mGraphics.AddBubble(kTextDefault);
+  auto* second = new TestControl("second", IRECT(100, 100, 140, 120), 2);
+  second->mAcceptsMultiTouch = true;
+  mCaller->mAcceptsMultiTouch = true;
+  mGraphics.AddControl(second);
+  mGraphics.mMultiTouchEnabled = true;
+  auto touch = [](uint64_t id, float x, float y)
+  {
+    IMouseInfo info = At(x, y);
+    info.ms.touchID = id;
+    return info;
+  };
+  mGraphics.DispatchMouseDown({touch(1, 20, 110), touch(2, 110, 110)});
+  Show(mCaller, 50, 110);
+  Show(second, 140, 110);
+  auto* a = static_cast<IBubbleControl*>(mGraphics.mValueBubbles.Get(0));
+  auto* b = static_cast<IBubbleControl*>(mGraphics.mValueBubbles.Get(1));
+  // Taken in turn, whichever comes first: one bubble per touch.
+  ASSERT_NE(a->mFollowedTouch, b->mFollowedTouch);
+  IBubbleControl* first = a->mFollowedTouch == 1 ? a : b;
+  EXPECT_EQ(first->mBubbleCaller, mCaller);
+  // The touch's own bubble shows its next value.
+  Show(mCaller, 60, 110);
+  EXPECT_EQ(first->mBubbleRect.L, 60);
+  // A caller held by no touch, or by two, shows nothing.
+  auto* free = new TestControl("free", IRECT(200, 200, 220, 220));
+  mGraphics.AddControl(free);
+  Show(free, 220, 210);
+  EXPECT_NE(a->mBubbleCaller, free);
+  EXPECT_NE(b->mBubbleCaller, free);
+}
+
 TEST_F(BubbleTest, WithoutBubblesNothingIsShown)
 {
   TestDelegate delegate;
