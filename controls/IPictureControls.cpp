@@ -46,9 +46,8 @@ IBitmapControl::IBitmapControl(float x, float y, const IBitmapHandle& bitmap, in
   mBlendSpec = IBlendSpec(static_cast<EBlendMode>(blendMode), 1.f);
 }
 
-void IBitmapControl::OnScaleChanged()
+void IBitmapBase::RefetchAtScreenScale(IGraphics* g)
 {
-  IGraphics* g = GetUI();
   if (!g || !mStripBitmap.mBitmap)
     return;
   // A strip that cannot be fetched again (made from data, or gone from its folder) is kept as it
@@ -57,6 +56,8 @@ void IBitmapControl::OnScaleChanged()
   if (rescaled.mBitmap)
     mStripBitmap = rescaled;
 }
+
+void IBitmapControl::OnScaleChanged() { RefetchAtScreenScale(GetUI()); }
 
 // ---- SVG ----------------------------------------------------------------------------------------
 

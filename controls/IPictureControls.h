@@ -23,6 +23,8 @@ public:
   // Size of one frame in 1x units; a strip without frames counts as one frame.
   static int FrameWidth(const IBitmapHandle& bitmap);
   static int FrameHeight(const IBitmapHandle& bitmap);
+  // [main-thread] The strip fetched again at g's screen scale; kept when that finds nothing.
+  void RefetchAtScreenScale(IGraphics* g);
 
   IBitmapHandle mStripBitmap;
   IControl* mFrameOwner = nullptr;  // borrowed: the control whose value and bounds are used
