@@ -91,13 +91,6 @@ public:
   virtual int ChangeCursorShape(int kind);  // returns the kind set before
   // Interim until the platform services land: opens nothing.
   virtual bool OpenLink(const char* /*url*/) { return false; }
-  // Opens the platform's colour panel at start; chosen runs with each colour the user confirms.
-  // False when no panel can be shown. Interim until the platform services land: shows none.
-  virtual bool ChooseColor(const IColor& /*start*/, const char* /*prompt*/,
-                           const std::function<void(const IColor&)>& /*chosen*/)
-  {
-    return false;
-  }
   virtual void EndNativeTextEntry() = 0;
   virtual void* CreateEditorView(void* parent) = 0;
   virtual void DestroyEditorView() = 0;
