@@ -27,7 +27,8 @@
 namespace iplug
 {
 class IParam;
-}
+struct IMidiMsg;
+}  // namespace iplug
 
 namespace iplug::igraphics
 {
@@ -234,6 +235,9 @@ public:
   void DispatchMouseWheel(float x, float y, const IMouseMod& mod, float delta);
   bool DispatchKeyDown(float x, float y, const IKeyPress& key);  // handled
   bool DispatchKeyUp(float x, float y, const IKeyPress& key);
+  // The keys no control handles play notes (QwertyMidiKeyHandler), sent to the delegate and then
+  // to onMidi when set; replaces the key handler, whose held notes are released.
+  void SetQwertyMidiKeyHandlerFunc(std::function<void(const IMidiMsg& msg)> onMidi);
   void DispatchDrop(const char* path, float x, float y);
   IControl* FindControlAt(bool capture, bool hover, uint64_t touchId, float x, float y);
   int HitTestControls(float x, float y, bool hover) const;  // list index or -1
