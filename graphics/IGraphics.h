@@ -19,6 +19,8 @@
 
 #include "IGraphicsLayer.h"
 #include "IGraphicsStructs.h"
+#include "ISVGDocument.h"
+#include "PlatformFont.h"
 #include "IPopupMenu.h"
 #include "WDLHeapBuf.h"
 #include "WDLPointerList.h"
@@ -70,10 +72,6 @@ public:
   // The other drawing operations come with the drawing primitives.
   virtual void BlitBitmap(const IBitmapHandle& bitmap, const IRECT& dest, int srcX, int srcY,
                           const IBlendSpec* blend) = 0;
-  virtual void DrawBitmapRotated(const IBitmapHandle& bitmap, float cx, float cy, double angle,
-                                 const IBlendSpec* blend) = 0;
-  virtual void PaintCircle(const IColor& color, float cx, float cy, float r,
-                           const IBlendSpec* blend) = 0;
   virtual void* DrawingContext() = 0;
   virtual const char* DrawingBackendName() = 0;
   // A copy of the layer's pixels: rows top to bottom (unless LayerRowsFlipped), 4 bytes a pixel.
@@ -114,6 +112,236 @@ public:
   virtual int AlphaByteIndex() = 0;
   virtual bool LayerRowsFlipped() = 0;
   virtual float CombinedPixelScale() const { return mBackingScale * mUserScale; }
+
+  // ---- Drawing primitives [main-thread & drawing] -----------------------------------------------
+  // Written once here on the path interface below; each resets the current path first. Angles of
+  // arcs are degrees clockwise from 12 o'clock; rotations are degrees clockwise on screen.
+  virtual void DrawSVGFitted(const ISVGHandle& svg, const IRECT& bounds, const IBlendSpec* blend);
+  virtual void DrawSVGRotated(const ISVGHandle& svg, float cx, float cy, float width, float height,
+                              double angle, const IBlendSpec* blend);
+  virtual void DrawBitmapFitted(const IBitmapHandle& bitmap, const IRECT& bounds,
+                                const IBlendSpec* blend);
+  virtual void DrawBitmapRotated(const IBitmapHandle& bitmap, float cx, float cy, double angle,
+                                 const IBlendSpec* blend);
+  virtual void PlotPoint(const IColor& color, float x, float y, const IBlendSpec* blend);
+  virtual void StrokeLine(const IColor& color, float x1, float y1, float x2, float y2,
+                          const IBlendSpec* blend, float thickness);
+  virtual void StrokeDottedLine(const IColor& color, float x1, float y1, float x2, float y2,
+                                const IBlendSpec* blend, float thickness, float dashLength);
+  virtual void StrokeTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
+                              float y3, const IBlendSpec* blend, float thickness);
+  virtual void StrokeRect(const IColor& color, const IRECT& r, const IBlendSpec* blend,
+                          float thickness);
+  virtual void StrokeRoundRect(const IColor& color, const IRECT& r, float radius,
+                               const IBlendSpec* blend, float thickness);
+  virtual void StrokeRoundRectCorners(const IColor& color, const IRECT& r, float tl, float tr,
+                                      float bl, float br, const IBlendSpec* blend, float thickness);
+  virtual void StrokeArc(const IColor& color, float cx, float cy, float r, float a1, float a2,
+                         const IBlendSpec* blend, float thickness);
+  virtual void StrokeCircle(const IColor& color, float cx, float cy, float r,
+                            const IBlendSpec* blend, float thickness);
+  virtual void StrokeEllipse(const IColor& color, const IRECT& r, const IBlendSpec* blend,
+                             float thickness);
+  virtual void StrokeEllipseRotated(const IColor& color, float x, float y, float r1, float r2,
+                                    float angle, const IBlendSpec* blend, float thickness);
+  // Fewer than one point, or a null array, resets the path and draws nothing.
+  virtual void StrokePolygon(const IColor& color, const float* x, const float* y, int count,
+                             const IBlendSpec* blend, float thickness);
+  virtual void StrokeDottedRect(const IColor& color, const IRECT& r, const IBlendSpec* blend,
+                                float thickness, float dashLength);
+  virtual void PaintTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
+                             float y3, const IBlendSpec* blend);
+  virtual void PaintRect(const IColor& color, const IRECT& r, const IBlendSpec* blend);
+  virtual void PaintRoundRect(const IColor& color, const IRECT& r, float radius,
+                              const IBlendSpec* blend);
+  virtual void PaintRoundRectCorners(const IColor& color, const IRECT& r, float tl, float tr,
+                                     float bl, float br, const IBlendSpec* blend);
+  virtual void PaintCircle(const IColor& color, float cx, float cy, float r,
+                           const IBlendSpec* blend);
+  virtual void PaintEllipse(const IColor& color, const IRECT& r, const IBlendSpec* blend);
+  virtual void PaintEllipseRotated(const IColor& color, float x, float y, float r1, float r2,
+                                   float angle, const IBlendSpec* blend);
+  virtual void PaintArc(const IColor& color, float cx, float cy, float r, float a1, float a2,
+                        const IBlendSpec* blend);
+  virtual void PaintPolygon(const IColor& color, const float* x, const float* y, int count,
+                            const IBlendSpec* blend);
+  virtual void StrokeGrid(const IColor& color, const IRECT& r, float xStep, float yStep,
+                          const IBlendSpec* blend, float thickness);
+  // y values (and x values when given) normalised 0..1, y upwards from the bottom edge.
+  virtual void StrokeDataPlot(const IColor& color, const IRECT& r, const float* yValues, int count,
+                              const float* xValues, const IBlendSpec* blend, float thickness);
+
+  // [main-thread & drawing] Add to the current path; they neither reset nor draw it.
+  void PathTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
+  void PathRect(const IRECT& r);
+  void PathRoundRect(const IRECT& r, float radius);
+  void PathRoundRect(const IRECT& r, float tl, float tr, float bl, float br);
+  void PathConvexPolygon(const float* x, const float* y, int count);
+  void PathCircle(float cx, float cy, float r);
+  void PathEllipse(const IRECT& r);
+  void PathEllipse(float x, float y, float r1, float r2, float angle);
+  void PathRadialSegment(float cx, float cy, float angle, float rMin, float rMax);
+
+  // [main-thread & drawing] M = M x N, then handed to the backend.
+  void ApplyRotation(double degrees);
+  void ApplyScaling(float s);
+  void ApplySkew(double xDegrees, double yDegrees);
+  void ApplyMatrix(const IAffineTransform& n);
+  // [main-thread & drawing] At the current transform; the blend is not applied.
+  void RenderSVGDocument(const ISVGHandle& svg);
+  // [any-thread] A fill pattern for the paint of a parsed SVG document.
+  static IFillPattern PatternFromSVGPaint(const ISVGPaint& paint, float opacity);
+
+  // ---- Path interface (backend) [main-thread & drawing] -----------------------------------------
+  // [main-thread & drawing] Points are mapped through the transform current when they are added;
+  // the paint, stroke width and dashes are in the user space current when the path is drawn.
+  // The bodies here belong to a backend that draws nothing.
+  virtual void PathCloseFigure() {}
+  // Winding set: counter-clockwise. A sweep of 360 degrees or more adds a separate full circle.
+  virtual void PathAddArc(float /*cx*/, float /*cy*/, float /*r*/, float /*a1*/, float /*a2*/,
+                          bool /*winding*/ = false)
+  {
+  }
+  virtual void PathStartAt(float /*x*/, float /*y*/) {}
+  virtual void PathAddLine(float /*x*/, float /*y*/) {}
+  virtual void PathAddCubic(float /*c1x*/, float /*c1y*/, float /*c2x*/, float /*c2y*/,
+                            float /*x2*/, float /*y2*/)
+  {
+  }
+  virtual void PathAddQuadratic(float /*cx*/, float /*cy*/, float /*x2*/, float /*y2*/) {}
+  virtual void StrokeCurrentPath(const IFillPattern& /*pattern*/, float /*thickness*/,
+                                 const IStrokeStyle& /*options*/, const IBlendSpec* /*blend*/)
+  {
+  }
+  virtual void FillCurrentPath(const IFillPattern& /*pattern*/, const IFillStyle& /*options*/,
+                               const IBlendSpec* /*blend*/)
+  {
+  }
+  // [main-thread & drawing] The unpremultiplied colour of a device pixel of the current target;
+  // transparent black outside it.
+  virtual IColor ReadPixelColor(int /*x*/, int /*y*/) { return IColor(0, 0, 0, 0); }
+  // [main-thread & drawing] A soft shadow of the rounded inner rectangle moved by xyDrop.
+  virtual void DrawQuickShadow(const IRECT& /*inner*/, const IRECT& /*outer*/, float /*xyDrop*/,
+                               float /*roundness*/, float /*blur*/, const IBlendSpec* /*blend*/)
+  {
+  }
+  // [main-thread & drawing] Fills r (user units) with fn's colour at each device pixel centre:
+  // fn gets the centre in user units relative to r's top-left corner and returns premultiplied
+  // 0xAARRGGBB. The transform and clip apply; the edges are not anti-aliased.
+  virtual void FillRectPerPixel(const IRECT& /*r*/,
+                                const std::function<uint32_t(float x, float y)>& /*fn*/)
+  {
+  }
+
+  // ---- Bitmaps, SVG documents and resource files [main-thread] ----------------------------------
+  // [main-thread] A targetScale of 0 means the screen's scale rounded up. Failures (unsupported
+  // type, missing file, bad data) give an empty handle.
+  virtual IBitmapHandle FetchBitmap(const char* name, int frames = 1,
+                                    bool framesAreHorizontal = false, int targetScale = 0);
+  virtual IBitmapHandle FetchBitmap(const char* name, const void* data, int size, int frames = 1,
+                                    bool framesAreHorizontal = false, int targetScale = 0);
+  // units and dpi size a document that declares no absolute width (e.g. "px", 72).
+  virtual ISVGHandle FetchSVG(const char* fileName, const char* units, float dpi);
+  virtual ISVGHandle FetchSVG(const char* name, const void* data, int size, const char* units,
+                              float dpi);
+  // [main-thread] The whole file, or empty when it is missing or cannot be read whole.
+  virtual void ReadResourceFile(const char* name, const char* type, WDL_TypedBuf<uint8_t>& out);
+  // [main-thread] The source redrawn at targetScale and cached under cacheName.
+  virtual IBitmapHandle MakeScaledBitmap(const IBitmapHandle& source, const char* cacheName,
+                                         int targetScale);
+  virtual void StoreBitmapInCache(const IBitmapHandle& bitmap, const char* cacheName);
+  virtual void DropBitmapFromCache(const IBitmapHandle& bitmap);
+  IBitmapHandle FetchBitmapAtScreenScale(const IBitmapHandle& bitmap);
+  // [main-thread] Tries targetScale, then 3, 2 and 1; 1 when found, with the path and scale set.
+  int SearchBitmapFile(const char* name, const char* extension, WDL_StringBuf& path,
+                       int targetScale, int& foundScale);
+  virtual const char* BundleIdentifier() { return ""; }
+  virtual void* ResourceModuleHandle() { return nullptr; }
+
+  // [main-thread] Backend: decoding into new bitmaps owned by the caller (null when the bytes do
+  // not decode), and a parsed SVG document (null when they do not parse).
+  virtual bool IsBitmapTypeSupported(const char* /*extension*/) { return false; }
+  virtual APIBitmap* DecodeBitmapFile(const char* /*path*/, int /*scale*/, int /*location*/,
+                                      const char* /*extension*/)
+  {
+    return nullptr;
+  }
+  virtual APIBitmap* DecodeBitmapData(const char* /*name*/, const void* /*data*/, int /*size*/,
+                                      int /*scale*/)
+  {
+    return nullptr;
+  }
+  virtual std::shared_ptr<ISVGDocument> ParseSVGDocument(const void* /*data*/, int /*size*/)
+  {
+    return nullptr;
+  }
+
+  // ---- Fonts and text [main-thread] -------------------------------------------------------------
+  // [main-thread] Opens the font on the platform, has the backend adopt it and the platform
+  // remember it; false when either step fails.
+  virtual bool RegisterFontFile(const char* fontId, const char* fileName);
+  virtual bool RegisterFontData(const char* fontId, const void* data, int size);
+  bool RegisterSystemFont(const char* fontId, const char* family, int style);
+  // [main-thread] The laid-out width; an empty text returns 0 and leaves bounds as they are.
+  virtual float MeasureTextBounds(const IText& style, const char* text, IRECT& bounds);
+  void DrawTextInRect(const IText& style, const char* text, const IRECT& bounds,
+                      const IBlendSpec* blend);
+  void DrawTextAtPoint(const IText& style, const char* text, float x, float y,
+                       const IBlendSpec* blend);
+  // [main-thread] For a rotated style: rect becomes the bounding box of rect turned about the
+  // origin, and (tx, ty) the move that aligns it in bounds. Nothing changes without rotation.
+  void ComputeRotatedTextBounds(const IText& style, const IRECT& bounds, IRECT& rect, double& tx,
+                                double& ty);
+  void RotateMeasuredTextRect(const IText& style, const IRECT& bounds, IRECT& rect);
+  // [main-thread & drawing] Frames are numbered from 1 and clamped to the strip.
+  void DrawBitmapFrame(const IBitmapHandle& bitmap, const IRECT& bounds, int frame,
+                       const IBlendSpec* blend);
+  // [main-thread & drawing] One frame per character: frame 1 the space, c - 31 for code c.
+  void DrawBitmapFontText(const IBitmapHandle& font, const IRECT& bounds, const IText& style,
+                          const IBlendSpec* blend, const char* str, bool centreVertically,
+                          bool multiline, int charWidth, int charHeight, int charOffset);
+  void StrokeVerticalLineInRect(const IColor& color, const IRECT& r, float x,
+                                const IBlendSpec* blend, float thickness);
+  void StrokeHorizontalLineInRect(const IColor& color, const IRECT& r, float y,
+                                  const IBlendSpec* blend, float thickness);
+  void StrokeVerticalLine(const IColor& color, float x, float yLow, float yHigh,
+                          const IBlendSpec* blend, float thickness);
+  void StrokeHorizontalLine(const IColor& color, float y, float xLow, float xHigh,
+                            const IBlendSpec* blend, float thickness);
+  void StrokeRadialSegment(const IColor& color, float cx, float cy, float angle, float rMin,
+                           float rMax, const IBlendSpec* blend, float thickness);
+
+  // [main-thread] Platform: a font opened for registration (null when it cannot be), and the
+  // record the platform keeps of a registered one.
+  virtual PlatformFontPtr OpenPlatformFontFile(const char* /*fontId*/, const char* /*fileName*/)
+  {
+    return nullptr;
+  }
+  virtual PlatformFontPtr OpenPlatformFontData(const char* /*fontId*/, const void* /*data*/,
+                                               int /*size*/)
+  {
+    return nullptr;
+  }
+  virtual PlatformFontPtr OpenPlatformSystemFont(const char* /*fontId*/, const char* /*family*/,
+                                                 int /*style*/)
+  {
+    return nullptr;
+  }
+  virtual void RememberPlatformFont(const char* /*fontId*/, const PlatformFont& /*font*/) {}
+  // [main-thread] Backend: makes a typeface of the font's bytes (the first one under an id stays).
+  virtual bool AdoptPlatformFont(const char* /*fontId*/, const PlatformFont& /*font*/)
+  {
+    return false;
+  }
+  // [main-thread] Backend text: bounds become the laid-out rectangle; returns its width.
+  virtual float PlatformMeasureText(const IText& /*style*/, const char* /*text*/, IRECT& /*bounds*/)
+  {
+    return 0.f;
+  }
+  virtual void PlatformDrawText(const IText& /*style*/, const char* /*text*/,
+                                const IRECT& /*bounds*/, const IBlendSpec* /*blend*/)
+  {
+  }
 
   // ---- Control list [main-thread] ---------------------------------------------------------------
   // Takes ownership, or returns null (the caller keeps the control) when the tag is taken.
@@ -360,6 +588,10 @@ private:
   void UpdateHover(IControl* control, float x, float y, const IMouseMod& mod);
   IControl* ControlForEvent(float x, float y);  // no capture, no hover
   void ApplyClip(const IRECT& r);
+  // The unlocked halves of the bitmap cache operations, for callers that hold its lock.
+  IBitmapHandle SearchBitmapInCacheLocked(const char* name, int targetScale);
+  IBitmapHandle ScaleAndStoreLocked(const IBitmapHandle& source, const char* cacheName,
+                                    int targetScale);
 
   std::vector<IOpenGesture> mOpenGestures;
   IFrameTimeRing* mLastFrameRing = nullptr;  // the ring the last sample went to

@@ -8,6 +8,7 @@
 // document of the drawing backend) and still destroy it correctly.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,9 @@
 
 namespace iplug::igraphics
 {
+
+// [any-thread] A 64-bit hash of the name followed by the scale formatted as "-%.1fx".
+uint64_t ResourceKeyHash(const char* name, double scale);
 
 template <class T>
 struct IResourceCacheEntry
@@ -36,6 +40,52 @@ public:
   IResourceCache& operator=(const IResourceCache&) = delete;
   // [main-thread] Every entry (and its object) goes first, then the mutex.
   ~IResourceCache() { mEntries.DeleteAllItems(true); }
+
+  // The operations below assume the caller holds mMutex (the lock is not recursive, so a
+  // loader takes it once for a whole lookup-decode-store sequence).
+
+  // The object of the first entry matching name and scale, in insertion order; null when none.
+  T* Find(const char* name, double scale) const
+  {
+    const uint64_t hash = ResourceKeyHash(name, scale);
+    for (int i = 0; i < mEntries.GetSize(); ++i)
+    {
+      const IResourceCacheEntry<T>* e = mEntries.Get(i);
+      if (e->mKeyHash == hash && e->mScale == scale && std::strcmp(e->mName.Get(), name) == 0)
+        return e->mObject.get();
+    }
+    return nullptr;
+  }
+  // The shared reference of the first entry holding that object; empty when none.
+  std::shared_ptr<T> Share(const T* object) const
+  {
+    for (int i = 0; i < mEntries.GetSize(); ++i)
+      if (mEntries.Get(i)->mObject.get() == object)
+        return mEntries.Get(i)->mObject;
+    return nullptr;
+  }
+  // Appends without looking for an existing entry.
+  void Add(std::shared_ptr<T> object, const char* name, double scale)
+  {
+    auto* e = new IResourceCacheEntry<T>;
+    e->mKeyHash = ResourceKeyHash(name, scale);
+    e->mName.Set(name);
+    e->mScale = scale;
+    e->mObject = std::move(object);
+    mEntries.Add(e);
+  }
+  // Deletes the first entry holding the object; false when there is none.
+  bool Remove(const T* object)
+  {
+    for (int i = 0; i < mEntries.GetSize(); ++i)
+      if (mEntries.Get(i)->mObject.get() == object)
+      {
+        mEntries.Delete(i, true);
+        return true;
+      }
+    return false;
+  }
+  int Size() const { return mEntries.GetSize(); }
 
   int32_t mUserCount = 0;  // live graphics objects using the cache; guarded by mMutex
   std::mutex mMutex;       // guards the count and the entries; never held with another cache's
