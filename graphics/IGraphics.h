@@ -106,6 +106,15 @@ public:
   virtual void ResizeNativeView(bool /*parentHasResized*/) {}
   virtual void ResizeDrawSurface() {}
   virtual int SystemAppearance() { return 0; }
+  // Platform services; the bodies here belong to a platform without them (nothing happens, the
+  // answers are empty or false).
+  virtual void UpdateTooltips() {}
+  virtual bool ReadClipboardText(WDL_StringBuf& out)
+  {
+    out.Set("");
+    return false;
+  }
+  virtual bool WriteClipboardText(const char* /*text*/) { return false; }
   virtual void EnableTaggedEventKind(int kind);
   virtual APIBitmap* NewOffscreenBitmap(int width, int height, bool cacheable, float scale,
                                         float drawScale) = 0;  // owned by the caller
@@ -493,6 +502,17 @@ public:
     return mEntryControl && mCanvasEntryIsEditing && mCanvasEntryIsEditing();
   }
   int OpenGestureCount() const { return static_cast<int>(mOpenGestures.size()); }
+
+  // ---- Canvas menu and text field [main-thread] -------------------------------------------------
+  // Creates the canvas popup menu (IPopupMenuControl) with the text style; every panel takes
+  // bounds unless it has zero width (then panels are laid out by their menus). From then on it
+  // presents every menu in place of the native menu. Nothing happens when there is one already.
+  void AddPopupMenuControl(const IText& style, const IRECT& bounds);
+  void RemovePopupMenuControl();
+  // Creates the canvas text field (ITextEntryControl), which then takes every text prompt in
+  // place of the native field. Nothing happens when there is one already.
+  void AddTextEntryControl();
+  void RemoveTextEntryControl();
 
   // ---- Tagged events [main-thread] --------------------------------------------------------------
   using IRegionHandler = std::function<void(IControl*, const ITaggedEventInfo&)>;
