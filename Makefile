@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test demo sanitize tsan bench clean
+.PHONY: all setup build test demo sanitize tsan bench fuzz clean
 
 all: build
 
@@ -35,5 +35,24 @@ bench: setup
 	cmake --build build-bench -j $(JOBS)
 	@bash scripts/bench.sh build-bench
 
+# Every fuzz target of tests/fuzz for FUZZ_SECONDS each, built with clang, libFuzzer, ASan and
+# UBSan in build-fuzz. New inputs gather in build-fuzz/corpus/<target>/ (the committed corpus in
+# tests/fuzz/corpus/<target>/ is read too); a crash or failed check stops the run and leaves the
+# input in build-fuzz/findings/<target>/ (emptied when that target runs again).
+FUZZ_SECONDS ?= 30
+FUZZ_TARGETS = font_reader images state_chunk bank_chunk preset_files class_info midi_file state_text plugin_calls
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOTRON_FUZZ=ON -DQUILLOTRON_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@for t in $(FUZZ_TARGETS); do \
+	  rm -rf build-fuzz/findings/$$t; mkdir -p build-fuzz/corpus/$$t build-fuzz/findings/$$t; \
+	  echo "== fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=4096 \
+	    -print_final_stats=1 -artifact_prefix=build-fuzz/findings/$$t/ \
+	    build-fuzz/corpus/$$t tests/fuzz/corpus/$$t 2>&1 | grep -E '^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+==|SUMMARY|.*check failed)' \
+	    || true; \
+	  if ls build-fuzz/findings/$$t/* >/dev/null 2>&1; then echo "findings in build-fuzz/findings/$$t/"; exit 1; fi; \
+	done
+
 clean:
-	rm -rf build build-sanitize build-tsan build-bench
+	rm -rf build build-sanitize build-tsan build-bench build-fuzz

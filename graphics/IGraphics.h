@@ -35,6 +35,7 @@ struct IMidiMsg;
 namespace iplug::igraphics
 {
 class IControl;
+class ICornerResizerControl;
 class IGEditorDelegate;
 struct ITaggedEventInfo;
 
@@ -89,6 +90,8 @@ public:
   virtual void QueryPointerPosition(float& x, float& y) = 0;
   virtual void SetCursorHidden(bool hide, bool lock) = 0;
   virtual int ChangeCursorShape(int kind);  // returns the kind set before
+  // Interim until the platform services land: opens nothing.
+  virtual bool OpenLink(const char* /*url*/) { return false; }
   virtual void EndNativeTextEntry() = 0;
   virtual void* CreateEditorView(void* parent) = 0;
   virtual void DestroyEditorView() = 0;
@@ -385,6 +388,26 @@ public:
   IControl* SpecialControl(ESpecialControl which) const;
   void AttachBubble(IControl* bubble);  // takes ownership
   int NBubbles() const { return mValueBubbles.GetSize(); }
+
+  // ---- Backgrounds and special controls of the control library [main-thread] -----------------
+  // Defined with the control classes they make, in the controls library, so only editors linking
+  // it call them.
+  void AddBackgroundPanel(const IFillPattern& pattern);  // mouse-transparent, no frame
+  void AddBackgroundBitmap(const char* fileName);  // one frame at (0, 0); nothing drawn if missing
+  void AddBackgroundSVG(const char* fileName);     // fitted to the editor, cached in a layer
+  // Resizer colours: normal, hovered, while resizing; size in pixels at draw scale 1. A second
+  // resizer changes nothing (the new one is deleted).
+  void AddCornerResizer(int resizeMode, bool relayoutAfterResize, const IColor& color,
+                        const IColor& hoverColor, const IColor& dragColor, float size);
+  void AttachCornerResizer(ICornerResizerControl* control, int resizeMode,
+                           bool relayoutAfterResize);
+  void ShowFrameTimeDisplay(bool show);
+  void AddBubble(const IText& text);
+  // The bubble of the caller's touch (the first bubble without multi-touch) shows the text.
+  void ShowValueBubble(IControl* caller, const char* text, EDirection direction, float anchorX,
+                       float anchorY, IRECT minimumContentBounds);
+  // Every listed control that is a vector control takes the style (and is not laid out again).
+  void StyleAllVectorControls(const IVStyle& style);
 
   // Hooks the operations that add the canvas menu, the canvas text field and the frame-time
   // display install with them; DeleteSpecialControl clears them with their control.

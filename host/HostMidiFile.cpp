@@ -1,7 +1,6 @@
 #include "HostMidiFile.h"
 
 #include "MidiFileReader.h"
-#include "WavFileWriter.h"
 
 namespace host
 {
@@ -18,13 +17,6 @@ bool ReadMidiFileEvents(const std::string& path, std::vector<MidiFileEvent>& eve
     events.push_back({m.mSeconds, m.mBytes});
   lengthSeconds = contents.mLengthSeconds;
   return true;
-}
-
-bool WriteStereoWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate,
-                    std::string& error)
-{
-  return files::WriteWavFile(path, interleaved.data(), static_cast<long>(interleaved.size() / 2), 2,
-                             sampleRate, error);
 }
 
 }  // namespace host

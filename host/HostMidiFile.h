@@ -17,7 +17,5 @@ struct MidiFileEvent
 
 bool ReadMidiFileEvents(const std::string& path, std::vector<MidiFileEvent>& events,
                         double& lengthSeconds, std::string& error);
-bool WriteStereoWav(const std::string& path, const std::vector<float>& interleaved, int sampleRate,
-                    std::string& error);
 
 }  // namespace host

@@ -36,18 +36,29 @@ bool ParseInt(const char* text, long lo, long hi, long& out)
 }
 }  // namespace
 
-const char* HostUsage()
+std::string HostUsage(const std::string& command)
 {
-  return "usage:\n"
-         "  quillotron-host render --midi IN.mid --out OUT.wav [--rate HZ] [--block FRAMES] "
-         "[--tail SECONDS]\n"
-         "                         [--set INDEX=VALUE]... [--seed N] [--state FILE] [--plugin "
-         "PATH]\n"
-         "                         [--entry factory|component]\n"
-         "  quillotron-host info [--plugin PATH] [--entry factory|component]\n"
-         "  quillotron-host state save FILE [--set INDEX=VALUE]... [--plugin PATH]\n"
-         "  quillotron-host validate [--plugin PATH] [--entry factory|component]\n"
-         "PATH is a plug-in module or the .component bundle folder around it.\n";
+  static const struct
+  {
+    const char* command;
+    const char* usage;
+  } kCommands[] = {
+      {"render",
+       "  quillotron-host render --midi IN.mid --out OUT.wav [--rate HZ] [--block FRAMES] "
+       "[--tail SECONDS]\n"
+       "                         [--set INDEX=VALUE]... [--seed N] [--state FILE] [--plugin "
+       "PATH]\n"
+       "                         [--entry factory|component]\n"},
+      {"info", "  quillotron-host info [--plugin PATH] [--entry factory|component]\n"},
+      {"state", "  quillotron-host state save FILE [--set INDEX=VALUE]... [--plugin PATH]\n"},
+      {"validate", "  quillotron-host validate [--plugin PATH] [--entry factory|component]\n"},
+  };
+  std::string text = "usage:\n";
+  for (const auto& c : kCommands)
+    if (command.empty() || command == c.command)
+      text += c.usage;
+  text += command.empty() ? "  quillotron-host --help | COMMAND --help\n" : "";
+  return text + "PATH is a plug-in module or the .component bundle folder around it.\n";
 }
 
 std::string DefaultPluginPath(const char* argv0)
@@ -72,7 +83,24 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     error = "no command given";
     return false;
   }
+  auto isHelp = [](const char* arg)
+  { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); };
   options.mCommand = argv[1];
+  if (isHelp(argv[1]) || options.mCommand == "help")
+  {
+    options.mCommand.clear();
+    options.mHelp = true;
+    return true;
+  }
+  const bool known = options.mCommand == "render" || options.mCommand == "info" ||
+                     options.mCommand == "state" || options.mCommand == "validate";
+  // A command's own --help wins over everything else on its line.
+  for (int k = 2; known && k < argc; k++)
+    if (isHelp(argv[k]))
+    {
+      options.mHelp = true;
+      return true;
+    }
   int i = 2;
   if (options.mCommand == "state")
   {
@@ -85,8 +113,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     options.mPositional = argv[3];
     i = 4;
   }
-  else if (options.mCommand != "render" && options.mCommand != "info" &&
-           options.mCommand != "validate")
+  else if (!known)
   {
     error = "unknown command '" + options.mCommand + "'";
     return false;

@@ -12,7 +12,8 @@ namespace host
 
 struct HostOptions
 {
-  std::string mCommand;                      // render, info, state, validate
+  std::string mCommand;                      // render, info, state, validate; "" for all
+  bool mHelp = false;                        // --help, -h or help: print the usage and stop
   std::string mSubCommand;                   // "save" for state
   std::string mPositional;                   // the file of "state save FILE"
   std::string mMidiPath;                     // --midi
@@ -34,7 +35,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
 // The module a host uses when none is named: Quillotron.component next to the host's build folder.
 std::string DefaultPluginPath(const char* argv0);
 
-// One line of usage text per command.
-const char* HostUsage();
+// The usage of one command, or of all for "".
+std::string HostUsage(const std::string& command = "");
 
 }  // namespace host

@@ -9,19 +9,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
-#include "HostMidiFile.h"
 #include "CFRunLoop.h"
+#include "HostMidiFile.h"
 #include "HostedUnit.h"
+#include "WavFileWriter.h"
 
 namespace host
 {
 
 namespace
 {
+using Clock = std::chrono::steady_clock;
 constexpr int kChannels = 2;
 constexpr double kProgressAfterSeconds = 5.0;
+constexpr double kMaxRenderSeconds = 24.0 * 3600.0;  // far beyond any song; refuses absurd files
 
 // A two-buffer list the host owns, pointing into its own block buffers.
 struct StereoBufferList
@@ -45,6 +49,15 @@ int RunRender(const HostOptions& options)
   if (!ReadMidiFileEvents(options.mMidiPath, events, midiSeconds, error))
   {
     std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
+    return 1;
+  }
+  const double totalSeconds = midiSeconds + options.mTailSeconds;
+  if (!(totalSeconds <= kMaxRenderSeconds))
+  {
+    std::fprintf(stderr,
+                 "quillotron-host: %s with its tail lasts %.1f hours; a render may last at most "
+                 "%.0f hours\n",
+                 options.mMidiPath.c_str(), totalSeconds / 3600.0, kMaxRenderSeconds / 3600.0);
     return 1;
   }
 
@@ -72,18 +85,32 @@ int RunRender(const HostOptions& options)
     return 1;
   }
 
-  const double totalSeconds = midiSeconds + options.mTailSeconds;
+  // Each block goes to the file as soon as it is rendered: memory stays the same for any length.
   const int64_t totalFrames = static_cast<int64_t>(std::ceil(totalSeconds * options.mSampleRate));
-  std::vector<float> interleaved(static_cast<size_t>(totalFrames) * kChannels);
-  std::vector<float> left(block), right(block);
-  const bool showProgress = isatty(STDERR_FILENO) && totalSeconds > kProgressAfterSeconds;
-  const auto started = std::chrono::steady_clock::now();
+  files::WavFileWriter writer;
+  if (!writer.Open(options.mOutPath, static_cast<int>(options.mSampleRate), kChannels, error,
+                   totalFrames))
+  {
+    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
+    return 1;
+  }
+  auto fail = [&](const std::string& message)
+  {
+    std::fprintf(stderr, "quillotron-host: %s\n", message.c_str());
+    std::string ignored;
+    writer.Close(ignored);
+    std::remove(options.mOutPath.c_str());  // no half-written file behind a failure
+    return 1;
+  };
 
+  std::vector<float> left(block), right(block), interleaved(size_t{block} * kChannels);
+  const bool showProgress = isatty(STDERR_FILENO) && totalSeconds > kProgressAfterSeconds;
   size_t next = 0;
   int refusedEvents = 0;  // a unit without MIDI, or one whose queue for the next block is full
   AudioTimeStamp timeStamp = {};
   timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
   float peak = 0.0f;
+  Clock::duration busy{};  // in the unit's render calls and the writer
   for (int64_t pos = 0; pos < totalFrames; pos += block)
   {
     const UInt32 frames = static_cast<UInt32>(std::min<int64_t>(block, totalFrames - pos));
@@ -106,6 +133,7 @@ int RunRender(const HostOptions& options)
         refusedEvents++;
     }
 
+    const Clock::time_point started = Clock::now();
     StereoBufferList list;
     list.mBuffers[0] = {1, frames * static_cast<UInt32>(sizeof(float)), left.data()};
     list.mBuffers[1] = {1, frames * static_cast<UInt32>(sizeof(float)), right.data()};
@@ -113,41 +141,40 @@ int RunRender(const HostOptions& options)
     timeStamp.mSampleTime = static_cast<Float64>(pos);
     if (OSStatus status =
             unit->Render(&flags, &timeStamp, 0, frames, reinterpret_cast<AudioBufferList*>(&list)))
-    {
-      std::fprintf(stderr, "quillotron-host: render failed at frame %lld (status %d)\n",
-                   static_cast<long long>(pos), static_cast<int>(status));
-      return 1;
-    }
+      return fail("render failed at frame " + std::to_string(pos) + " (status " +
+                  std::to_string(status) + ")");
     const auto* l = static_cast<const float*>(list.mBuffers[0].mData);
     const auto* r = static_cast<const float*>(list.mBuffers[1].mData);
     for (UInt32 i = 0; i < frames; i++)
     {
-      interleaved[(pos + i) * kChannels] = l[i];
-      interleaved[(pos + i) * kChannels + 1] = r[i];
+      interleaved[i * kChannels] = l[i];
+      interleaved[i * kChannels + 1] = r[i];
       peak = std::max({peak, std::fabs(l[i]), std::fabs(r[i])});
     }
+    if (!writer.Write(interleaved.data(), frames, error))
+      return fail(error);
+    busy += Clock::now() - started;
     // The plug-in's idle work runs on our main thread between blocks, as a workstation's would.
     CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
     if (showProgress && (pos / block) % 256 == 0)
       ShowProgress(static_cast<double>(pos) / options.mSampleRate, totalSeconds);
   }
-  const double elapsed =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (showProgress)
     std::fprintf(stderr, "\r%*s\r", 40, "");
   unit.reset();
+  if (!writer.Close(error))
+    return fail(error);
 
-  if (!WriteStereoWav(options.mOutPath, interleaved, static_cast<int>(options.mSampleRate), error))
-  {
-    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
-    return 1;
-  }
   if (refusedEvents > 0)
     std::fprintf(stderr, "quillotron-host: the plug-in refused %d of the file's MIDI events\n",
                  refusedEvents);
+  const double seconds = std::chrono::duration<double>(busy).count();
+  const double speed = seconds > 0.0 ? totalSeconds / seconds : 0.0;
+  std::fprintf(stderr, "rendered %.1f s of audio in %.2f s (%.1fx real time)\n", totalSeconds,
+               seconds, speed);
   const double peakDb = peak > 0.0f ? 20.0 * std::log10(peak) : -INFINITY;
   std::printf("%s: %.2f s, peak %.1f dBFS, %.1fx real time\n", options.mOutPath.c_str(),
-              totalSeconds, peakDb, elapsed > 0.0 ? totalSeconds / elapsed : 0.0);
+              totalSeconds, peakDb, speed);
   return 0;
 }
 

@@ -24,6 +24,32 @@ struct LoadedModule
 std::mutex gModulesLock;
 std::map<std::string, LoadedModule> gModules;
 
+// Registers a module's entry points under its name, once per process and route.
+bool RegisterEntryPoints(LoadedModule& module, const std::string& name,
+                         AudioComponentFactoryFunction factory, ComponentRoutineUPP entry,
+                         EntryRoute route, std::string& error)
+{
+  if (route == EntryRoute::kFactory && !module.mComponent)
+  {
+    const AudioComponentDescription any = {};
+    CFStringRef cfName = CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingUTF8);
+    module.mComponent = AudioComponentRegister(&any, cfName, 0, factory);
+    if (cfName)
+      CFRelease(cfName);
+  }
+  else if (route == EntryRoute::kComponent && !module.mEntryComponent)
+  {
+    ComponentDescription any = {};
+    module.mEntryComponent = RegisterComponent(&any, entry, 0, nullptr, nullptr, nullptr);
+  }
+  if (route == EntryRoute::kFactory ? !module.mComponent : !module.mEntryComponent)
+  {
+    error = "cannot register the plug-in module " + name;
+    return false;
+  }
+  return true;
+}
+
 bool LoadModule(const std::string& path, EntryRoute route, LoadedModule*& out, std::string& error)
 {
   std::lock_guard<std::mutex> lock(gModulesLock);
@@ -41,40 +67,18 @@ bool LoadModule(const std::string& path, EntryRoute route, LoadedModule*& out, s
     return false;
   }
   const std::string name = ModuleNameOf(path);
-  if (route == EntryRoute::kFactory)
+  const std::string symbol = name + (route == EntryRoute::kFactory ? "_Factory" : "_Entry");
+  void* function = dlsym(handle, symbol.c_str());
+  if (!function)
   {
-    const std::string symbol = name + "_Factory";
-    auto factory = reinterpret_cast<AudioComponentFactoryFunction>(dlsym(handle, symbol.c_str()));
-    if (!factory)
-    {
-      error = "plug-in module " + path + " exports no " + symbol;
-      return false;
-    }
-    const AudioComponentDescription any = {};
-    CFStringRef cfName = CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingUTF8);
-    module.mComponent = AudioComponentRegister(&any, cfName, 0, factory);
-    if (cfName)
-      CFRelease(cfName);
-  }
-  else
-  {
-    const std::string symbol = name + "_Entry";
-    auto entry = reinterpret_cast<ComponentRoutineUPP>(dlsym(handle, symbol.c_str()));
-    if (!entry)
-    {
-      error = "plug-in module " + path + " exports no " + symbol;
-      return false;
-    }
-    ComponentDescription any = {};
-    module.mEntryComponent = RegisterComponent(&any, entry, 0, nullptr, nullptr, nullptr);
-  }
-  if (!module.mComponent && !module.mEntryComponent)
-  {
-    error = "cannot register the plug-in module " + path;
+    error = "plug-in module " + path + " exports no " + symbol;
     return false;
   }
-  return true;
+  return RegisterEntryPoints(module, name,
+                             reinterpret_cast<AudioComponentFactoryFunction>(function),
+                             reinterpret_cast<ComponentRoutineUPP>(function), route, error);
 }
+
 }  // namespace
 
 std::string ModulePathOf(const std::string& path)
@@ -127,19 +131,39 @@ std::unique_ptr<HostedUnit> HostedUnit::Open(const std::string& modulePath, Entr
   LoadedModule* module = nullptr;
   if (!LoadModule(path, route, module, error))
     return nullptr;
-  std::unique_ptr<HostedUnit> unit(new HostedUnit());
-  unit->mRoute = route;
-  OSStatus status = noErr;
-  if (route == EntryRoute::kFactory)
-    status = AudioComponentInstanceNew(module->mComponent, &unit->mInstance);
-  else
-    status = OpenAComponent(module->mEntryComponent, &unit->mInstance);
-  if (status != noErr || !unit->mInstance)
+  return OpenFrom(module->mComponent, module->mEntryComponent, route, error);
+}
+
+std::unique_ptr<HostedUnit> HostedUnit::OpenLinked(const std::string& name,
+                                                   AudioComponentFactoryFunction factory,
+                                                   ComponentRoutineUPP entry, EntryRoute route,
+                                                   std::string& error)
+{
+  LoadedModule* module = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(gModulesLock);
+    module = &gModules["linked:" + name];
+    if (!RegisterEntryPoints(*module, name, factory, entry, route, error))
+      return nullptr;
+  }
+  return OpenFrom(module->mComponent, module->mEntryComponent, route, error);
+}
+
+std::unique_ptr<HostedUnit> HostedUnit::OpenFrom(AudioComponent component, Component entryComponent,
+                                                 EntryRoute route, std::string& error)
+{
+  AudioComponentInstance instance = nullptr;
+  const OSStatus status = route == EntryRoute::kFactory
+                              ? AudioComponentInstanceNew(component, &instance)
+                              : OpenAComponent(entryComponent, &instance);
+  if (status != noErr || !instance)
   {
     error = "the plug-in refused to open (status " + std::to_string(status) + ")";
-    unit->mInstance = nullptr;
     return nullptr;
   }
+  std::unique_ptr<HostedUnit> unit(new HostedUnit());
+  unit->mInstance = instance;
+  unit->mRoute = route;
   return unit;
 }
 

@@ -31,6 +31,12 @@ public:
   // fails.
   static std::unique_ptr<HostedUnit> Open(const std::string& modulePath, EntryRoute route,
                                           std::string& error);
+  // The same for entry points linked into the program itself (the fuzzers take this road): they
+  // are registered once per name.
+  static std::unique_ptr<HostedUnit> OpenLinked(const std::string& name,
+                                                AudioComponentFactoryFunction factory,
+                                                ComponentRoutineUPP entry, EntryRoute route,
+                                                std::string& error);
   ~HostedUnit();  // closes the unit
 
   HostedUnit(const HostedUnit&) = delete;
@@ -82,6 +88,8 @@ public:
 
 private:
   HostedUnit() = default;
+  static std::unique_ptr<HostedUnit> OpenFrom(AudioComponent component, Component entryComponent,
+                                              EntryRoute route, std::string& error);
 
   EntryRoute mRoute = EntryRoute::kFactory;
   AudioComponentInstance mInstance = nullptr;

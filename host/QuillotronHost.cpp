@@ -12,8 +12,13 @@ int main(int argc, char** argv)
   std::string error;
   if (!host::ParseHostOptions(argc, argv, options, error))
   {
-    std::fprintf(stderr, "quillotron-host: %s\n%s", error.c_str(), host::HostUsage());
+    std::fprintf(stderr, "quillotron-host: %s\n%s", error.c_str(), host::HostUsage().c_str());
     return 2;
+  }
+  if (options.mHelp)
+  {
+    std::fputs(host::HostUsage(options.mCommand).c_str(), stdout);
+    return 0;
   }
   if (options.mCommand == "render")
     return host::RunRender(options);

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
+
+#include "RegularFile.h"
 
 namespace host::files
 {
@@ -382,14 +383,9 @@ bool ParseMidiFile(std::span<const uint8_t> bytes, MidiFileContents& contents, s
 
 bool ReadMidiFile(const std::string& path, MidiFileContents& contents, std::string& error)
 {
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-  {
-    error = "cannot open " + path;
+  std::vector<uint8_t> bytes;
+  if (!ReadRegularFile(path, kMaxMidiFileBytes, bytes, error))
     return false;
-  }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
   if (!ParseMidiFile(bytes, contents, error))
   {
     error = path + ": " + error;

@@ -5,7 +5,8 @@
 // A file that breaks the format (a missing or short header, a chunk longer than the file, a data
 // byte without running status, a variable-length number of more than four bytes, an event cut off
 // by the end of its track, format 2) is refused with a message saying what is wrong and where.
-// Unknown chunks are skipped; a track without an end-of-track event ends with its chunk.
+// Unknown chunks are skipped; a track without an end-of-track event ends with its chunk. Only a
+// regular file of at most 64 MiB is read.
 
 #include <cstdint>
 #include <span>
@@ -39,6 +40,9 @@ struct MidiFileContents
       mMessages;  // ordered by tick; equal ticks keep track, then file order
   std::vector<MidiTempoChange> mTempoMap;  // ordered by tick
 };
+
+// The largest file ReadMidiFile reads, as the preset reader: far more than any song needs.
+constexpr uint64_t kMaxMidiFileBytes = uint64_t{64} << 20;
 
 // [main-thread] Both return false and say why in `error`; `contents` is then left unchanged.
 bool ParseMidiFile(std::span<const uint8_t> bytes, MidiFileContents& contents, std::string& error);

@@ -2,8 +2,16 @@
 
 #include <sndfile.h>
 
+#include <limits>
+
 namespace host::files
 {
+
+namespace
+{
+// The data a RIFF file can count, less room for the chunks in front of it.
+constexpr int64_t kRiffDataBytes = int64_t{UINT32_MAX} - 4096;
+}  // namespace
 
 WavFileWriter::~WavFileWriter()
 {
@@ -11,7 +19,8 @@ WavFileWriter::~WavFileWriter()
   Close(ignored);
 }
 
-bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, std::string& error)
+bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, std::string& error,
+                         int64_t expectedFrames)
 {
   if (mFile)
   {
@@ -24,17 +33,24 @@ bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, 
             std::to_string(sampleRate) + " Hz";
     return false;
   }
+  const int64_t bytesPerFrame = int64_t{channels} * static_cast<int64_t>(sizeof(float));
+  const int64_t riffFrames = kRiffDataBytes / bytesPerFrame;
+  const bool rf64 = expectedFrames > riffFrames;
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  info.format = (rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_FLOAT;
   mFile = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!mFile)
   {
     error = "cannot write " + path + ": " + sf_strerror(nullptr);
     return false;
   }
+  // libsndfile writes a PEAK chunk into every RF64 file; only a plain WAV can go without one.
+  if (!rf64)
+    sf_command(mFile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   mChannels = channels;
+  mFramesLeft = rf64 ? std::numeric_limits<int64_t>::max() : riffFrames;
   mPath = path;
   return true;
 }
@@ -48,11 +64,18 @@ bool WavFileWriter::Write(const float* interleaved, long frames, std::string& er
   }
   if (frames <= 0)
     return frames == 0;
+  if (frames > mFramesLeft)
+  {
+    error = "cannot write more than 4 GiB of audio to " + mPath +
+            " as a WAV file announced to be smaller";
+    return false;
+  }
   if (sf_writef_float(mFile, interleaved, frames) != frames)
   {
     error = "cannot write to " + mPath + ": " + sf_strerror(mFile);
     return false;
   }
+  mFramesLeft -= frames;
   return true;
 }
 
@@ -74,7 +97,7 @@ bool WriteWavFile(const std::string& path, const float* interleaved, long frames
                   int sampleRate, std::string& error)
 {
   WavFileWriter writer;
-  return writer.Open(path, sampleRate, channels, error) &&
+  return writer.Open(path, sampleRate, channels, error, frames) &&
          writer.Write(interleaved, frames, error) && writer.Close(error);
 }
 

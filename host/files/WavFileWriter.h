@@ -1,6 +1,11 @@
 #pragma once
-// 32-bit float WAV files written with libsndfile, block by block.
+// 32-bit float WAV files written with libsndfile, block by block. A file announced to hold more
+// data than the 4 GiB a RIFF header can count is written as RF64 (the same layout with 64-bit
+// sizes); every other file is a plain WAV without a PEAK chunk (whose time stamp would make the
+// same samples give different bytes). A plain WAV refuses data past its limit rather than let its
+// sizes wrap.
 
+#include <cstdint>
 #include <string>
 
 typedef struct sf_private_tag SNDFILE;
@@ -16,9 +21,10 @@ public:
   WavFileWriter& operator=(const WavFileWriter&) = delete;
   ~WavFileWriter();  // closes the file if still open
 
-  // [main-thread] Creates (or replaces) the file; false with a message for a bad rate or channel
-  // count or a file that cannot be created.
-  bool Open(const std::string& path, int sampleRate, int channels, std::string& error);
+  // [main-thread] Creates (or replaces) the file for about expectedFrames frames (0 when not
+  // known); false with a message for a bad rate or channel count or a file that cannot be created.
+  bool Open(const std::string& path, int sampleRate, int channels, std::string& error,
+            int64_t expectedFrames = 0);
   // [main-thread] Appends frames of interleaved samples.
   bool Write(const float* interleaved, long frames, std::string& error);
   // [main-thread] Finishes the header; false when the data could not be written out.
@@ -27,6 +33,7 @@ public:
 private:
   SNDFILE* mFile = nullptr;
   int mChannels = 0;
+  int64_t mFramesLeft = 0;  // before a plain WAV's sizes would wrap; unbounded for RF64
   std::string mPath;
 };
 

@@ -4,6 +4,7 @@ errors a user meets (unreadable MIDI, a missing module, damaged or foreign state
 
 import json
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -73,6 +74,10 @@ class HostCommands(unittest.TestCase):
         self.assertEqual((tag, channels, rate, bits), (3, 2, 44100, 32))
         seconds = float(lines[0].split(": ")[1].split(" s")[0])
         self.assertAlmostEqual(frames / 44100.0, seconds, delta=0.01)
+        # The speed summary on standard error, in the form the render benchmarks read.
+        summary = r.stderr.strip().splitlines()[-1]
+        self.assertRegex(summary, r"^rendered \d+\.\d s of audio in \d+\.\d\d s \(\d+\.\dx real time\)$")
+        self.assertAlmostEqual(float(summary.split()[1]), seconds, delta=0.05)
 
     def test_both_routes_and_seeds_render_the_same_file(self):
         outs = []
@@ -81,14 +86,69 @@ class HostCommands(unittest.TestCase):
             r = run("render", "--midi", DEMO, "--out", outs[-1], "--tail", "0", "--seed", "3",
                     "--block", "128", "--entry", entry)
             self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(wav_data(outs[0]), wav_data(outs[1]))
         self.assertGreater(len(wav_data(outs[0])), 0)
+        # Byte for byte: no chunk carries a time stamp (libsndfile's PEAK chunk does).
+        self.assertNotIn(b"PEAK", [cid for cid, _, _ in wav_chunks(outs[0])])
+        with open(outs[0], "rb") as a, open(outs[1], "rb") as b:
+            self.assertEqual(a.read(), b.read())
+
+    def test_memory_stays_the_same_however_long_the_render(self):
+        rss = {}
+        for tail in ("0", "600"):
+            p = subprocess.Popen([HOST, "render", "--midi", DEMO, "--out", self.path("long.wav"),
+                                  "--rate", "8000", "--tail", tail],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            _, status, usage = os.wait4(p.pid, 0)
+            self.assertEqual(status, 0)
+            rss[tail] = usage.ru_maxrss  # kilobytes
+        # Ten minutes more audio are 38 MB of samples; none of them may stay in memory.
+        self.assertLess(rss["600"] - rss["0"], 8 * 1024, rss)
+
+    def test_help_prints_the_usage_and_succeeds(self):
+        for args, shows in (
+            (["--help"], "quillotron-host validate"),
+            (["-h"], "quillotron-host render"),
+            (["help"], "quillotron-host info"),
+            (["render", "--help"], "quillotron-host render --midi"),
+            (["render", "--midi", "x.mid", "-h"], "quillotron-host render --midi"),
+            (["info", "--help"], "quillotron-host info"),
+            (["state", "--help"], "quillotron-host state save"),
+            (["state", "save", "--help"], "quillotron-host state save"),
+            (["validate", "-h"], "quillotron-host validate"),
+        ):
+            r = run(*args)
+            self.assertEqual(r.returncode, 0, args)
+            self.assertTrue(r.stdout.startswith("usage:\n"), args)
+            self.assertIn(shows, r.stdout, args)
+            self.assertEqual(r.stderr, "", args)
+        # A command's help shows that command alone.
+        self.assertNotIn("validate", run("info", "--help").stdout)
+
+    def test_clamped_settings_are_reported_and_still_succeed(self):
+        r = run("state", "save", self.path("s.txt"), "--set", "3=1e9", "--set", "14=99",
+                "--set", "8=0.5", "--set", "3=-2")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stderr.strip().splitlines()
+        self.assertEqual(len(lines), 3, r.stderr)
+        self.assertRegex(lines[0], r"--set 3=1e\+09 is outside .* 0 to 1; clamped to 1$")
+        self.assertRegex(lines[1], r"--set 14=99 is outside .* 0 to 7; clamped to 7$")
+        self.assertRegex(lines[2], r"--set 3=-2 is outside .* 0 to 1; clamped to 0$")
 
     def test_errors_name_the_problem_and_fail(self):
         bad_midi = self.path("bad.mid")
         with open(bad_midi, "wb") as f:
             f.write(b"MThd\x00\x00\x00\x06\x00\x00")
+        # A few bytes asking for ages: one tick per quarter note, the slowest tempo, the longest delta.
+        ages = self.path("ages.mid")
+        with open(ages, "wb") as f:
+            track = b"\x00\xff\x51\x03\xff\xff\xff" + b"\xff\xff\xff\x7f\xff\x2f\x00"
+            f.write(b"MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x01MTrk" +
+                    struct.pack(">I", len(track)) + track)
         cases = [
+            (["render", "--midi", ages, "--out", self.path("x.wav")], "at most 24 hours"),
+            (["render", "--midi", self.tmp, "--out", self.path("x.wav")], "is not a regular file"),
+            (["render", "--midi", "/dev/zero", "--out", self.path("x.wav")], "/dev/zero is not a regular file"),
+            (["render", "--midi", DEMO, "--out", self.path("x.wav"), "--state", "/dev/zero"], "/dev/zero is not a regular"),
             (["render", "--midi", bad_midi, "--out", self.path("x.wav")], "bad.mid"),
             (["render", "--midi", self.path("none.mid"), "--out", self.path("x.wav")], "none.mid"),
             (["render", "--midi", DEMO, "--out", self.path("x.wav"), "--plugin", self.path("Nope")], "Nope"),
@@ -103,8 +163,9 @@ class HostCommands(unittest.TestCase):
         ]
         for args, mention in cases:
             r = run(*args)
-            self.assertNotEqual(r.returncode, 0, args)
+            self.assertIn(r.returncode, (1, 2), args)  # an answer, not a crash
             self.assertIn(mention, r.stderr + r.stdout, args)
+            self.assertFalse(os.path.exists(self.path("x.wav")), args)
 
     def test_info_lists_every_parameter_as_json(self):
         r = run("info")
@@ -164,8 +225,8 @@ class HostCommands(unittest.TestCase):
 
         def damaged(name, change):
             path = self.path(name)
-            with open(path, "w") as f:
-                f.write(change(text))
+            with open(path, "wb") as f:
+                f.write(change(text).encode("utf-8", "surrogateescape"))
             return path
 
         lines = text.splitlines()
@@ -176,9 +237,10 @@ class HostCommands(unittest.TestCase):
             damaged("nokey.txt", lambda t: "\n".join(l for l in lines if not l.startswith("name ")) + "\n"),
             damaged("garbage.txt", lambda t: "hello\n"),
             damaged("notb64.txt", lambda t: t.replace(data, "data !!!!")),
+            damaged("latin1.txt", lambda t: re.sub("\nname .*\n", "\nname caf\udce9\n", t)),
         ):
             r = run("render", "--midi", DEMO, "--out", self.path("d.wav"), "--state", path)
-            self.assertNotEqual(r.returncode, 0, path)
+            self.assertEqual(r.returncode, 1, path + r.stderr)
             self.assertIn("quillotron-host:", r.stderr)
             self.assertFalse(os.path.exists(self.path("d.wav")))
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -196,12 +200,46 @@ TEST(MidiFileReader, DamagedFilesAreRefusedWithAClearErrorAndNothingChanges)
   }
 }
 
-TEST(MidiFileReader, AMissingFileNamesItself)
+// Only regular files up to the limit are read: a folder, a device that never ends or a FIFO
+// nobody writes to is refused at once, with the path and the reason.
+TEST(MidiFileReader, WhatIsNotASmallRegularFileIsRefusedByName)
 {
-  MidiFileContents contents;
-  std::string error;
-  EXPECT_FALSE(ReadMidiFile("/nonexistent/song.mid", contents, error));
-  EXPECT_NE(error.find("/nonexistent/song.mid"), std::string::npos);
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quillotron-midi-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fifo = (dir / "pipe.mid").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string limit = (dir / "limit.mid").string();
+  const std::string over = (dir / "over.mid").string();
+  for (const std::string& path : {limit, over})
+  {
+    std::ofstream(path).close();
+    std::filesystem::resize_file(path, host::files::kMaxMidiFileBytes + (path == over));
+  }
+
+  const struct
+  {
+    std::string path;
+    const char* error;
+  } cases[] = {
+      {"/nonexistent/song.mid", "cannot open /nonexistent/song.mid"},
+      {dir.string(), "is not a regular file"},
+      {"/dev/zero", "/dev/zero is not a regular file"},
+      {fifo, "pipe.mid is not a regular file"},
+      {over, "over.mid is larger than 64 MiB"},
+      {limit, "limit.mid: not a Standard MIDI File"},  // read whole, then parsed
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.path);
+    MidiFileContents contents;
+    contents.mFormat = 7;
+    std::string error;
+    EXPECT_FALSE(ReadMidiFile(c.path, contents, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(contents.mFormat, 7);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,8 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "WavFileWriter.h"
@@ -67,6 +73,120 @@ TEST(WavFileWriter, RefusesWhatItCannotWriteWithAMessage)
   EXPECT_NE(error.find("/nonexistent/folder/out.wav"), std::string::npos);
   const float one[2] = {1, 1};
   EXPECT_FALSE(WriteWavFile("/nonexistent/folder/out.wav", one, 1, 2, 44100, error));
+}
+
+// The ids of a RIFF or RF64 file's chunks, in file order (sizes from the ds64 chunk not needed:
+// every chunk read here is small).
+std::vector<std::string> ChunkIds(const std::filesystem::path& path, std::string& magic)
+{
+  std::vector<char> bytes(4096);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  const size_t n = f ? std::fread(bytes.data(), 1, bytes.size(), f) : 0;
+  if (f)
+    std::fclose(f);
+  magic.assign(bytes.data(), std::min<size_t>(n, 4));
+  std::vector<std::string> ids;
+  for (size_t pos = 12; pos + 8 <= n;)
+  {
+    const std::string id(bytes.data() + pos, 4);
+    ids.push_back(id);
+    if (id == "data")
+      break;
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + pos + 4, 4);
+    pos += 8 + size + (size & 1);
+  }
+  return ids;
+}
+
+TEST(WavFileWriter, SameSamplesGiveTheSameBytesWithoutAPeakChunk)
+{
+  const float samples[8] = {0.5f, -0.25f, 1.5f, 0, 0, 0.125f, -2, 0};
+  std::string contents[2];
+  for (std::string& content : contents)
+  {
+    const auto path = TempPath("same.wav");
+    std::string error;
+    ASSERT_TRUE(WriteWavFile(path, samples, 4, 2, 44100, error)) << error;
+    std::string magic;
+    const std::vector<std::string> ids = ChunkIds(path, magic);
+    EXPECT_EQ(magic, "RIFF");
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "PEAK"), 0);
+    EXPECT_EQ(ids.back(), "data");
+    std::ifstream in(path, std::ios::binary);
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+  }
+  EXPECT_EQ(contents[0], contents[1]);
+}
+
+// Frames of stereo floats past the 4 GiB a RIFF header can count.
+constexpr long kBeyondRiffFrames = (long{1} << 29) + 1000;
+
+// A file announced to outgrow a RIFF header is RF64, whose sizes libsndfile reads back whole.
+TEST(WavFileWriter, AFileAnnouncedPastFourGibibytesIsRf64)
+{
+  const auto path = TempPath("rf64.wav");
+  const float samples[6] = {0.5f, -0.5f, 0.25f, 0, 1, -1};
+  WavFileWriter writer;
+  std::string error;
+  ASSERT_TRUE(writer.Open(path, 48000, 2, error, kBeyondRiffFrames)) << error;
+  ASSERT_TRUE(writer.Write(samples, 3, error)) << error;
+  ASSERT_TRUE(writer.Close(error)) << error;
+
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.format, SF_FORMAT_RF64 | SF_FORMAT_FLOAT);
+  EXPECT_EQ(info.frames, 3);
+  float back[6] = {};
+  EXPECT_EQ(sf_readf_float(file, back, 3), 3);
+  sf_close(file);
+  std::filesystem::remove(path);
+  EXPECT_EQ(std::memcmp(back, samples, sizeof back), 0);
+}
+
+// The real sizes: 4 GiB written twice, so it runs only when QUILLOTRON_LARGE_TESTS is set.
+TEST(WavFileWriter, PastFourGibibytesRf64HoldsEverythingAndAPlainWavRefuses)
+{
+  if (!std::getenv("QUILLOTRON_LARGE_TESTS"))
+    GTEST_SKIP() << "writes 8 GiB; set QUILLOTRON_LARGE_TESTS=1 to run it";
+  const long blockFrames = 1 << 20;  // 8 MiB of stereo floats
+  std::vector<float> block(static_cast<size_t>(blockFrames) * 2, 0.0f);
+  for (const bool announced : {true, false})
+  {
+    const auto path = TempPath("large.wav");
+    WavFileWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path, 48000, 2, error, announced ? kBeyondRiffFrames : 0)) << error;
+    bool written = true;
+    for (long done = 0; written && done < kBeyondRiffFrames; done += blockFrames)
+    {
+      block[0] = static_cast<float>(done / blockFrames);  // each block's first sample marks it
+      written = writer.Write(block.data(), std::min(blockFrames, kBeyondRiffFrames - done), error);
+    }
+    ASSERT_TRUE(writer.Close(error)) << error;
+    EXPECT_EQ(written, announced) << error;
+    if (!announced)
+    {
+      EXPECT_NE(error.find("4 GiB"), std::string::npos) << error;
+    }
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    const long lastBlock = (info.frames - 1) / blockFrames;
+    float first[2] = {};
+    EXPECT_EQ(sf_seek(file, lastBlock * blockFrames, SEEK_SET), lastBlock * blockFrames);
+    EXPECT_EQ(sf_readf_float(file, first, 1), 1);
+    EXPECT_EQ(first[0], static_cast<float>(lastBlock));  // the sizes did not wrap
+    if (announced)
+    {
+      EXPECT_EQ(info.frames, kBeyondRiffFrames);
+    }
+    sf_close(file);
+    std::filesystem::remove(path);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace host::files
+{
+
+bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes,
+                     std::string& error)
+{
+  // Opened without waiting (a FIFO would block) and checked on the open descriptor, so what is
+  // read is what was checked.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+  {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string tooLarge = path + " is larger than " +
+                               (maxBytes >= (1u << 20) ? std::to_string(maxBytes >> 20) + " MiB"
+                                                       : std::to_string(maxBytes) + " bytes");
+  struct stat info = {};
+  std::vector<uint8_t> data;
+  std::string problem;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    problem = path + " is not a regular file";
+  else if (static_cast<uint64_t>(info.st_size) > maxBytes)
+    problem = tooLarge;
+  else
+  {
+    // One byte more than was announced tells a file that grew after the check.
+    data.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t got = 0;
+    ssize_t n = 0;
+    while (got < data.size() && (n = ::read(fd, data.data() + got, data.size() - got)) > 0)
+      got += static_cast<size_t>(n);
+    if (n < 0)
+      problem = "cannot read " + path + ": " + std::strerror(errno);
+    else if (got > maxBytes)
+      problem = tooLarge;
+    data.resize(got);
+  }
+  ::close(fd);
+  if (!problem.empty())
+  {
+    error = problem;
+    return false;
+  }
+  bytes = std::move(data);
+  return true;
+}
+
+}  // namespace host::files
