@@ -154,6 +154,9 @@ IPopupMenuControl::IPopupMenuControl(int paramIdx, const IText& style, const IRE
   mTextStyle = style;
   mOnAction = [](IControl* control) { static_cast<IPopupMenuControl*>(control)->StartAnimation(); };
   mIsHidden = true;
+  // A quick press on an entry after the press that opened the menu counts as a double click;
+  // the menu has nothing of its own for one, so it is the press that chooses.
+  mDoubleClickIsClick = true;
 }
 
 IPopupMenuControl::~IPopupMenuControl() = default;

@@ -208,6 +208,13 @@ TEST_F(PopupMenuTest, ChoiceAndDismissal)
   }
   EXPECT_EQ(calls, 2);  // only for the choices
   EXPECT_EQ(mGraphics.OpenGestureCount(), 0);
+
+  // A press quick enough to count as a double click chooses as well.
+  mEvents.clear();
+  Open(menu);
+  Settle();
+  EXPECT_TRUE(mGraphics.DispatchDoubleClick(Cell(0, 4).MW(), Cell(0, 4).MH(), LeftButton()));
+  EXPECT_EQ(mEvents, std::vector<std::string>{"target menu 4 0"});
 }
 
 // The chosen menu runs 300 ms of hidden states; a menu asked for meanwhile is refused at once
