@@ -32,6 +32,8 @@ IGraphics::~IGraphics()
   // The platform part is gone already: no virtual call from here (the platform's destructor
   // restores a hidden cursor), and no gesture ends either (the plug-in side may be half destroyed;
   // a view closed while the plug-in is whole ends them through EndUserInput).
+  // The key handler goes first: it sends the note-offs of held keys through the delegate.
+  mKeyHandler = nullptr;
   DeleteAll(false);
   ReleaseCacheUser();
 }

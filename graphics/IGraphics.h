@@ -29,7 +29,8 @@
 namespace iplug
 {
 class IParam;
-}
+struct IMidiMsg;
+}  // namespace iplug
 
 namespace iplug::igraphics
 {
@@ -520,6 +521,9 @@ public:
   void DispatchMouseWheel(float x, float y, const IMouseMod& mod, float delta);
   bool DispatchKeyDown(float x, float y, const IKeyPress& key);  // handled
   bool DispatchKeyUp(float x, float y, const IKeyPress& key);
+  // The keys no control handles play notes (QwertyMidiKeyHandler), sent to the delegate and then
+  // to onMidi when set; replaces the key handler, whose held notes are released.
+  void SetQwertyMidiKeyHandlerFunc(std::function<void(const IMidiMsg& msg)> onMidi);
   void DispatchDrop(const char* path, float x, float y);
   IControl* FindControlAt(bool capture, bool hover, uint64_t touchId, float x, float y);
   int HitTestControls(float x, float y, bool hover) const;  // list index or -1
@@ -547,6 +551,17 @@ public:
     return mEntryControl && mCanvasEntryIsEditing && mCanvasEntryIsEditing();
   }
   int OpenGestureCount() const { return static_cast<int>(mOpenGestures.size()); }
+
+  // ---- Canvas menu and text field [main-thread] -------------------------------------------------
+  // Creates the canvas popup menu (IPopupMenuControl) with the text style; every panel takes
+  // bounds unless it has zero width (then panels are laid out by their menus). From then on it
+  // presents every menu in place of the native menu. Nothing happens when there is one already.
+  void AddPopupMenuControl(const IText& style, const IRECT& bounds);
+  void RemovePopupMenuControl();
+  // Creates the canvas text field (ITextEntryControl), which then takes every text prompt in
+  // place of the native field. Nothing happens when there is one already.
+  void AddTextEntryControl();
+  void RemoveTextEntryControl();
 
   // ---- Tagged events [main-thread] --------------------------------------------------------------
   using IRegionHandler = std::function<void(IControl*, const ITaggedEventInfo&)>;
