@@ -90,6 +90,8 @@ public:
   virtual void QueryPointerPosition(float& x, float& y) = 0;
   virtual void SetCursorHidden(bool hide, bool lock) = 0;
   virtual int ChangeCursorShape(int kind);  // returns the kind set before
+  // Interim until the platform services land: opens nothing.
+  virtual bool OpenLink(const char* /*url*/) { return false; }
   virtual void EndNativeTextEntry() = 0;
   virtual void* CreateEditorView(void* parent) = 0;
   virtual void DestroyEditorView() = 0;
@@ -107,6 +109,38 @@ public:
   virtual void ResizeNativeView(bool /*parentHasResized*/) {}
   virtual void ResizeDrawSurface() {}
   virtual int SystemAppearance() { return 0; }
+  // Platform services; the bodies here belong to a platform without them (nothing happens, the
+  // answers are empty, false, or 2 for an alert).
+  virtual void EmbedNativeView(const IRECT& /*bounds*/, void* /*view*/) {}
+  virtual void DetachNativeView(void* /*view*/) {}
+  virtual void WarpCursor(float /*x*/, float /*y*/) {}
+  virtual void UpdateTooltips() {}
+  virtual bool ReadClipboardText(WDL_StringBuf& out)
+  {
+    out.Set("");
+    return false;
+  }
+  virtual bool WriteClipboardText(const char* /*text*/) { return false; }
+  // type: the button set (0 OK, 1 OK/Cancel, 2 none, 3 Yes/Cancel/No, 4 Yes/No, 5 Retry/Cancel);
+  // the result 1 OK, 2 Cancel, 4 Retry, 6 Yes, 7 No also goes to the completion function.
+  virtual int ShowAlert(const char* /*title*/, const char* /*message*/, int /*type*/,
+                        const std::function<void(int result)>& /*completion*/)
+  {
+    return 2;
+  }
+  // action 1 saves, any other opens; extensions separated by single spaces.
+  virtual void ChooseFile(WDL_StringBuf& fileName, WDL_StringBuf& /*directory*/, int /*action*/,
+                          const char* /*extensions*/)
+  {
+    fileName.Set("");
+  }
+  virtual void ChooseDirectory(WDL_StringBuf& directory) { directory.Set(""); }
+  virtual bool ChooseColor(const IColor& /*start*/, const char* /*prompt*/,
+                           const std::function<void(const IColor&)>& /*chosen*/)
+  {
+    return false;
+  }
+  virtual bool ShowInFileBrowser(WDL_StringBuf& /*path*/, bool /*select*/) { return false; }
   virtual void EnableTaggedEventKind(int kind);
   virtual APIBitmap* NewOffscreenBitmap(int width, int height, bool cacheable, float scale,
                                         float drawScale) = 0;  // owned by the caller

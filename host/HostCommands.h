@@ -19,5 +19,7 @@ std::unique_ptr<HostedUnit> OpenUnitOrSay(const HostOptions& options);
 int ApplySettings(HostedUnit& unit, const HostOptions& options);
 // Restores a state file written by "state save"; 1 with a message when it is damaged or foreign.
 int RestoreStateFile(HostedUnit& unit, const std::string& path);
+// Writes the unit's state as "state save" does; 1 with a message when it cannot.
+int SaveStateFile(HostedUnit& unit, const std::string& path);
 
 }  // namespace host

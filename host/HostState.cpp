@@ -170,16 +170,11 @@ int RestoreStateFile(HostedUnit& unit, const std::string& path)
   return 0;
 }
 
-int RunStateSave(const HostOptions& options)
+int SaveStateFile(HostedUnit& unit, const std::string& path)
 {
-  auto unit = OpenUnitOrSay(options);
-  if (!unit)
-    return 1;
-  if (ApplySettings(*unit, options) != 0)
-    return 1;
   CFPropertyListRef state = nullptr;
   std::string error;
-  if (OSStatus status = unit->Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
+  if (OSStatus status = unit.Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
       status || !state)
   {
     std::fprintf(stderr, "quillotron-host: the plug-in gave no state (status %d)\n",
@@ -194,14 +189,26 @@ int RunStateSave(const HostOptions& options)
     std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
     return 1;
   }
-  std::ofstream out(options.mPositional);
+  std::ofstream out(path);
   out << text;
   out.close();
   if (!out)
   {
-    std::fprintf(stderr, "quillotron-host: cannot write %s\n", options.mPositional.c_str());
+    std::fprintf(stderr, "quillotron-host: cannot write %s\n", path.c_str());
     return 1;
   }
+  return 0;
+}
+
+int RunStateSave(const HostOptions& options)
+{
+  auto unit = OpenUnitOrSay(options);
+  if (!unit)
+    return 1;
+  if (ApplySettings(*unit, options) != 0)
+    return 1;
+  if (SaveStateFile(*unit, options.mPositional) != 0)
+    return 1;
   std::printf("state written to %s\n", options.mPositional.c_str());
   return 0;
 }

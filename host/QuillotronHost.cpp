@@ -2,12 +2,16 @@
 // reaches it only through the module's exported entry points.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "HostCommands.h"
+#include "HostEditor.h"
 
 int main(int argc, char** argv)
 {
+  if (argc >= 2 && std::strcmp(argv[1], "editor") == 0)
+    return host::RunEditor(argc, argv);
   host::HostOptions options;
   std::string error;
   if (!host::ParseHostOptions(argc, argv, options, error))

@@ -1,0 +1,469 @@
+// quillotron-host editor --headless: the unit's editor in a headless window, driven by a script
+// while the unit renders block by block on the virtual clock.
+
+#include "HostEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "AudioUnitUtilities.h"
+#include "CFRunLoop.h"
+#include "HeadlessDriver.h"
+#include "HostCommands.h"
+#include "HostEditorScript.h"
+#include "HostEditorView.h"
+#include "HostMidiFile.h"
+#include "HostPng.h"
+#include "HostedUnit.h"
+
+namespace host
+{
+
+namespace
+{
+
+constexpr int kChannels = 2;
+
+struct StereoBufferList
+{
+  UInt32 mNumberBuffers = kChannels;
+  AudioBuffer mBuffers[kChannels];
+};
+
+// The log kinds the command writes, of everything the driver records.
+bool Logged(const std::string& kind)
+{
+  return kind == "frame" || kind == "menu" || kind == "cursor" || kind == "textfield";
+}
+
+std::string JsonNumber(double v)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+class EditorSession
+{
+public:
+  explicit EditorSession(const EditorOptions& options) : mOptions(options) {}
+  ~EditorSession() { Close(); }
+
+  // Opens the unit and its editor; false after saying why.
+  bool Open(const std::vector<MidiFileEvent>& midi);
+  // Runs the commands; false after saying why (with the line).
+  bool Run(const std::vector<ScriptCommand>& commands);
+  // The files asked for at the end; false after saying why.
+  bool Finish();
+  // Closes the editor, then the unit. Safe to repeat.
+  void Close();
+
+private:
+  bool Say(const std::string& message)
+  {
+    std::fprintf(stderr, "quillotron-host: %s\n", message.c_str());
+    return false;
+  }
+  bool Execute(const ScriptCommand& c, std::string& error);
+  bool Shot(const std::string& path, std::string& error);
+  bool Params(const std::string& path, std::string& error);
+  static void RenderTick(CFRunLoopTimerRef, void* self);
+  void RenderBlock();
+  static void HostEvent(void* self, void*, const AudioUnitEvent* event, UInt64,
+                        AudioUnitParameterValue value);
+
+  EditorOptions mOptions;
+  compat::HeadlessDriver mDriver;
+  std::unique_ptr<HostedUnit> mUnit;
+  NSWindow* mWindow = nullptr;  // owned
+  NSView* mView = nullptr;      // the editor's; in the window while open
+  AUEventListenerRef mListener = nullptr;
+  CFRunLoopTimerRef mRenderTimer = nullptr;
+  std::vector<MidiFileEvent> mMidi;
+  size_t mNextEvent = 0;
+  int64_t mRenderedFrames = 0;
+  std::vector<float> mLeft, mRight, mAudio;  // mAudio interleaved, for --out
+  bool mRenderFailed = false;
+  // What the host heard, each with the driver log's length at the time (to merge the two).
+  struct HostEntry
+  {
+    size_t position;
+    compat::HeadlessDriver::LogEntry entry;
+  };
+  std::vector<HostEntry> mHostLog;
+  std::deque<int> mAnswerLines;  // lines of the answers queued and not yet taken
+};
+
+bool EditorSession::Open(const std::vector<MidiFileEvent>& midi)
+{
+  mMidi = midi;
+  compat::InstallCocoaDriver(&mDriver);
+  mDriver.SetScreens({{NSMakeRect(0, 0, 1920, 1080), mOptions.mBackingScale}});
+
+  std::string error;
+  mUnit = HostedUnit::Open(mOptions.mPluginPath, mOptions.mRoute, error);
+  if (!mUnit)
+    return Say(error);
+  const UInt32 block = static_cast<UInt32>(mOptions.mBlockFrames);
+  if (OSStatus status = mUnit->Configure(mOptions.mSampleRate, block, kChannels))
+    return Say("the plug-in refused the format (status " + std::to_string(status) + ")");
+  if (!mOptions.mStatePath.empty() && RestoreStateFile(*mUnit, mOptions.mStatePath) != 0)
+    return false;
+  if (OSStatus status = mUnit->Initialize())
+    return Say("the plug-in failed to initialize (status " + std::to_string(status) + ")");
+
+  AUEventListenerCreate(&HostEvent, this, CFRunLoopGetMain(), kCFRunLoopDefaultMode, 0, 0,
+                        &mListener);
+  for (AudioUnitEventType type :
+       {kAudioUnitEvent_ParameterValueChange, kAudioUnitEvent_BeginParameterChangeGesture,
+        kAudioUnitEvent_EndParameterChangeGesture})
+  {
+    AudioUnitEvent event = {};
+    event.mEventType = type;
+    event.mArgument.mParameter = {mUnit->Unit(), kAUParameterListener_AnyParameter,
+                                  kAudioUnitScope_Global, 0};
+    AUEventListenerAddEventType(mListener, nullptr, &event);
+  }
+
+  NSAutoreleasePool pool;
+  mView = CreateEditorView(*mUnit, error);
+  if (!mView)
+    return Say(error);
+  const NSRect frame = mView->frame();
+  mWindow = (new NSWindow)
+                ->initWithContentRect(NSMakeRect(0, 0, frame.size.width, frame.size.height),
+                                      NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
+  mWindow->contentView()->addSubview(mView);
+  mWindow->makeKeyAndOrderFront(nullptr);
+
+  mLeft.resize(block);
+  mRight.resize(block);
+  const double interval = block / mOptions.mSampleRate;
+  CFRunLoopTimerContext context = {0, this, nullptr, nullptr, nullptr};
+  mRenderTimer = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent() + interval, interval, 0,
+                                      0, &RenderTick, &context);
+  CFRunLoopAddTimer(CFRunLoopGetMain(), mRenderTimer, kCFRunLoopCommonModes);
+  return true;
+}
+
+void EditorSession::RenderTick(CFRunLoopTimerRef, void* self)
+{
+  static_cast<EditorSession*>(self)->RenderBlock();
+}
+
+// One block, with the MIDI events that fall in it at their offsets.
+void EditorSession::RenderBlock()
+{
+  if (mRenderFailed || !mUnit)
+    return;
+  const UInt32 frames = static_cast<UInt32>(mOptions.mBlockFrames);
+  for (; mNextEvent < mMidi.size(); ++mNextEvent)
+  {
+    const MidiFileEvent& e = mMidi[mNextEvent];
+    const int64_t at = static_cast<int64_t>(std::llround(e.mSeconds * mOptions.mSampleRate));
+    if (at >= mRenderedFrames + frames || e.mBytes.empty())
+    {
+      if (e.mBytes.empty())
+        continue;
+      break;
+    }
+    const UInt32 offset = static_cast<UInt32>(std::max<int64_t>(0, at - mRenderedFrames));
+    if (e.mBytes[0] == 0xF0)
+      mUnit->SysEx(e.mBytes.data(), static_cast<UInt32>(e.mBytes.size()));
+    else
+      mUnit->MIDIEvent(e.mBytes[0], e.mBytes.size() > 1 ? e.mBytes[1] : 0,
+                       e.mBytes.size() > 2 ? e.mBytes[2] : 0, offset);
+  }
+  StereoBufferList list;
+  list.mBuffers[0] = {1, frames * static_cast<UInt32>(sizeof(float)), mLeft.data()};
+  list.mBuffers[1] = {1, frames * static_cast<UInt32>(sizeof(float)), mRight.data()};
+  AudioUnitRenderActionFlags flags = 0;
+  AudioTimeStamp stamp = {};
+  stamp.mFlags = kAudioTimeStampSampleTimeValid;
+  stamp.mSampleTime = static_cast<Float64>(mRenderedFrames);
+  if (OSStatus status =
+          mUnit->Render(&flags, &stamp, 0, frames, reinterpret_cast<AudioBufferList*>(&list)))
+  {
+    Say("render failed at frame " + std::to_string(mRenderedFrames) + " (status " +
+        std::to_string(status) + ")");
+    mRenderFailed = true;
+    return;
+  }
+  if (!mOptions.mOutPath.empty())
+  {
+    const auto* l = static_cast<const float*>(list.mBuffers[0].mData);
+    const auto* r = static_cast<const float*>(list.mBuffers[1].mData);
+    for (UInt32 i = 0; i < frames; ++i)
+    {
+      mAudio.push_back(l[i]);
+      mAudio.push_back(r[i]);
+    }
+  }
+  mRenderedFrames += frames;
+}
+
+void EditorSession::HostEvent(void* self, void*, const AudioUnitEvent* event, UInt64,
+                              AudioUnitParameterValue value)
+{
+  auto* session = static_cast<EditorSession*>(self);
+  const char* kind = event->mEventType == kAudioUnitEvent_BeginParameterChangeGesture ? "begin"
+                     : event->mEventType == kAudioUnitEvent_EndParameterChangeGesture ? "end"
+                                                                                      : "value";
+  std::string fields = std::string("\"event\":\"") + kind +
+                       "\",\"param\":" + std::to_string(event->mArgument.mParameter.mParameterID);
+  if (event->mEventType == kAudioUnitEvent_ParameterValueChange)
+    fields += ",\"value\":" + JsonNumber(value);
+  session->mHostLog.push_back(
+      {session->mDriver.Log().size(), {session->mDriver.NowMs(), "host", fields}});
+}
+
+bool EditorSession::Run(const std::vector<ScriptCommand>& commands)
+{
+  for (const ScriptCommand& c : commands)
+  {
+    const size_t pendingBefore = mDriver.PendingAnswers();
+    std::string error;
+    if (!Execute(c, error))
+      return Say("line " + std::to_string(c.line) + ": " + error);
+    if (mRenderFailed)
+      return false;
+    // Answers are taken in the order they were queued; forget the lines of those taken.
+    const size_t pending = mDriver.PendingAnswers();
+    const size_t queued = pending > pendingBefore ? pending - pendingBefore : 0;
+    for (size_t i = 0; i < queued; ++i)
+      mAnswerLines.push_back(c.line);
+    for (size_t taken = pendingBefore + queued - pending; taken > 0 && !mAnswerLines.empty();
+         --taken)
+      mAnswerLines.pop_front();
+  }
+  if (!mAnswerLines.empty())
+    return Say("line " + std::to_string(mAnswerLines.front()) +
+               ": no menu or text field took the answer queued here");
+  return true;
+}
+
+bool EditorSession::Execute(const ScriptCommand& c, std::string& error)
+{
+  using EKind = ScriptCommand::EKind;
+  using EButton = compat::HeadlessDriver::EButton;
+  switch (c.kind)
+  {
+    case EKind::kMove:
+      mDriver.MouseMove(c.x, c.y, c.flags);
+      return true;
+    case EKind::kDown:
+      mDriver.MouseDown(c.x, c.y, c.right ? EButton::kRight : EButton::kLeft, c.flags, c.clicks);
+      return true;
+    case EKind::kDrag:
+      mDriver.MouseDrag(c.x, c.y, c.flags);
+      return true;
+    case EKind::kUp:
+      mDriver.MouseUp(c.x, c.y, c.flags);
+      return true;
+    case EKind::kWheel:
+      mDriver.Wheel(c.x, c.y, c.value, c.flags);
+      return true;
+    case EKind::kKey:
+      mDriver.Key(c.text, c.flags);
+      return true;
+    case EKind::kType:
+      mDriver.Type(c.text);
+      return true;
+    case EKind::kMenu:
+      mDriver.QueueMenuAnswer(c.menuPath);
+      return true;
+    case EKind::kText:
+      mDriver.QueueTextAnswer(c.text);
+      return true;
+    case EKind::kTextCancel:
+      mDriver.QueueTextAnswer(std::nullopt);
+      return true;
+    case EKind::kWait:
+      mDriver.RunFor(c.value / 1000.0);
+      return true;
+    case EKind::kResize:
+      mWindow->setContentSize(NSMakeSize(c.x, c.y));
+      if (mView)
+        mView->setFrameSize(NSMakeSize(c.x, c.y));
+      return true;
+    case EKind::kScale:
+      mDriver.SetBackingScale(c.value);
+      return true;
+    case EKind::kShot:
+      return Shot(c.text, error);
+    case EKind::kParams:
+      return Params(c.text, error);
+    case EKind::kState:
+      if (SaveStateFile(*mUnit, c.text) != 0)
+      {
+        error = "the state was not written";
+        return false;
+      }
+      return true;
+  }
+  return false;
+}
+
+bool EditorSession::Shot(const std::string& path, std::string& error)
+{
+  if (mDriver.Frames().empty())
+  {
+    error = "no frame has been presented yet (a wait lets the editor draw)";
+    return false;
+  }
+  return WritePng(path, mDriver.Frames().back().image, error);
+}
+
+bool EditorSession::Params(const std::string& path, std::string& error)
+{
+  UInt32 size = 0;
+  Boolean writable = false;
+  if (mUnit->GetPropertyInfo(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, &size,
+                             &writable) != noErr)
+    size = 0;
+  std::vector<AudioUnitParameterID> ids(size / sizeof(AudioUnitParameterID));
+  if (size && mUnit->GetProperty(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0,
+                                 ids.data(), &size) != noErr)
+    ids.clear();
+  std::sort(ids.begin(), ids.end());
+  std::string json = "[";
+  for (size_t i = 0; i < ids.size(); ++i)
+  {
+    AudioUnitParameterValue value = 0;
+    mUnit->GetParameter(ids[i], &value);
+    json += (i ? "," : "") + JsonNumber(value);
+  }
+  json += "]\n";
+  std::ofstream out(path);
+  out << json;
+  out.close();
+  if (!out)
+  {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool EditorSession::Finish()
+{
+  std::string error;
+  if (!mOptions.mShotPath.empty() && !Shot(mOptions.mShotPath, error))
+    return Say(error);
+  if (!mOptions.mLogPath.empty())
+  {
+    std::ofstream out(mOptions.mLogPath);
+    const auto& log = mDriver.Log();
+    size_t host = 0;
+    for (size_t i = 0; i <= log.size(); ++i)
+    {
+      for (; host < mHostLog.size() && mHostLog[host].position <= i; ++host)
+        out << mHostLog[host].entry.Json() << "\n";
+      if (i < log.size() && Logged(log[i].kind))
+        out << log[i].Json() << "\n";
+    }
+    out.close();
+    if (!out)
+      return Say("cannot write " + mOptions.mLogPath);
+  }
+  if (!mOptions.mOutPath.empty() &&
+      !WriteStereoWav(mOptions.mOutPath, mAudio, static_cast<int>(mOptions.mSampleRate), error))
+    return Say(error);
+  return true;
+}
+
+void EditorSession::Close()
+{
+  {
+    NSAutoreleasePool pool;
+    // The host closes the editor by taking its view out of the window.
+    if (mView)
+    {
+      mView->removeFromSuperview();
+      mView = nullptr;
+    }
+    if (mWindow)
+    {
+      mWindow->close();
+      mWindow->release();
+      mWindow = nullptr;
+    }
+  }
+  if (mRenderTimer)
+  {
+    CFRunLoopTimerInvalidate(mRenderTimer);
+    CFRelease(mRenderTimer);
+    mRenderTimer = nullptr;
+  }
+  if (mListener)
+  {
+    AUListenerDispose(mListener);
+    mListener = nullptr;
+  }
+  if (mUnit)
+  {
+    mUnit->Uninitialize();
+    mUnit.reset();
+  }
+  compat::InstallCocoaDriver(nullptr);
+}
+
+bool ReadText(const std::string& path, std::string& text)
+{
+  std::ifstream in(path);
+  if (!in)
+    return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return true;
+}
+
+}  // namespace
+
+int RunEditor(int argc, const char* const* argv)
+{
+  EditorOptions options;
+  std::string error;
+  if (!ParseEditorOptions(argc, argv, options, error))
+  {
+    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
+    return 2;
+  }
+  std::vector<ScriptCommand> commands;
+  if (!options.mScriptPath.empty())
+  {
+    std::string script;
+    if (!ReadText(options.mScriptPath, script))
+    {
+      std::fprintf(stderr, "quillotron-host: cannot read %s\n", options.mScriptPath.c_str());
+      return 1;
+    }
+    if (!ParseEditorScript(script, commands, error))
+    {
+      std::fprintf(stderr, "quillotron-host: %s: %s\n", options.mScriptPath.c_str(), error.c_str());
+      return 1;
+    }
+  }
+  std::vector<MidiFileEvent> midi;
+  double midiSeconds = 0;
+  if (!options.mMidiPath.empty() &&
+      !ReadMidiFileEvents(options.mMidiPath, midi, midiSeconds, error))
+  {
+    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
+    return 1;
+  }
+
+  EditorSession session(options);
+  const bool ok = session.Open(midi) && session.Run(commands) && session.Finish();
+  session.Close();
+  return ok ? 0 : 1;
+}
+
+}  // namespace host

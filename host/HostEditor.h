@@ -1,0 +1,36 @@
+#pragma once
+// quillotron-host editor: opens a unit's editor in a headless window, runs a script against it
+// while the unit renders, and saves frames, parameter values, state and a log of what the editor
+// asked of the platform and what the host heard from the unit.
+
+#include <string>
+
+#include "HostedUnit.h"
+
+namespace host
+{
+
+struct EditorOptions
+{
+  std::string mPluginPath;  // --plugin; the module next to the host when empty
+  EntryRoute mRoute = EntryRoute::kFactory;
+  bool mHeadless = false;  // --headless (the only window there is for now)
+  double mBackingScale = 1.0;
+  std::string mStatePath;
+  std::string mMidiPath;
+  std::string mOutPath;
+  double mSampleRate = 48000.0;
+  int mBlockFrames = 512;
+  std::string mScriptPath;
+  std::string mShotPath;
+  std::string mLogPath;
+};
+
+// Parses the arguments after "editor"; false with a message in error.
+bool ParseEditorOptions(int argc, const char* const* argv, EditorOptions& options,
+                        std::string& error);
+
+// Runs the command; the process's exit status.
+int RunEditor(int argc, const char* const* argv);
+
+}  // namespace host

@@ -1,0 +1,76 @@
+#include "HostEditorView.h"
+
+#include "AudioToolbox.h"
+#include "CoreFoundation.h"
+
+namespace host
+{
+
+namespace
+{
+
+std::string Text(CFStringRef string)
+{
+  char text[1024] = {};
+  return string && CFStringGetCString(string, text, sizeof text, kCFStringEncodingUTF8) ? text : "";
+}
+
+}  // namespace
+
+bool ReadEditorViewInfo(HostedUnit& unit, EditorViewInfo& info, std::string& error)
+{
+  AudioUnitCocoaViewInfo cocoa = {};
+  UInt32 size = sizeof(cocoa);
+  const OSStatus status =
+      unit.GetProperty(kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0, &cocoa, &size);
+  if (status != noErr)
+  {
+    error = "the unit has no Cocoa view (CocoaUI property: status " + std::to_string(status) + ")";
+    return false;
+  }
+  UInt8 path[4096] = {};
+  if (cocoa.mCocoaAUViewBundleLocation &&
+      CFURLGetFileSystemRepresentation(cocoa.mCocoaAUViewBundleLocation, true, path, sizeof path))
+    info.bundlePath = reinterpret_cast<const char*>(path);
+  info.className = Text(cocoa.mCocoaAUViewClass[0]);
+  // The property's objects belong to the caller.
+  if (cocoa.mCocoaAUViewBundleLocation)
+    CFRelease(cocoa.mCocoaAUViewBundleLocation);
+  if (cocoa.mCocoaAUViewClass[0])
+    CFRelease(cocoa.mCocoaAUViewClass[0]);
+  if (info.className.empty())
+  {
+    error = "the unit's CocoaUI property names no view class";
+    return false;
+  }
+  return true;
+}
+
+NSView* CreateEditorView(HostedUnit& unit, std::string& error)
+{
+  EditorViewInfo info;
+  if (!ReadEditorViewInfo(unit, info, error))
+    return nullptr;
+  // The bundle's module is loaded already (the unit came from it), so its classes are registered.
+  Class cls = NSClassFromString(info.className);
+  if (!cls)
+  {
+    error = "no class named " + info.className + " is registered";
+    return nullptr;
+  }
+  if (!class_conformsToProtocol(cls, kAUCocoaUIBaseProtocol))
+  {
+    error = info.className + " does not adopt " + kAUCocoaUIBaseProtocol;
+    return nullptr;
+  }
+  NSObject* object = class_createInstance(cls);
+  auto* factory = object ? dynamic_cast<AUCocoaUIBase*>(object->init()) : nullptr;
+  NSView* view = factory ? factory->uiViewForAudioUnit(unit.Unit(), NSMakeSize(0, 0)) : nullptr;
+  if (object)
+    object->release();
+  if (!view)
+    error = info.className + " made no view";
+  return view;
+}
+
+}  // namespace host
