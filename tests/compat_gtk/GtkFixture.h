@@ -244,18 +244,20 @@ protected:
            std::to_string(Origin().second + y);
   }
 
-  // The window's content as the X server shows it: RGB rows, top to bottom.
-  std::vector<uint8_t> Screenshot(const std::string& keepAs = "") const
+  // The window's content (`width` x `height` from its top-left) as the X server shows it: RGB
+  // rows, top to bottom; kept as an image file too when asked.
+  std::vector<uint8_t> Screenshot(const std::string& keepAs = "", int width = kWidth,
+                                  int height = kHeight) const
   {
     const std::string file = ::testing::TempDir() + "gtk_window.rgb";
-    const std::string crop = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "+" +
+    const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
                              std::to_string(Origin().first) + "+" + std::to_string(Origin().second);
     std::string command = "import -window root -crop " + crop + " -depth 8 rgb:" + file;
     if (!keepAs.empty())
       command += " && import -window root -crop " + crop + " " + keepAs;
     if (std::system(command.c_str()) != 0)
       return {};
-    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
     FILE* in = std::fopen(file.c_str(), "rb");
     const size_t read = in ? std::fread(pixels.data(), 1, pixels.size(), in) : 0;
     if (in)
