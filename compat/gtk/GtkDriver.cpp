@@ -115,6 +115,26 @@ void OnAppearanceChanged(GObject*, GParamSpec*, gpointer data)
     }
 }
 
+// The toplevel went without the model closing it (its X window was destroyed from outside): its
+// views' widgets went with it, and the window closes as if asked to.
+void OnToplevelDestroyed(GtkWidget* toplevel, gpointer data)
+{
+  auto* state = static_cast<GtkDriver::State*>(data);
+  for (auto& [window, record] : state->windows)
+    if (record.toplevel == toplevel)
+    {
+      record.toplevel = record.content = nullptr;
+      for (auto& [view, viewRecord] : state->views)
+        if (view->window() == window)
+        {
+          viewRecord.entrySignals.clear();
+          viewRecord.outer = viewRecord.drawing = viewRecord.children = viewRecord.entry = nullptr;
+        }
+      state->driver->RequestClose(window);
+      return;
+    }
+}
+
 gboolean RunCloses(gpointer data)
 {
   auto* state = static_cast<GtkDriver::State*>(data);
@@ -270,7 +290,11 @@ GtkDriver::~GtkDriver()
     if (record.entry)
       RemoveTextEntry(record);
   for (auto& [window, record] : mState->windows)
-    gtk_widget_destroy(record.toplevel);
+    if (record.toplevel)
+      g_signal_handlers_disconnect_by_data(record.toplevel, mState.get());
+  for (auto& [window, record] : mState->windows)
+    if (record.toplevel)
+      gtk_widget_destroy(record.toplevel);
   while (g_main_context_iteration(nullptr, FALSE))
   {
   }
@@ -314,13 +338,14 @@ void GtkDriver::WindowCreated(NSWindow* window)
                    this);
   g_signal_connect(record.toplevel, "notify::scale-factor", G_CALLBACK(OnScaleChanged),
                    mState.get());
+  g_signal_connect(record.toplevel, "destroy", G_CALLBACK(OnToplevelDestroyed), mState.get());
   mState->windows[window] = record;
 }
 
 void GtkDriver::WindowShown(NSWindow* window)
 {
   GtkWindowRecord* record = mState->WindowOf(window);
-  if (!record)
+  if (!record || !record->toplevel)
     return;
   gtk_widget_show_all(record->toplevel);
   gtk_window_present(GTK_WINDOW(record->toplevel));
@@ -331,7 +356,7 @@ void GtkDriver::WindowShown(NSWindow* window)
 void GtkDriver::WindowResized(NSWindow* window)
 {
   GtkWindowRecord* record = mState->WindowOf(window);
-  if (!record || !window->contentView())
+  if (!record || !record->toplevel || !window->contentView())
     return;
   const NSSize size = window->contentView()->frame().size;
   SetSize(record->content, size);
@@ -346,8 +371,9 @@ void GtkDriver::WindowClosed(NSWindow* window)
     return;
   std::erase(mState->pendingCloses, window);
   GtkWidget* toplevel = record->toplevel;
-  mState->windows.erase(window);
-  gtk_widget_destroy(toplevel);
+  mState->windows.erase(window);  // first: its destruction is then no surprise
+  if (toplevel)
+    gtk_widget_destroy(toplevel);
 }
 
 CGRect GtkDriver::WindowContentRect(NSWindow* window)
@@ -355,7 +381,7 @@ CGRect GtkDriver::WindowContentRect(NSWindow* window)
   GtkWindowRecord* record = mState->WindowOf(window);
   const NSSize size = window->contentView() ? window->contentView()->frame().size : NSSize{};
   int x = 0, y = 0;
-  if (record && gtk_widget_get_realized(record->content))
+  if (record && record->content && gtk_widget_get_realized(record->content))
   {
     GtkAllocation allocation;
     gtk_widget_get_allocation(record->content, &allocation);
@@ -369,7 +395,7 @@ CGRect GtkDriver::WindowContentRect(NSWindow* window)
 int GtkDriver::WindowScreen(NSWindow* window)
 {
   GtkWindowRecord* record = mState->WindowOf(window);
-  if (!record || !gtk_widget_get_realized(record->toplevel))
+  if (!record || !record->toplevel || !gtk_widget_get_realized(record->toplevel))
     return 0;
   GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_display_get_default(),
                                                           gtk_widget_get_window(record->toplevel));
@@ -384,7 +410,7 @@ void GtkDriver::ViewAttached(NSView* view)
 {
   NSWindow* window = view->window();
   GtkWindowRecord* windowRecord = mState->WindowOf(window);
-  if (!windowRecord)
+  if (!windowRecord || !windowRecord->content)
     return;
   GtkViewRecord record;
   record.view = view;
@@ -430,7 +456,7 @@ void GtkDriver::ViewDetached(NSView* view)
     return;
   if (record->entry)
     RemoveTextEntry(*record);  // its handlers go first: its focus loss is no end of an edit
-  else if (record->drawing)
+  else if (record->drawing && record->outer)
     gtk_widget_destroy(record->outer);
   mState->views.erase(view);
 }
@@ -438,7 +464,7 @@ void GtkDriver::ViewDetached(NSView* view)
 void GtkDriver::ViewFrameChanged(NSView* view)
 {
   GtkViewRecord* record = mState->ViewOf(view);
-  if (!record)
+  if (!record || !record->outer)
     return;
   if (view->window() && view == view->window()->contentView())
   {

@@ -179,6 +179,11 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer data)
   auto& state = *static_cast<State*>(data);
   if (event->is_modifier)
     return FALSE;  // AppKit tells of modifier keys with flagsChanged, which nothing here takes
+  // A release whose press went elsewhere (the text entry that Return just closed) is not ours.
+  if (event->type == GDK_KEY_PRESS)
+    state.keysDown.insert(event->hardware_keycode);
+  else if (state.keysDown.erase(event->hardware_keycode) == 0)
+    return FALSE;
   GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(widget));
   GdkKeyInput input;
   const gchar* name = gdk_keyval_name(event->keyval);

@@ -71,7 +71,7 @@ gboolean QuitMenuLoop(gpointer data)
 NSMenuItem* GtkDriver::PopUpMenu(NSMenu* menu, NSPoint location, NSView* view)
 {
   GtkWindowRecord* window = view ? mState->WindowOf(view->window()) : nullptr;
-  if (!menu || !window || !gtk_widget_get_realized(window->toplevel))
+  if (!menu || !window || !window->toplevel || !gtk_widget_get_realized(window->toplevel))
     return nullptr;
   MenuRun run;
   GtkWidget* gtkMenu = BuildMenu(menu, run);

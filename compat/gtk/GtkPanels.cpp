@@ -17,9 +17,9 @@ constexpr EAlertAnswer kAnswerFor[3] = {kAlertDefault, kAlertAlternate, kAlertOt
 GtkWindow* Parent(GtkDriver::State& state)
 {
   for (auto& [window, record] : state.windows)
-    if (window->isKeyWindow())
+    if (window->isKeyWindow() && record.toplevel)
       return GTK_WINDOW(record.toplevel);
-  return state.windows.empty() ? nullptr : GTK_WINDOW(state.windows.begin()->second.toplevel);
+  return nullptr;
 }
 
 // A modal dialog runs in a nested loop; a close asked for meanwhile waits.

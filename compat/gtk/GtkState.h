@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "EventTranslation.h"
@@ -17,9 +18,9 @@ namespace compat
 // A model window and its GTK toplevel.
 struct GtkWindowRecord
 {
-  NSWindow* window = nullptr;  // not retained: the model tells us when it closes
-  GtkWidget* toplevel = nullptr;
-  GtkWidget* content = nullptr;  // GtkFixed: the content view
+  NSWindow* window = nullptr;     // not retained: the model tells us when it closes
+  GtkWidget* toplevel = nullptr;  // null once destroyed from outside (the window waits to close)
+  GtkWidget* content = nullptr;   // GtkFixed: the content view
 };
 
 // A model view in a window and the widgets standing for it.
@@ -49,7 +50,8 @@ struct GtkDriver::State
   std::optional<guint> pressedButton;  // the press the view heard whose release is still due
   bool swallowRelease = false;         // that press ran a menu or dialog: the menu took its release
   std::optional<std::pair<int, int>> warpTarget;  // root pixels; its motion event is dropped
-  bool keyPassedOn = false;  // the key being handled reached the end of the responder chain
+  bool keyPassedOn = false;    // the key being handled reached the end of the responder chain
+  std::set<guint16> keysDown;  // pressed while a drawing area had the focus: their releases go too
 
   // Cursor.
   ECursorShape cursor = ECursorShape::kArrow;

@@ -235,7 +235,8 @@ void RemoveTextEntry(GtkViewRecord& record)
   for (gulong handler : record.entrySignals)
     g_signal_handler_disconnect(record.entry, handler);
   record.entrySignals.clear();
-  gtk_widget_destroy(record.entry);
+  if (record.entry)
+    gtk_widget_destroy(record.entry);
   record.entry = record.outer = nullptr;
 }
 
