@@ -80,6 +80,7 @@ EAlertAnswer GtkDriver::RunAlert(const AlertRequest& alert)
 {
   GtkWidget* dialog = gtk_message_dialog_new(Parent(*mState), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
                                              GTK_BUTTONS_NONE, "%s", alert.title.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), alert.title.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", alert.message.c_str());
   // AppKit's order from the right: default, alternate, other. GTK lays buttons out from the left.
   for (int button = 2; button >= 0; --button)
@@ -87,6 +88,7 @@ EAlertAnswer GtkDriver::RunAlert(const AlertRequest& alert)
       gtk_dialog_add_button(GTK_DIALOG(dialog), alert.buttons[button].c_str(),
                             kResponseFor[button]);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), kResponseFor[0]);
+  gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), kResponseFor[0]));
   const gint response = RunDialog(*mState, dialog);
   gtk_widget_destroy(dialog);
   for (int button = 0; button < 3; ++button)

@@ -8,4 +8,6 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "xvfb-run is missing: install the packages of scripts/packages.txt" >&2
   exit 1
 fi
+# No session bus here: GTK's settings (the file chooser's) stay in memory.
+export GSETTINGS_BACKEND=memory
 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
