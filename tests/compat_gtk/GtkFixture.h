@@ -188,7 +188,7 @@ protected:
     view->release();
     window->makeKeyAndOrderFront(nullptr);
     gtk.SetCloseHandler([this](NSWindow* closing) { CloseWindow(closing); });
-    view->Present(0, kWidth, kHeight);
+    view->Present(0, Device(kWidth), Device(kHeight));
     // Shown, placed and painted.
     ASSERT_TRUE(RunUntil([&] { return Origin().first >= 0 && Screenshot().size() > 0; }));
     gtk.RunFor(0.2);
@@ -237,21 +237,30 @@ protected:
                              frame.size.height)};
   }
 
+  // Device pixels of points, at the window's backing scale (GDK_SCALE).
+  int Device(int points) const
+  {
+    return static_cast<int>(points * (window ? window->backingScaleFactor() : 1));
+  }
+
   // xdotool arguments moving the pointer to a point of the view (top-left, y down).
   std::string At(int x, int y) const
   {
-    return "mousemove " + std::to_string(Origin().first + x) + " " +
-           std::to_string(Origin().second + y);
+    return "mousemove " + std::to_string(Device(Origin().first + x)) + " " +
+           std::to_string(Device(Origin().second + y));
   }
 
-  // The window's content (`width` x `height` from its top-left) as the X server shows it: RGB
-  // rows, top to bottom; kept as an image file too when asked.
+  // The window's content (`width` x `height` points from its top-left) as the X server shows it:
+  // RGB rows of device pixels, top to bottom; kept as an image file too when asked.
   std::vector<uint8_t> Screenshot(const std::string& keepAs = "", int width = kWidth,
                                   int height = kHeight) const
   {
     const std::string file = ::testing::TempDir() + "gtk_window.rgb";
+    width = Device(width);
+    height = Device(height);
     const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
-                             std::to_string(Origin().first) + "+" + std::to_string(Origin().second);
+                             std::to_string(Device(Origin().first)) + "+" +
+                             std::to_string(Device(Origin().second));
     std::string command = "import -window root -crop " + crop + " -depth 8 rgb:" + file;
     if (!keepAs.empty())
       command += " && import -window root -crop " + crop + " " + keepAs;

@@ -9,41 +9,50 @@ namespace
 
 using WindowTest = GtkTest;
 
-// The screenshot shows the presented pattern where the frame covers the view, black elsewhere;
-// the number of pixels that differ.
-int Mismatches(const std::vector<uint8_t>& shot, int seed, int coveredWidth)
+// The screenshot (`width` x `height` device pixels) shows the presented pattern where the frame
+// covers the view, black elsewhere; the number of pixels that differ.
+int Mismatches(const std::vector<uint8_t>& shot, int width, int height, int seed, int coveredWidth)
 {
   int wrong = 0;
-  for (int y = 0; y < GtkTest::kHeight; ++y)
-    for (int x = 0; x < GtkTest::kWidth; ++x)
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
     {
       uint8_t bgra[4] = {0, 0, 0, 255};
       if (x < coveredWidth)
         PatternPixel(x, y, seed, bgra);
-      const uint8_t* rgb = &shot[(static_cast<size_t>(y) * GtkTest::kWidth + x) * 3];
+      const uint8_t* rgb = &shot[(static_cast<size_t>(y) * width + x) * 3];
       wrong += rgb[0] != bgra[2] || rgb[1] != bgra[1] || rgb[2] != bgra[0];
     }
   return wrong;
 }
 
+// Also run with GDK_SCALE=2 (see CMakeLists.txt): one buffer pixel is one device pixel.
 TEST_F(WindowTest, OpensAtItsContentSizeAndShowsEachPresentedFramePixelForPixel)
 {
+  const char* scale = std::getenv("GDK_SCALE");
+  EXPECT_EQ(window->backingScaleFactor(), scale ? std::atof(scale) : 1.0);
   EXPECT_EQ(window->frame().size.width, kWidth);
   EXPECT_EQ(window->frame().size.height, kHeight);
-  EXPECT_EQ(window->backingScaleFactor(), 1.0);
+  const int width = Device(kWidth), height = Device(kHeight);
   std::vector<uint8_t> shot = Screenshot(::testing::TempDir() + "gtk_window.png");
   ASSERT_FALSE(shot.empty());
-  EXPECT_EQ(Mismatches(shot, 0, kWidth), 0);
+  EXPECT_EQ(Mismatches(shot, width, height, 0, width), 0);
 
   // A later frame that covers only part of the view: the rest is black, never an old frame.
-  view->Present(40, kWidth - 20, kHeight);
+  view->Present(40, width - 20, height);
   EXPECT_TRUE(RunUntil(
       [&]
       {
         shot = Screenshot();
-        return !shot.empty() && Mismatches(shot, 40, kWidth - 20) == 0;
+        return !shot.empty() && Mismatches(shot, width, height, 40, width - 20) == 0;
       }))
-      << Mismatches(shot, 40, kWidth - 20) << " pixels differ";
+      << Mismatches(shot, width, height, 40, width - 20) << " pixels differ";
+
+  // A press lands on the view's point, whatever the scale.
+  Shell("xdotool " + At(30, 40) + " click 1");
+  ASSERT_TRUE(RunUntil([&] { return view->Count("up") == 1; }));
+  EXPECT_EQ(view->Last("down")->point.x, 30);
+  EXPECT_EQ(view->Last("down")->point.y, 40);
 }
 
 TEST_F(WindowTest, PressesCountClicksByTheDriversOwnRuleAndDragsFollowTheHeldButton)
