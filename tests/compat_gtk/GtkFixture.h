@@ -166,6 +166,28 @@ private:
   CFRunLoopTimerRef mTimer;
 };
 
+// Presses keys (xdotool's names) once a menu or a dialog has been open for a while: its timer
+// keeps firing inside the nested loop, so the keys never go out before the menu is there.
+class KeysInNestedLoop
+{
+public:
+  explicit KeysInNestedLoop(const std::string& keys)
+      : mTimer(0.05,
+               [this, keys]
+               {
+                 if (compat::Driver().Name() == std::string("gtk") &&
+                     static_cast<compat::GtkDriver&>(compat::Driver()).ModalDepth() > 0 &&
+                     ++mTicksInside == 4)
+                   Shell("xdotool key " + keys, true);
+               })
+  {
+  }
+
+private:
+  int mTicksInside = 0;
+  Timer mTimer;
+};
+
 class GtkTest : public ::testing::Test
 {
 public:

@@ -128,7 +128,7 @@ TEST_F(EditorWindowTest, ADragAndAMenuChoiceDoWhatTheyDoHeadlessAndTheWindowShow
   ASSERT_TRUE(RunUntil([&] { return compat::CursorHideCount() == 0; }));
 
   // The mode button's menu, chosen with the keyboard.
-  Shell("sleep 0.4; xdotool key" + std::string(" Down") + " Down Down Return", true);
+  KeysInNestedLoop keys("Down Down Down Return");
   Shell("xdotool " + At(kModeX, kModeY) + " click 1");
   ASSERT_TRUE(RunUntil([&] { return editor.Values().mode == headless.mode; }));
   Driver().RunFor(0.3);

@@ -77,11 +77,8 @@ protected:
 TEST_F(ModalTest, AMenuOpenedByAPressIsChosenWithTheKeyboardAndTakesThePressRelease)
 {
   bool popped = false;
-  view->onDown = [&](NSEvent*)
-  {
-    Shell("sleep 0.4; xdotool key Down Down Return", true);
-    popped = PopUp();
-  };
+  KeysInNestedLoop keys("Down Down Return");
+  view->onDown = [&](NSEvent*) { popped = PopUp(); };
   Shell("xdotool " + At(20, 30) + " click 1");
   ASSERT_TRUE(RunUntil([&] { return !chooser->chosen.empty(); }));
   EXPECT_TRUE(popped);
@@ -99,6 +96,7 @@ TEST_F(ModalTest, OtherTimersFireInsideAMenuItsOwnTimerDoesNotAndACloseWaitsForI
   std::vector<std::string> order;
   int opener = 0, ticks = 0, ticksInMenu = 0;
   bool inMenu = false;
+  KeysInNestedLoop keys("Escape");
   Timer other(0.02,
               [&]
               {
@@ -112,7 +110,6 @@ TEST_F(ModalTest, OtherTimersFireInsideAMenuItsOwnTimerDoesNotAndACloseWaitsForI
                {
                  if (++opener > 1)
                    return;
-                 Shell("sleep 0.5; xdotool key Escape", true);
                  inMenu = true;
                  PopUp();
                  inMenu = false;
@@ -126,7 +123,7 @@ TEST_F(ModalTest, OtherTimersFireInsideAMenuItsOwnTimerDoesNotAndACloseWaitsForI
       });
   ASSERT_TRUE(RunUntil([&] { return window == nullptr; }));
   EXPECT_EQ(opener, 1) << "the timer fired inside its own callout";
-  EXPECT_GE(ticksInMenu, 10);
+  EXPECT_GE(ticksInMenu, 4);  // as often as the keys' 50 ms timer, at least
   EXPECT_EQ(order, (std::vector<std::string>{"menu returned", "close"}));
   EXPECT_TRUE(chooser->chosen.empty());
 }
