@@ -70,6 +70,7 @@ public:
   void EndNativeTextEntry() override;
 
   // ---- Platform fonts and resources -------------------------------------------------------------
+  // These override the graphics object's own once it declares them (with the drawing backend).
   PlatformFontPtr OpenPlatformFontFile(const char* fontID, const char* fileName);
   PlatformFontPtr OpenPlatformFontData(const char* fontID, const void* data, int size);
   PlatformFontPtr OpenPlatformSystemFont(const char* fontID, const char* family, int style);

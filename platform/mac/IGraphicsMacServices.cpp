@@ -94,7 +94,9 @@ std::vector<std::string> SplitAtSpaces(const char* text)
 std::string Folder(const std::string& path)
 {
   const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash);
+  if (slash == std::string::npos)
+    return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -151,7 +153,8 @@ void IGraphicsMac::ChooseFile(WDL_StringBuf& fileName, WDL_StringBuf& directory,
   if (answer != NSModalResponseOK)
     return;
   fileName.Set(panel->filename().c_str());
-  directory.Set((Folder(panel->filename()) + "/").c_str());
+  const std::string folder = Folder(panel->filename());
+  directory.Set((folder == "/" ? folder : folder + "/").c_str());
 }
 
 void IGraphicsMac::ChooseDirectory(WDL_StringBuf& directory)

@@ -242,7 +242,8 @@ NSCursor* CursorOfKind(int kind)
       return NSCursor::IBeamCursor();
     case kCursorWait:
     case kCursorAppStarting:
-      return Private("busyButClickableCursor", &NSCursor::busyButClickableCursor, nullptr);
+      // Private on the platform; here the class has it always.
+      return NSCursor::busyButClickableCursor();
     case kCursorCross:
       return NSCursor::crosshairCursor();
     case kCursorUpArrow:

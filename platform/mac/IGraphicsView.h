@@ -100,9 +100,13 @@ protected:
 private:
   // Event position in editor units (and the pen-tablet flag), through TrackPointer.
   void getMouseXY(NSEvent* event, float& x, float& y);
+  IMouseInfo getMouse(NSEvent* event, bool right);
   IMouseInfo getMouseLeft(NSEvent* event);
   IMouseInfo getMouseRight(NSEvent* event);
+  void pointerPressed(NSEvent* event, bool right);
+  void pointerReleased(NSEvent* event, bool right);
   void drag(NSEvent* event, bool right);
+  void keyEvent(NSEvent* event, bool up);
   bool nativeEntryOpen() const;
 
   NSTimer* mTimer = nullptr;                     // retained while running

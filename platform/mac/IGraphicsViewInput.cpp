@@ -151,21 +151,17 @@ void IGraphicsView::getMouseXY(NSEvent* event, float& x, float& y)
   mGraphics->mPenTablet = event->subtype() == NSEventSubtypeTabletPoint;
 }
 
-IMouseInfo IGraphicsView::getMouseLeft(NSEvent* event)
+IMouseInfo IGraphicsView::getMouse(NSEvent* event, bool right)
 {
   IMouseInfo info;
   getMouseXY(event, info.x, info.y);
-  info.ms = MouseModOf(event->modifierFlags(), false);
+  info.ms = MouseModOf(event->modifierFlags(), right);
   return info;
 }
 
-IMouseInfo IGraphicsView::getMouseRight(NSEvent* event)
-{
-  IMouseInfo info;
-  getMouseXY(event, info.x, info.y);
-  info.ms = MouseModOf(event->modifierFlags(), true);
-  return info;
-}
+IMouseInfo IGraphicsView::getMouseLeft(NSEvent* event) { return getMouse(event, false); }
+
+IMouseInfo IGraphicsView::getMouseRight(NSEvent* event) { return getMouse(event, true); }
 
 bool IGraphicsView::nativeEntryOpen() const
 {
@@ -174,34 +170,24 @@ bool IGraphicsView::nativeEntryOpen() const
 
 // ---- Handlers -----------------------------------------------------------------------------------
 
-void IGraphicsView::mouseDown(NSEvent* event)
+void IGraphicsView::pointerPressed(NSEvent* event, bool right)
 {
   if (!mGraphics)
     return;
-  const IMouseInfo info = getMouseLeft(event);
+  const IMouseInfo info = getMouse(event, right);
   if (event->clickCount() % 2 == 1)
     mGraphics->DispatchMouseDown({info});
   else
     mGraphics->DispatchDoubleClick(info.x, info.y, info.ms);
 }
 
-void IGraphicsView::rightMouseDown(NSEvent* event)
+void IGraphicsView::pointerReleased(NSEvent* event, bool right)
 {
   if (!mGraphics)
     return;
-  const IMouseInfo info = getMouseRight(event);
-  if (event->clickCount() % 2 == 1)
-    mGraphics->DispatchMouseDown({info});
-  else
-    mGraphics->DispatchDoubleClick(info.x, info.y, info.ms);
-}
-
-void IGraphicsView::mouseUp(NSEvent* event)
-{
-  if (!mGraphics)
-    return;
-  mGraphics->DispatchMouseUp({getMouseLeft(event)});
-  // The control's release may have closed the editor.
+  mGraphics->DispatchMouseUp({getMouse(event, right)});
+  // The mouse-out of a drag that ended outside, for either button (a right drag's too, or its
+  // control would stay hovered). The control's release may have closed the editor.
   if (mGraphics && mMouseOutDuringDrag)
   {
     mGraphics->DispatchMouseOut();
@@ -209,18 +195,13 @@ void IGraphicsView::mouseUp(NSEvent* event)
   }
 }
 
-void IGraphicsView::rightMouseUp(NSEvent* event)
-{
-  if (!mGraphics)
-    return;
-  mGraphics->DispatchMouseUp({getMouseRight(event)});
-  // A right drag that ended outside the view leaves its control hovered otherwise.
-  if (mGraphics && mMouseOutDuringDrag)
-  {
-    mGraphics->DispatchMouseOut();
-    mMouseOutDuringDrag = false;
-  }
-}
+void IGraphicsView::mouseDown(NSEvent* event) { pointerPressed(event, false); }
+
+void IGraphicsView::rightMouseDown(NSEvent* event) { pointerPressed(event, true); }
+
+void IGraphicsView::mouseUp(NSEvent* event) { pointerReleased(event, false); }
+
+void IGraphicsView::rightMouseUp(NSEvent* event) { pointerReleased(event, true); }
 
 void IGraphicsView::drag(NSEvent* event, bool right)
 {
@@ -228,7 +209,7 @@ void IGraphicsView::drag(NSEvent* event, bool right)
     return;
   const float prevX = mPrevX;
   const float prevY = mPrevY;
-  IMouseInfo info = right ? getMouseRight(event) : getMouseLeft(event);
+  IMouseInfo info = getMouse(event, right);
   if (nativeEntryOpen() || (right && mTextFieldView))
     return;
   // Measured from the previous reported position: while the cursor is held that is the hold
@@ -278,24 +259,21 @@ void IGraphicsView::scrollWheel(NSEvent* event)
   mGraphics->DispatchMouseWheel(info.x, info.y, info.ms, static_cast<float>(event->deltaY()));
 }
 
-void IGraphicsView::keyDown(NSEvent* event)
+void IGraphicsView::keyEvent(NSEvent* event, bool up)
 {
   if (!mGraphics)
     return;
   const IKeyPress key =
       KeyPressOf(event->keyCode(), event->charactersIgnoringModifiers(), event->modifierFlags());
-  if (!mGraphics->DispatchKeyDown(mPrevX, mPrevY, key))
-    NSView::keyDown(event);
+  const bool handled = up ? mGraphics->DispatchKeyUp(mPrevX, mPrevY, key)
+                          : mGraphics->DispatchKeyDown(mPrevX, mPrevY, key);
+  // Unhandled keys go on to the host.
+  if (!handled)
+    up ? NSView::keyUp(event) : NSView::keyDown(event);
 }
 
-void IGraphicsView::keyUp(NSEvent* event)
-{
-  if (!mGraphics)
-    return;
-  const IKeyPress key =
-      KeyPressOf(event->keyCode(), event->charactersIgnoringModifiers(), event->modifierFlags());
-  if (!mGraphics->DispatchKeyUp(mPrevX, mPrevY, key))
-    NSView::keyUp(event);
-}
+void IGraphicsView::keyDown(NSEvent* event) { keyEvent(event, false); }
+
+void IGraphicsView::keyUp(NSEvent* event) { keyEvent(event, true); }
 
 }  // namespace iplug::igraphics

@@ -44,6 +44,17 @@ inline void MakeProcessObjects()
   NSAppearance::appearanceNamed(NSAppearanceNameDarkAqua);
 }
 
+// A shown window of that content size (owned by the caller).
+inline NSWindow* ShownWindow(CGFloat width, CGFloat height)
+{
+  NSWindow* window =
+      (new NSWindow)
+          ->initWithContentRect(NSMakeRect(0, 0, width, height), NSWindowStyleMaskTitled,
+                                NSBackingStoreBuffered, false);
+  window->makeKeyAndOrderFront(nullptr);
+  return window;
+}
+
 class EditorFixture : public ::testing::Test
 {
 protected:
@@ -53,11 +64,7 @@ protected:
     mBaseline = CFCompatLiveObjectCount();
     compat::InstallCocoaDriver(&driver);
     mPool.emplace();
-    window = (new NSWindow)
-                 ->initWithContentRect(
-                     NSMakeRect(0, 0, EditorTestPlugin::kWidth, EditorTestPlugin::kHeight),
-                     NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
-    window->makeKeyAndOrderFront(nullptr);
+    window = ShownWindow(EditorTestPlugin::kWidth, EditorTestPlugin::kHeight);
     plug = std::make_unique<EditorTestPlugin>(InstanceInfo{});
   }
 
