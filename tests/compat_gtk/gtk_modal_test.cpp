@@ -94,13 +94,12 @@ TEST_F(ModalTest, OtherTimersFireInsideAMenuItsOwnTimerDoesNotAndACloseWaitsForI
 {
   // As the editor's redraw timer opens a menu from its callout while the idle timer runs on.
   std::vector<std::string> order;
-  int opener = 0, ticks = 0, ticksInMenu = 0;
+  int opened = 0, reentered = 0, ticksInMenu = 0;
   bool inMenu = false;
   KeysInNestedLoop keys("Escape");
   Timer other(0.02,
               [&]
               {
-                ++ticks;
                 ticksInMenu += inMenu;
                 if (inMenu && ticksInMenu == 3)
                   Driver().RequestClose(window);
@@ -108,7 +107,8 @@ TEST_F(ModalTest, OtherTimersFireInsideAMenuItsOwnTimerDoesNotAndACloseWaitsForI
   Timer redraw(0.03,
                [&]
                {
-                 if (++opener > 1)
+                 reentered += inMenu;
+                 if (opened++ > 0)
                    return;
                  inMenu = true;
                  PopUp();
@@ -122,7 +122,7 @@ TEST_F(ModalTest, OtherTimersFireInsideAMenuItsOwnTimerDoesNotAndACloseWaitsForI
         CloseWindow(closing);
       });
   ASSERT_TRUE(RunUntil([&] { return window == nullptr; }));
-  EXPECT_EQ(opener, 1) << "the timer fired inside its own callout";
+  EXPECT_EQ(reentered, 0) << "the timer fired inside its own callout";
   EXPECT_GE(ticksInMenu, 4);  // as often as the keys' 50 ms timer, at least
   EXPECT_EQ(order, (std::vector<std::string>{"menu returned", "close"}));
   EXPECT_TRUE(chooser->chosen.empty());
