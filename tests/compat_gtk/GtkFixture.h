@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppKit.h"
+#include "compat_cocoa/CocoaFixture.h"
 #include "CFRunLoop.h"
 #include "GtkDriver.h"
 #include "QuartzCore.h"
@@ -54,25 +55,13 @@ inline void PatternPixel(int x, int y, int seed, uint8_t* bgra)
   bgra[3] = 255;
 }
 
-// A flipped, layer-backed view that records what reaches it, as the editor view is made.
-class TestView : public NSView
+// A layer-backed recording view (flipped, taking keys), as the editor view is made.
+class TestView : public RecordingView
 {
 public:
-  struct Received
-  {
-    std::string what;
-    NSPoint point;  // in this view (flipped: y down)
-    NSInteger clicks;
-    NSUInteger flags;
-    unsigned short keyCode;
-    std::u16string characters;
-    CGFloat deltaY;
-  };
-  std::vector<Received> received;
   std::function<void(NSEvent*)> onDown;  // run after a press is recorded
 
-  bool isFlipped() const override { return true; }
-  bool acceptsFirstResponder() override { return true; }
+  TestView() { takesKeys = true; }
   CALayer* makeBackingLayer() override
   {
     auto* layer = new CAMetalLayer;
@@ -86,18 +75,10 @@ public:
   }
   void mouseDown(NSEvent* e) override
   {
-    Note("down", e);
+    RecordingView::mouseDown(e);
     if (onDown)
       onDown(e);
   }
-  void mouseUp(NSEvent* e) override { Note("up", e); }
-  void mouseDragged(NSEvent* e) override { Note("drag", e); }
-  void rightMouseDown(NSEvent* e) override { Note("rdown", e); }
-  void rightMouseUp(NSEvent* e) override { Note("rup", e); }
-  void mouseMoved(NSEvent* e) override { Note("move", e); }
-  void scrollWheel(NSEvent* e) override { Note("wheel", e); }
-  void keyDown(NSEvent* e) override { Note("key", e); }
-  void keyUp(NSEvent*) override {}
 
   // Presents the pattern over `width` x `height` pixels of the drawable (the rest is not shown).
   void Present(int seed, int width, int height)
@@ -131,13 +112,6 @@ public:
       if (it->what == what)
         return &*it;
     return nullptr;
-  }
-
-private:
-  void Note(const char* what, NSEvent* e)
-  {
-    received.push_back({what, convertPointFromView(e->locationInWindow(), nullptr), e->clickCount(),
-                        e->modifierFlags(), e->keyCode(), e->characters(), e->deltaY()});
   }
 };
 
