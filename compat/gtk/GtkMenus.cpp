@@ -83,8 +83,21 @@ NSMenuItem* GtkDriver::PopUpMenu(NSMenu* menu, NSPoint location, NSView* view)
   GdkRectangle at = {0, 0, 1, 1};
   mState->WidgetPoint(*window, window->toplevel, view->convertPointToView(location, nullptr), &at.x,
                       &at.y);
+  // GTK takes the pointer and keyboard for the device of the event that opened the menu; a menu
+  // opened from a timer (the end of a button's animation) has none, so it gets one of its own.
+  GdkEvent* trigger = gtk_get_current_event();
+  if (!trigger)
+  {
+    trigger = gdk_event_new(GDK_BUTTON_PRESS);
+    trigger->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window->toplevel)));
+    trigger->button.time = GDK_CURRENT_TIME;
+    trigger->button.button = 1;
+    gdk_event_set_device(trigger, gdk_seat_get_pointer(gdk_display_get_default_seat(
+                                      gtk_widget_get_display(window->toplevel))));
+  }
   gtk_menu_popup_at_rect(GTK_MENU(gtkMenu), gtk_widget_get_window(window->toplevel), &at,
-                         GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+                         GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+  gdk_event_free(trigger);
   if (gtk_widget_get_visible(gtkMenu))  // it may fail to take the pointer
   {
     run.loop = g_main_loop_new(nullptr, FALSE);
