@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "CFArray.h"
 #include "CFObject.h"
 #include "CFString.h"
 
@@ -117,6 +118,33 @@ bool DetachLocked(CFRunLoopImpl& loop, CFRunLoopTimerImpl* t)
   t->mAdded = false;
   std::erase(loop.mTimers, t);
   return wasAdded;
+}
+
+// With the loop's mutex held (and the caller holding a reference to the timer): fires the timer
+// when it is due at `now`, valid and not in its callback already (an earlier callback of this pass
+// may have invalidated it, or run a nested pass that fired it). A finished one-shot timer leaves
+// the loop at once, so a nested pass of a later callback skips it; the loop's reference goes to
+// `finished`, for the caller to release once the mutex is free.
+bool FireLocked(CFRunLoopImpl& loop, CFRunLoopTimerImpl* t, CFAbsoluteTime now,
+                std::unique_lock<std::mutex>& lock, std::vector<CFRunLoopTimerImpl*>& finished)
+{
+  if (!t->mValid || !t->mAdded || t->mInCallout || t->mNextFire > now)
+    return false;
+  t->mInCallout = true;
+  t->mCalloutThread = std::this_thread::get_id();
+  lock.unlock();
+  t->mCallout(t, t->mContext.info);
+  lock.lock();
+  t->mInCallout = false;
+  t->mCalloutThread = {};
+  loop.mCallbackDone.notify_all();
+  if (!t->mValid)
+    return true;
+  if (t->mInterval > 0)
+    t->mNextFire = NextFireAfter(t->mNextFire, t->mInterval, CFAbsoluteTimeGetCurrent());
+  else if (DetachLocked(loop, t))
+    finished.push_back(t);
+  return true;
 }
 
 }  // namespace
@@ -247,27 +275,7 @@ CFIndex CFCompatRunLoopRunDueTimers(CFRunLoopRef runLoop)
   CFIndex fired = 0;
   std::vector<CFRunLoopTimerImpl*> finished;  // the loop's references to finished one-shot timers
   for (CFRunLoopTimerImpl* t : due)
-  {
-    // Skipped when an earlier callback of this pass invalidated it, or ran a nested pass that
-    // fired it already (it is running there still, or no longer due).
-    if (!t->mValid || t->mInCallout || t->mNextFire > now)
-      continue;
-    t->mInCallout = true;
-    t->mCalloutThread = std::this_thread::get_id();
-    lock.unlock();
-    t->mCallout(t, t->mContext.info);
-    lock.lock();
-    t->mInCallout = false;
-    t->mCalloutThread = {};
-    loop->mCallbackDone.notify_all();
-    ++fired;
-    if (!t->mValid)
-      continue;
-    if (t->mInterval > 0)
-      t->mNextFire = NextFireAfter(t->mNextFire, t->mInterval, CFAbsoluteTimeGetCurrent());
-    else if (DetachLocked(*loop, t))  // at once, so a nested pass of a later callback skips it
-      finished.push_back(t);
-  }
+    fired += FireLocked(*loop, t, now, lock, finished) ? 1 : 0;
   lock.unlock();
   for (CFRunLoopTimerImpl* t : finished)
     CFRelease(t);
@@ -297,4 +305,36 @@ CFIndex CFCompatRunLoopTimerCount(CFRunLoopRef runLoop)
     return 0;
   std::lock_guard lock(loop->mMutex);
   return static_cast<CFIndex>(loop->mTimers.size());
+}
+
+Boolean CFCompatRunLoopFireTimer(CFRunLoopRef runLoop, CFRunLoopTimerRef timer)
+{
+  CFRunLoopImpl* loop = RunLoopOf(runLoop);
+  CFRunLoopTimerImpl* t = TimerOf(timer);
+  if (!loop || !t)
+    return false;
+  t->Retain();  // its callback may invalidate and release it
+  std::vector<CFRunLoopTimerImpl*> finished;
+  std::unique_lock lock(loop->mMutex);
+  const bool fired = FireLocked(*loop, t, CFAbsoluteTimeGetCurrent(), lock, finished);
+  lock.unlock();
+  for (CFRunLoopTimerImpl* done : finished)
+    CFRelease(done);
+  CFRelease(t);
+  return fired;
+}
+
+CFArrayRef CFCompatRunLoopCopyTimers(CFRunLoopRef runLoop)
+{
+  CFRunLoopImpl* loop = RunLoopOf(runLoop);
+  std::vector<const void*> timers;
+  if (loop)
+  {
+    std::lock_guard lock(loop->mMutex);
+    timers.assign(loop->mTimers.begin(), loop->mTimers.end());
+    // The array retains them below; until then the loop's mutex keeps them alive.
+    return CFArrayCreate(nullptr, timers.data(), static_cast<CFIndex>(timers.size()),
+                         &kCFTypeArrayCallBacks);
+  }
+  return CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks);
 }

@@ -70,6 +70,14 @@ CFIndex CFCompatRunLoopRunDueTimers(CFRunLoopRef runLoop);
 // a host sleeps until then.
 CFAbsoluteTime CFCompatRunLoopNextFireDate(CFRunLoopRef runLoop);
 
+// [main-thread] Fires one timer of the run loop when it is due now, still in the loop and not in
+// its callback already, then schedules its next tick as a pass does; true when it fired. For a
+// driver that gives every timer a source of its own in another main loop.
+Boolean CFCompatRunLoopFireTimer(CFRunLoopRef runLoop, CFRunLoopTimerRef timer);
+
+// [any-thread] The timers the run loop holds, in an array that retains them (owned by the caller).
+CFArrayRef CFCompatRunLoopCopyTimers(CFRunLoopRef runLoop);
+
 // [any-thread] Number of timers the run loop holds.
 CFIndex CFCompatRunLoopTimerCount(CFRunLoopRef runLoop);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "CFRunLoop.h"
+#include "DriverServices.h"
 #include "NSColor.h"
 #include "NSEvent.h"
 #include "NSMenu.h"
@@ -108,18 +109,6 @@ NSMenuItem* ItemAt(NSMenu* menu, const std::vector<int>& path)
   }
   return item && !item->hasSubmenu() ? item : nullptr;
 }
-
-class Drop : public NSDraggingInfo
-{
-public:
-  Drop(NSPasteboard* board, NSPoint location) : mBoard(board), mLocation(location) {}
-  NSPasteboard* draggingPasteboard() override { return mBoard; }
-  NSPoint draggingLocation() override { return mLocation; }
-
-private:
-  NSPasteboard* mBoard;
-  NSPoint mLocation;
-};
 
 }  // namespace
 
@@ -455,18 +444,7 @@ bool HeadlessDriver::DropFiles(double x, double y, const std::vector<std::string
   NSWindow* window = Target();
   if (!window || !window->contentView())
     return false;
-  NSAutoreleasePool pool;
-  NSPasteboard* board = NSPasteboard::compatMemoryPasteboard();
-  board->setPropertyList(paths, NSFilenamesPboardType);
-  Drop drop(board, WindowPoint(x, y));
-  NSView* view = window->contentView()->hitTest(WindowPoint(x, y));
-  // The drop goes to the deepest view under it that takes file names.
-  while (view &&
-         std::find(view->registeredDraggedTypes().begin(), view->registeredDraggedTypes().end(),
-                   NSFilenamesPboardType) == view->registeredDraggedTypes().end())
-    view = view->superview();
-  const bool accepted = view && view->draggingEntered(&drop) != NSDragOperationNone;
-  const bool done = accepted && view->performDragOperation(&drop);
+  const bool done = DropFilesAtWindowPoint(window, WindowPoint(x, y), paths);
   Record("drop", "\"files\":" + ListJson(paths) + ",\"accepted\":" + Bool(done));
   return done;
 }
@@ -476,11 +454,7 @@ std::string HeadlessDriver::ToolTipAt(double x, double y)
   NSWindow* window = Target();
   if (!window || !window->contentView())
     return "";
-  NSAutoreleasePool pool;
-  std::string text;
-  for (NSView* view = window->contentView()->hitTest(WindowPoint(x, y)); view && text.empty();
-       view = view->superview())
-    text = view->compatToolTipAt(view->convertPointFromView(WindowPoint(x, y), nullptr));
+  const std::string text = ToolTipAtWindowPoint(window, WindowPoint(x, y));
   Record("tooltip", "\"x\":" + Number(x) + ",\"y\":" + Number(y) + ",\"text\":" + Quote(text));
   return text;
 }

@@ -1,5 +1,6 @@
 // quillotron-host editor --headless: the unit's editor in a headless window, driven by a script
-// while the unit renders block by block on the virtual clock.
+// while the unit renders block by block on the virtual clock. Without --headless: in a real
+// window, rendering on the wall clock until the window is closed.
 
 #include "HostEditor.h"
 
@@ -18,6 +19,7 @@
 #include "HostCommands.h"
 #include "HostEditorScript.h"
 #include "HostEditorView.h"
+#include "HostEditorWindow.h"
 #include "HostMidiFile.h"
 #include "HostPng.h"
 #include "HostedUnit.h"
@@ -53,7 +55,14 @@ std::string JsonNumber(double v)
 class EditorSession
 {
 public:
-  explicit EditorSession(const EditorOptions& options) : mOptions(options) {}
+  // A window driver (not owned) shows the editor in a real window; else it is headless.
+  EditorSession(const EditorOptions& options, compat::CocoaDriver* windowDriver, double midiSeconds)
+      : mOptions(options), mDriver(windowDriver ? compat::HeadlessDriver::EMode::kFallback
+                                                : compat::HeadlessDriver::EMode::kScripted),
+        mWindowDriver(windowDriver),
+        mMidiFrames(static_cast<int64_t>(std::llround(midiSeconds * options.mSampleRate)))
+  {
+  }
   ~EditorSession() { Close(); }
 
   // Opens the unit and its editor; false after saying why.
@@ -80,7 +89,8 @@ private:
                         AudioUnitParameterValue value);
 
   EditorOptions mOptions;
-  compat::HeadlessDriver mDriver;
+  compat::HeadlessDriver mDriver;  // on the wall clock, unused, when a window driver runs
+  compat::CocoaDriver* mWindowDriver = nullptr;
   std::unique_ptr<HostedUnit> mUnit;
   NSWindow* mWindow = nullptr;  // owned
   NSView* mView = nullptr;      // the editor's; in the window while open
@@ -88,6 +98,8 @@ private:
   CFRunLoopTimerRef mRenderTimer = nullptr;
   std::vector<MidiFileEvent> mMidi;
   size_t mNextEvent = 0;
+  const int64_t mMidiFrames;  // the file's length
+  int64_t mLoopStart = 0;     // where the file's current pass began (--loop)
   int64_t mRenderedFrames = 0;
   std::vector<float> mLeft, mRight, mAudio;  // mAudio interleaved, for --out
   bool mRenderFailed = false;
@@ -104,7 +116,7 @@ private:
 bool EditorSession::Open(const std::vector<MidiFileEvent>& midi)
 {
   mMidi = midi;
-  compat::InstallCocoaDriver(&mDriver);
+  compat::InstallCocoaDriver(mWindowDriver ? mWindowDriver : &mDriver);
   mDriver.SetScreens({{NSMakeRect(0, 0, 1920, 1080), mOptions.mBackingScale}});
 
   std::string error;
@@ -164,10 +176,17 @@ void EditorSession::RenderBlock()
   if (mRenderFailed || !mUnit)
     return;
   const UInt32 frames = static_cast<UInt32>(mOptions.mBlockFrames);
+  if (mOptions.mLoop && mMidiFrames > 0 && mNextEvent >= mMidi.size() &&
+      mRenderedFrames >= mLoopStart + mMidiFrames)
+  {
+    mLoopStart += mMidiFrames;
+    mNextEvent = 0;
+  }
   for (; mNextEvent < mMidi.size(); ++mNextEvent)
   {
     const MidiFileEvent& e = mMidi[mNextEvent];
-    const int64_t at = static_cast<int64_t>(std::llround(e.mSeconds * mOptions.mSampleRate));
+    const int64_t at =
+        mLoopStart + static_cast<int64_t>(std::llround(e.mSeconds * mOptions.mSampleRate));
     if (at >= mRenderedFrames + frames || e.mBytes.empty())
     {
       if (e.mBytes.empty())
@@ -462,8 +481,14 @@ int RunEditor(int argc, const char* const* argv)
     return 1;
   }
 
-  EditorSession session(options);
-  const bool ok = session.Open(midi) && session.Run(commands) && session.Finish();
+  std::unique_ptr<compat::GtkDriver> window;
+  if (!options.mHeadless && !(window = OpenEditorWindowDriver()))
+    return 2;
+  EditorSession session(options, window.get(), midiSeconds);
+  const bool ok =
+      session.Open(midi) &&
+      (window ? RunEditorWindow(*window, [&] { session.Close(); }) : session.Run(commands)) &&
+      session.Finish();
   session.Close();
   return ok ? 0 : 1;
 }

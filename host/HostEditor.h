@@ -1,7 +1,8 @@
 #pragma once
 // quillotron-host editor: opens a unit's editor in a headless window, runs a script against it
 // while the unit renders, and saves frames, parameter values, state and a log of what the editor
-// asked of the platform and what the host heard from the unit.
+// asked of the platform and what the host heard from the unit. Without --headless the editor
+// opens in a real window (HostEditorWindow.h) and runs, rendering in real time, until closed.
 
 #include <string>
 
@@ -14,7 +15,8 @@ struct EditorOptions
 {
   std::string mPluginPath;  // --plugin; the module next to the host when empty
   EntryRoute mRoute = EntryRoute::kFactory;
-  bool mHeadless = false;  // --headless (the only window there is for now)
+  bool mHeadless = false;  // --headless; else a real window on the desktop
+  bool mLoop = false;      // --loop: the MIDI file plays again from its start when it ends
   double mBackingScale = 1.0;
   std::string mStatePath;
   std::string mMidiPath;

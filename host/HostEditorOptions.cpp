@@ -17,9 +17,9 @@ bool ParseEditorOptions(int argc, const char* const* argv, EditorOptions& option
   for (int i = 2; i < argc; ++i)
   {
     const std::string flag = argv[i];
-    if (flag == "--headless")
+    if (flag == "--headless" || flag == "--loop")
     {
-      options.mHeadless = true;
+      (flag == "--headless" ? options.mHeadless : options.mLoop) = true;
       continue;
     }
     if (i + 1 >= argc)
@@ -63,9 +63,11 @@ bool ParseEditorOptions(int argc, const char* const* argv, EditorOptions& option
       return false;
     }
   }
-  if (!options.mHeadless)
+  // A script, its shots and its log drive the headless window; a person drives the real one.
+  if (!options.mHeadless &&
+      (!options.mScriptPath.empty() || !options.mShotPath.empty() || !options.mLogPath.empty()))
   {
-    error = "editor needs --headless (the headless window is the only one there is)";
+    error = "--script, --shot and --log need --headless";
     return false;
   }
   if (options.mPluginPath.empty())

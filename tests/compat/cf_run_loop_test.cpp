@@ -1,5 +1,7 @@
 #include "CFRunLoop.h"
 
+#include "CFArray.h"
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -177,6 +179,54 @@ TEST_F(RunLoopTest, ANestedPassFiresOtherDueTimersOnceAndNeverTheRunningOne)
   EXPECT_EQ(nesting.others, 2);
   EXPECT_FALSE(CFRunLoopTimerIsValid(once));
   for (CFRunLoopTimerRef t : {once, modal, other})
+    Finish(t);
+}
+
+// One timer fired on its own, as a driver with a main-loop source per timer fires them: only when
+// due, never inside its own callback, the next tick on its grid, a finished one-shot out of the
+// loop; the loop's timers listed for such a driver.
+struct FiresItself
+{
+  int calls = 0;
+  bool nestedFired = true;
+};
+
+void FireSelf(CFRunLoopTimerRef timer, void* info)
+{
+  auto* self = static_cast<FiresItself*>(info);
+  ++self->calls;
+  self->nestedFired = CFCompatRunLoopFireTimer(CFRunLoopGetMain(), timer);
+}
+
+TEST_F(RunLoopTest, OneTimerFiredAloneKeepsTheLoopsRules)
+{
+  NamedTimer a{"a", &log};
+  NamedTimer once{"once", &log};
+  CFRunLoopTimerRef repeating = MakeTimer(a, 1000.5, 0.1);
+  CFRunLoopTimerRef oneShot = MakeTimer(once, 1000.0, 0.0);
+  CFArrayRef listed = CFCompatRunLoopCopyTimers(CFRunLoopGetMain());
+  EXPECT_EQ(CFArrayGetCount(listed), 2);
+  CFRelease(listed);
+
+  EXPECT_FALSE(CFCompatRunLoopFireTimer(CFRunLoopGetMain(), repeating)) << "not due yet";
+  clock.Advance(0.75);  // two ticks of the repeating timer missed
+  EXPECT_TRUE(CFCompatRunLoopFireTimer(CFRunLoopGetMain(), repeating));
+  EXPECT_DOUBLE_EQ(CFRunLoopTimerGetNextFireDate(repeating), 1000.8);
+  EXPECT_TRUE(CFCompatRunLoopFireTimer(CFRunLoopGetMain(), oneShot));
+  EXPECT_FALSE(CFRunLoopTimerIsValid(oneShot));
+  EXPECT_FALSE(CFCompatRunLoopFireTimer(CFRunLoopGetMain(), oneShot));
+  EXPECT_EQ(log.ticks, (std::vector<std::string>{"a", "once"}));
+  EXPECT_EQ(CFCompatRunLoopTimerCount(CFRunLoopGetMain()), 1);
+
+  FiresItself self;
+  CFRunLoopTimerContext context{0, &self, nullptr, nullptr, nullptr};
+  CFRunLoopTimerRef reentrant =
+      CFRunLoopTimerCreate(nullptr, 1000.0, 1.0, 0, 0, FireSelf, &context);
+  CFRunLoopAddTimer(CFRunLoopGetMain(), reentrant, kCFRunLoopCommonModes);
+  EXPECT_TRUE(CFCompatRunLoopFireTimer(CFRunLoopGetMain(), reentrant));
+  EXPECT_EQ(self.calls, 1);
+  EXPECT_FALSE(self.nestedFired);
+  for (CFRunLoopTimerRef t : {repeating, oneShot, reentrant})
     Finish(t);
 }
 

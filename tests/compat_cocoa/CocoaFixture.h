@@ -22,6 +22,7 @@ public:
     NSUInteger flags;
     unsigned short keyCode;
     std::u16string characters;
+    CGFloat deltaY;  // wheel
   };
 
   bool flipped = true;
@@ -64,7 +65,7 @@ private:
   void Note(const char* what, NSEvent* e)
   {
     received.push_back({what, convertPointFromView(e->locationInWindow(), nullptr), e->clickCount(),
-                        e->modifierFlags(), e->keyCode(), e->characters()});
+                        e->modifierFlags(), e->keyCode(), e->characters(), e->deltaY()});
   }
 };
 

@@ -1,0 +1,174 @@
+// What runs in the GTK driver's nested loops: native menus chosen with the keyboard, run-loop
+// timers while a menu is open, a close asked for meanwhile, and the native text field.
+#include "GtkFixture.h"
+
+namespace gtktest
+{
+namespace
+{
+
+// A menu item target that keeps the titles of the items chosen.
+class Chooser : public NSObject
+{
+public:
+  std::vector<std::string> chosen;
+  bool respondsToSelector(SEL selector) const override
+  {
+    return selector == sel_registerName("choose:") || NSObject::respondsToSelector(selector);
+  }
+  bool performSelector(SEL selector, NSObject* sender) override
+  {
+    if (selector != sel_registerName("choose:"))
+      return NSObject::performSelector(selector, sender);
+    chosen.push_back(static_cast<NSMenuItem*>(sender)->title());
+    return true;
+  }
+};
+
+// Accepts digits only.
+class DigitsFormatter : public NSFormatter
+{
+public:
+  bool isPartialStringValid(const std::string& partial, std::optional<std::string>*,
+                            std::string*) override
+  {
+    return partial.find_first_not_of("0123456789") == std::string::npos;
+  }
+};
+
+// Ends its field's edit by taking the field away, as the editor does.
+class FieldOwner : public NSTextFieldDelegate
+{
+public:
+  std::vector<std::string> ended;
+  void controlTextDidEndEditing(NSNotification* notification) override
+  {
+    auto* field = static_cast<NSTextField*>(notification->object());
+    ended.push_back(field->stringValue());
+    field->removeFromSuperview();
+  }
+};
+
+class ModalTest : public GtkTest
+{
+protected:
+  void SetUp() override
+  {
+    GtkTest::SetUp();
+    chooser = new Chooser;
+    menu = (new NSMenu)->initWithTitle("");
+    for (const char* title : {"One", "Two", "Three"})
+      menu->addItemWithTitle(title, sel_registerName("choose:"), "")->setTarget(chooser);
+    menu->itemAtIndex(1)->setState(NSControlStateValueOn);
+  }
+  void TearDown() override
+  {
+    menu->release();
+    chooser->release();
+    GtkTest::TearDown();
+  }
+  bool PopUp() { return menu->popUpMenuPositioningItem(nullptr, NSMakePoint(20, 30), view); }
+
+  Chooser* chooser = nullptr;
+  NSMenu* menu = nullptr;
+  FieldOwner fieldOwner;  // outlives the window: a field still editing at the end tells it
+};
+
+TEST_F(ModalTest, AMenuOpenedByAPressIsChosenWithTheKeyboardAndTakesThePressRelease)
+{
+  bool popped = false;
+  KeysInNestedLoop keys("Down Down Return");
+  view->onDown = [&](NSEvent*) { popped = PopUp(); };
+  Shell("xdotool " + At(20, 30) + " click 1");
+  ASSERT_TRUE(RunUntil([&] { return !chooser->chosen.empty(); }));
+  EXPECT_TRUE(popped);
+  EXPECT_EQ(chooser->chosen, (std::vector<std::string>{"Two"}));
+  // The release went to the menu; later moves are moves, not drags of a press still held.
+  Shell("xdotool " + At(60, 60) + " " + At(70, 70));
+  ASSERT_TRUE(RunUntil([&] { return view->Count("move") >= 1; }));
+  EXPECT_EQ(view->Count("up"), 0u);
+  EXPECT_EQ(view->Count("drag"), 0u);
+}
+
+TEST_F(ModalTest, OtherTimersFireInsideAMenuItsOwnTimerDoesNotAndACloseWaitsForItToReturn)
+{
+  // As the editor's redraw timer opens a menu from its callout while the idle timer runs on.
+  std::vector<std::string> order;
+  int opened = 0, reentered = 0, ticksInMenu = 0;
+  bool inMenu = false;
+  KeysInNestedLoop keys("Escape");
+  Timer other(0.02,
+              [&]
+              {
+                ticksInMenu += inMenu;
+                if (inMenu && ticksInMenu == 3)
+                  Driver().RequestClose(window);
+              });
+  Timer redraw(0.03,
+               [&]
+               {
+                 reentered += inMenu;
+                 if (opened++ > 0)
+                   return;
+                 inMenu = true;
+                 PopUp();
+                 inMenu = false;
+                 order.push_back("menu returned");
+               });
+  Driver().SetCloseHandler(
+      [&](NSWindow* closing)
+      {
+        order.push_back("close");
+        CloseWindow(closing);
+      });
+  ASSERT_TRUE(RunUntil([&] { return window == nullptr; }));
+  EXPECT_EQ(reentered, 0) << "the timer fired inside its own callout";
+  EXPECT_GE(ticksInMenu, 4);  // as often as the keys' 50 ms timer, at least
+  EXPECT_EQ(order, (std::vector<std::string>{"menu returned", "close"}));
+  EXPECT_TRUE(chooser->chosen.empty());
+}
+
+TEST_F(ModalTest, TheTextEntryTypesThroughTheFormatterAndReturnEndsTheEdit)
+{
+  auto* formatter = new DigitsFormatter;
+  struct Case
+  {
+    const char* initial;
+    const char* typed;  // typed text, then keys (xdotool's names)
+    const char* keys;
+    const char* ended;
+  };
+  Shell("xdotool " + At(80, 60));  // keys go where the pointer is: no window manager focuses
+  const Case cases[] = {
+      {"42", "a1b2", "Return", "12"},                  // replaces the selected text, filtered
+      {"42", "", "End BackSpace 7 Tab", "47"},         // the caret and deletion; Tab ends it
+      {"42", "", "End shift+Home x 5 KP_Enter", "5"},  // a refused letter keeps the selection
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.typed) + " " + c.keys);
+    fieldOwner.ended.clear();
+    auto* field =
+        static_cast<NSTextField*>((new NSTextField)->initWithFrame(NSMakeRect(40, 50, 120, 24)));
+    field->setStringValue(c.initial);
+    field->setFormatter(formatter);
+    field->setDelegate(&fieldOwner);
+    view->addSubview(field);
+    field->release();
+    window->makeFirstResponder(field);
+    Driver().RunFor(0.1);
+    if (*c.typed)
+      Shell(std::string("xdotool type ") + c.typed);
+    Shell(std::string("xdotool key ") + c.keys);
+    ASSERT_TRUE(RunUntil([&] { return fieldOwner.ended.size() == 1; }));
+    EXPECT_EQ(fieldOwner.ended.front(), c.ended);
+  }
+  formatter->release();
+  // Keys reach the view again once the field is gone.
+  window->makeFirstResponder(view);
+  Shell("xdotool key a");
+  ASSERT_TRUE(RunUntil([&] { return view->Count("key") == 1; }));
+}
+
+}  // namespace
+}  // namespace gtktest
