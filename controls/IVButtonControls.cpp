@@ -132,7 +132,11 @@ void IVSwitchControl::OnPrepare()
 
 void IVSwitchControl::MarkDirty(bool triggerAction, int)
 {
+  IGraphics* graphics = GetUI();
   IControl::MarkDirty(triggerAction, -1);
+  // The action may have removed (deleted) this control.
+  if (graphics && !graphics->HoldsControl(this))
+    return;
   if (const IParam* param = LinkedParam(0))
     param->WriteValueText(param->Value(), false, mValueText, true);
 }
@@ -241,7 +245,10 @@ void IVSlideSwitchControl::FinishAnimation()
 
 void IVSlideSwitchControl::MarkDirty(bool triggerAction, int valIdx)
 {
+  IGraphics* graphics = GetUI();
   IVSwitchControl::MarkDirty(triggerAction, valIdx);
+  if (graphics && !graphics->HoldsControl(this))
+    return;  // removed by its action
   if (!mAnimationStep)
     PlaceHandle();
 }

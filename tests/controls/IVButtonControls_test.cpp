@@ -72,6 +72,17 @@ TEST_F(VButtonControlsTest, SwitchBoundToAnEnumerationCyclesItsEntries)
   EXPECT_FALSE(sw->mSwitchPressed);
 }
 
+TEST_F(VButtonControlsTest, SwitchRemovedByItsOwnActionIsNotTouchedAgain)
+{
+  // The action runs inside the switch's own commit; the value text must not be written after.
+  auto* sw = Add(new IVSwitchControl(IRECT(0, 0, 100, 60), 1, nullptr, DistinctStyle(), false));
+  sw->mOnAction = [this](IControl* c) { mGraphics.RemoveControl(c); };
+  const int before = mGraphics.NControls();
+  Click(50, 40);
+  EXPECT_EQ(mGraphics.NControls(), before - 1);
+  EXPECT_EQ(mDelegate.GetParam(1)->Value(), 1.0);
+}
+
 TEST_F(VButtonControlsTest, ToggleShowsOnAboveHalf)
 {
   auto* toggle =
