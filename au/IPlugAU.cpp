@@ -100,7 +100,7 @@ void IAURegistrationList<T>::Compact()
 template class IAURegistrationList<IAUPropertyListener>;
 template class IAURegistrationList<IAURenderNotifier>;
 
-thread_local bool IPlugAU::tInRender = false;
+thread_local const IPlugAU* IPlugAU::tRenderingUnit = nullptr;
 
 // ---- construction -----------------------------------------------------------------------------------
 

@@ -3,10 +3,12 @@
 // AudioUnit. It answers the host's selectors (life cycle, properties, render, parameters, MIDI),
 // tells the host about changes the plug-in makes itself and sends MIDI to the host's output.
 
+#include <atomic>
 #include <cstdint>
 
 #include "AudioToolbox.h"
 #include "CoreFoundation.h"
+#include "IAUPublishedRecord.h"
 #include "IPlugAPIBase.h"
 #include "IPlugProcessor.h"
 #include "IRingQueue.h"
@@ -188,7 +190,9 @@ public:
   // ---- MIDI output and latency ------------------------------------------------------------------
   // Short messages wait for the next render, which sends them stamped with its own time stamp:
   // a message's offset counts from the start of the block it belongs to.
-  bool EmitMidiMsg(const IMidiMsg& msg) override;                  // [any-thread: one producer]
+  bool EmitMidiMsg(const IMidiMsg& msg) override;  // [any-thread: one producer]
+  // A list or a message longer than the packet storage holds goes out in several callbacks, in
+  // order; no short message is split between two.
   bool EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs) override;  // [audio-thread]
   bool EmitSysexMsg(const IMidiSysex& sysex) override;             // [audio-thread]
   void ChangeLatency(int samples) override;                        // [main-thread]
@@ -235,19 +239,23 @@ protected:
   OSStatus SetParameterFromHost(AudioUnitParameterID id, AudioUnitScope scope,
                                 AudioUnitParameterValue value);
   void SendQueuedMidiOutput();                // [audio-thread]
-  void DeliverHostMidi(const IMidiMsg& msg);  // [audio-thread]
+  void DeliverHostMidi(const IMidiMsg& msg);  // [audio-thread, inside this unit's render]
   void ReleaseKeysHeldBack();                 // [audio-thread]
   bool SendMidiNow(const IMidiMsg& msg);      // [audio-thread]
 
-  // Set on a thread while it runs Render: MIDI sent from inside a render goes out at once with
-  // that render's time stamp; MIDI from other threads waits in mMidiOutQueue.
-  static thread_local bool tInRender;
+  // The unit whose Render runs on this thread (the innermost, when an upstream unit is pulled).
+  // MIDI sent from inside a unit's own render goes out at once with that render's time stamp;
+  // MIDI from anywhere else, another unit's render included, waits for the unit's next render.
+  static thread_local const IPlugAU* tRenderingUnit;
+  bool InOwnRender() const { return tRenderingUnit == this; }
 
   bool mIsInitialised = false;
   double mLastRenderSampleTime = -1.0;
   WDL_StringBuf mViewClassName;
   AudioComponentInstance mComponentInstance = nullptr;
-  HostCallbackInfo mHostCallbacks = {};
+  // Set by the host while renders run: each render reads one whole record, so a callback is never
+  // paired with another one's user data.
+  IAUPublishedRecord<HostCallbackInfo> mHostCallbacks;
   WDL_PointerList<IAUBusRecord> mInputBuses;
   WDL_PointerList<IAUBusRecord> mOutputBuses;
   WDL_PointerList<IAUInputConnection> mInputConnections;
@@ -255,7 +263,8 @@ protected:
   WDL_TypedBuf<float> mInputScratch;
   WDL_TypedBuf<float> mOutputScratch;
   IAURegistrationList<IAURenderNotifier> mRenderNotifiers;
-  AUMIDIOutputCallbackStruct mMidiOutCallback = {};
+  IAUPublishedRecord<AUMIDIOutputCallbackStruct> mMidiOutCallback;  // read on the render thread
+  std::atomic<bool> mHasMidiOutCallback{false};  // for MIDI sent from other threads
   AudioTimeStamp mLastRenderTimeStamp = {};
   WDL_StringBuf mContextName;
 
@@ -271,6 +280,17 @@ protected:
   static constexpr int kMidiOutCapacity = 256;
   IRingQueue<IMidiMsg, kMidiOutCapacity>
       mMidiOutQueue;  // from the host's MIDI thread to the next render
+
+  // The bypass flag as the current render took it: a block is bypassed or rendered as a whole,
+  // whenever the host switches.
+  bool mRenderBypassed = false;  // [audio-thread]
+
+  // Packet lists for the host's MIDI output are built here, on the render thread, so sending
+  // allocates nothing. It holds a full queue of short messages, each in a packet of its own; what
+  // does not fit goes out in further lists.
+  static constexpr size_t kPacketStorageBytes =
+      kMIDIPacketListHeaderSize + kMidiOutCapacity * (kMIDIPacketHeaderSize + 3);
+  alignas(8) Byte mPacketStorage[kPacketStorageBytes];  // [audio-thread]
 };
 
 }  // namespace iplug

@@ -1,6 +1,6 @@
 // What the plug-in tells the host on its own: parameter events, property changes and MIDI output.
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "IPlugAU.h"
@@ -10,9 +10,9 @@ namespace iplug
 
 namespace
 {
-constexpr size_t kPacketListHeader = 4;  // packet count
-constexpr size_t kPacketHeader = 10;     // time stamp and length
 constexpr int kSysexChunk = 256;
+// Room for one short message added a byte at a time, each byte in a packet of its own at worst.
+constexpr size_t kShortMessageByBytes = 3 * (kMIDIPacketHeaderSize + 1);
 
 // A packet's time stamp is the message's sample offset, sign-extended.
 MIDITimeStamp StampOf(int frameOffset)
@@ -20,12 +20,80 @@ MIDITimeStamp StampOf(int frameOffset)
   return static_cast<MIDITimeStamp>(static_cast<int64_t>(frameOffset));
 }
 
-// Adds a short message as one packet of three bytes; null when the list is full.
-MIDIPacket* AddShortMessage(MIDIPacketList* list, size_t size, MIDIPacket* packet,
-                            const IMidiMsg& msg)
+// Fills packet lists in storage made ahead of time and hands each to the host's MIDI-output
+// callback: when the storage is full, the list goes out and the next add starts a new one.
+class PacketSender
+{
+public:
+  PacketSender(Byte* storage, size_t size, const AUMIDIOutputCallbackStruct& out,
+               const AudioTimeStamp* timeStamp)
+      : mList(reinterpret_cast<MIDIPacketList*>(storage)), mSize(size), mOut(out),
+        mTimeStamp(timeStamp), mPacket(MIDIPacketListInit(mList))
+  {
+  }
+
+  // Sends the list first when fewer than `bytes` are left in it, so that what follows is not
+  // split between two lists.
+  void Reserve(size_t bytes)
+  {
+    if (mList->numPackets > 0 && mSize - Used() < bytes)
+      Send();
+  }
+
+  void Add(MIDITimeStamp when, size_t count, const Byte* bytes)
+  {
+    MIDIPacket* next = MIDIPacketListAdd(mList, mSize, mPacket, when, count, bytes);
+    if (!next && mList->numPackets > 0)
+    {
+      Send();
+      next = MIDIPacketListAdd(mList, mSize, mPacket, when, count, bytes);
+    }
+    if (next)
+      mPacket = next;
+    else
+      mComplete = false;  // more than an empty list holds
+  }
+
+  // Sends what waits, or one empty list when nothing went out yet. True when every add fitted
+  // and the host took every list.
+  bool Finish()
+  {
+    if (mList->numPackets > 0 || mListsSent == 0)
+      Send();
+    return mComplete && mAccepted;
+  }
+
+private:
+  size_t Used() const
+  {
+    if (mList->numPackets == 0)
+      return kMIDIPacketListHeaderSize;
+    return static_cast<size_t>(reinterpret_cast<const Byte*>(mPacket) -
+                               reinterpret_cast<const Byte*>(mList)) +
+           kMIDIPacketHeaderSize + mPacket->length;
+  }
+
+  void Send()
+  {
+    mAccepted &= mOut.midiOutputCallback(mOut.userData, mTimeStamp, 0, mList) == noErr;
+    mListsSent++;
+    mPacket = MIDIPacketListInit(mList);
+  }
+
+  MIDIPacketList* mList;
+  size_t mSize;
+  const AUMIDIOutputCallbackStruct mOut;
+  const AudioTimeStamp* mTimeStamp;
+  MIDIPacket* mPacket;
+  int mListsSent = 0;
+  bool mComplete = true;
+  bool mAccepted = true;
+};
+
+void AddShortMessage(PacketSender& sender, const IMidiMsg& msg)
 {
   const Byte bytes[3] = {msg.mStatusByte, msg.mFirstData, msg.mSecondData};
-  return MIDIPacketListAdd(list, size, packet, StampOf(msg.mFrameOffset), 3, bytes);
+  sender.Add(StampOf(msg.mFrameOffset), 3, bytes);
 }
 }  // namespace
 
@@ -85,96 +153,68 @@ void IPlugAU::ChangeLatency(int samples)
 
 bool IPlugAU::EmitMidiMsg(const IMidiMsg& msg)
 {
-  if (!mMidiOutCallback.midiOutputCallback)
-    return false;
-  return tInRender ? SendMidiNow(msg) : mMidiOutQueue.TryPush(msg);
+  if (InOwnRender())
+    return SendMidiNow(msg);
+  return mHasMidiOutCallback.load(std::memory_order_relaxed) && mMidiOutQueue.TryPush(msg);
 }
 
 bool IPlugAU::SendMidiNow(const IMidiMsg& msg)
 {
-  alignas(8) Byte storage[kPacketListHeader + kPacketHeader + 8];
-  auto* list = reinterpret_cast<MIDIPacketList*>(storage);
-  if (!AddShortMessage(list, sizeof(storage), MIDIPacketListInit(list), msg))
+  const AUMIDIOutputCallbackStruct out = mMidiOutCallback.Read();
+  if (!out.midiOutputCallback)
     return false;
-  return mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0,
-                                             list) == noErr;
+  // One message fits a list on the stack.
+  alignas(8) Byte storage[kMIDIPacketListHeaderSize + kMIDIPacketHeaderSize + 8];
+  PacketSender sender(storage, sizeof(storage), out, &mLastRenderTimeStamp);
+  AddShortMessage(sender, msg);
+  return sender.Finish();
 }
 
 void IPlugAU::SendQueuedMidiOutput()
 {
-  if (!mMidiOutCallback.midiOutputCallback || mMidiOutQueue.Count() == 0)
+  if (mMidiOutQueue.Count() == 0)
     return;
-  // One packet list on the stack for everything waiting: the echo costs no allocation.
-  alignas(8) Byte storage[kPacketListHeader + kMidiOutCapacity * (kPacketHeader + 3)];
-  auto* list = reinterpret_cast<MIDIPacketList*>(storage);
-  MIDIPacket* packet = MIDIPacketListInit(list);
+  const AUMIDIOutputCallbackStruct out = mMidiOutCallback.Read();
+  if (!out.midiOutputCallback)
+    return;  // they wait for a callback
+  PacketSender sender(mPacketStorage, sizeof(mPacketStorage), out, &mLastRenderTimeStamp);
   IMidiMsg msg;
-  while (packet && mMidiOutQueue.TryPop(msg))
-    packet = AddShortMessage(list, sizeof(storage), packet, msg);
-  if (list->numPackets > 0)
-    mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0, list);
+  while (mMidiOutQueue.TryPop(msg))
+  {
+    sender.Reserve(kMIDIPacketHeaderSize + 3);
+    AddShortMessage(sender, msg);
+  }
+  sender.Finish();
 }
 
 bool IPlugAU::EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs)
 {
-  if (!mMidiOutCallback.midiOutputCallback)
+  const AUMIDIOutputCallbackStruct out = mMidiOutCallback.Read();
+  if (!out.midiOutputCallback)
     return false;
-  const int count = msgs.GetSize();
-  const size_t size = kPacketListHeader + static_cast<size_t>(count) * (kPacketHeader + 3);
-  auto* list = static_cast<MIDIPacketList*>(std::calloc(1, size));
-  if (!list)
-    return false;
-  MIDIPacket* packet = MIDIPacketListInit(list);
-  bool complete = true;
-  for (int i = 0; i < count && complete; i++)
+  PacketSender sender(mPacketStorage, sizeof(mPacketStorage), out, &mLastRenderTimeStamp);
+  for (int i = 0; i < msgs.GetSize(); i++)
   {
     const IMidiMsg& msg = msgs.Get()[i];
     const MIDITimeStamp when = StampOf(msg.mFrameOffset);
+    sender.Reserve(kShortMessageByBytes);
     for (Byte b : {msg.mStatusByte, msg.mFirstData, msg.mSecondData})
-    {
-      packet = MIDIPacketListAdd(list, size, packet, when, 1, &b);
-      if (!packet)
-      {
-        complete = false;
-        break;
-      }
-    }
+      sender.Add(when, 1, &b);
   }
-  const bool sent = mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData,
-                                                        &mLastRenderTimeStamp, 0, list) == noErr;
-  std::free(list);
-  return sent && complete;
+  return sender.Finish();
 }
 
 bool IPlugAU::EmitSysexMsg(const IMidiSysex& sysex)
 {
-  if (!mMidiOutCallback.midiOutputCallback || !sysex.mBytes || sysex.mByteCount <= 0)
+  const AUMIDIOutputCallbackStruct out = mMidiOutCallback.Read();
+  if (!out.midiOutputCallback || !sysex.mBytes || sysex.mByteCount <= 0)
     return false;
-  const size_t bytes = static_cast<size_t>(sysex.mByteCount);
-  const size_t chunks = (bytes + kSysexChunk - 1) / kSysexChunk;
-  const size_t size = kPacketListHeader + chunks * kPacketHeader + bytes;
-  auto* list = static_cast<MIDIPacketList*>(std::calloc(1, size));
-  if (!list)
-    return false;
-  MIDIPacket* packet = MIDIPacketListInit(list);
+  PacketSender sender(mPacketStorage, sizeof(mPacketStorage), out, &mLastRenderTimeStamp);
   const MIDITimeStamp when = StampOf(sysex.mFrameOffset);
-  bool complete = true;
+  const size_t bytes = static_cast<size_t>(sysex.mByteCount);
   for (size_t pos = 0; pos < bytes; pos += kSysexChunk)
-  {
-    const size_t len = std::min<size_t>(kSysexChunk, bytes - pos);
-    packet = MIDIPacketListAdd(list, size, packet, when, len, sysex.mBytes + pos);
-    if (!packet)
-    {
-      complete = false;
-      break;
-    }
-  }
-  bool sent = false;
-  if (complete)
-    sent = mMidiOutCallback.midiOutputCallback(mMidiOutCallback.userData, &mLastRenderTimeStamp, 0,
-                                               list) == noErr;
-  std::free(list);
-  return sent;
+    sender.Add(when, std::min<size_t>(kSysexChunk, bytes - pos), sysex.mBytes + pos);
+  return sender.Finish();
 }
 
 }  // namespace iplug

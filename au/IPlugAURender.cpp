@@ -19,6 +19,14 @@ bool BufferFits(const AudioBuffer& buffer, UInt32 frames)
     return false;
   return !buffer.mData || buffer.mDataByteSize >= frames * sizeof(float);
 }
+
+// What the host's transport functions may return before it is taken: a value outside its range
+// (not a number, infinite, negative, or an integer that would not fit) is treated as unsaid.
+constexpr double kMaxMeterPart = 1024.0;  // far beyond any time signature
+
+bool IsPosition(double v) { return std::isfinite(v) && v >= 0.0; }
+bool IsTempo(double v) { return std::isfinite(v) && v > 0.0; }
+bool IsMeterPart(double v) { return v >= 1.0 && v <= kMaxMeterPart; }  // false for not-a-number
 }  // namespace
 
 // ---- Render ------------------------------------------------------------------------------------------
@@ -142,10 +150,11 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
 
   struct InRender  // renders nest when an upstream unit is pulled on this thread
   {
-    const bool mOuter = tInRender;
-    InRender() { tInRender = true; }
-    ~InRender() { tInRender = mOuter; }
-  } inRender;
+    const IPlugAU* const mOuter = tRenderingUnit;
+    explicit InRender(const IPlugAU* unit) { tRenderingUnit = unit; }
+    ~InRender() { tRenderingUnit = mOuter; }
+  } inRender(this);
+  mRenderBypassed = mIsBypassed.load();
 
   mRenderNotifiers.Walk(
       [&](IAURenderNotifier& n)
@@ -155,7 +164,7 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
       });
 
   SendQueuedMidiOutput();
-  if (!mIsBypassed)
+  if (!mRenderBypassed)
     ReleaseKeysHeldBack();
   IMidiMsg hostMsg;
   while (mMidiFromHostQueue.TryPop(hostMsg))
@@ -181,7 +190,7 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
     const int busesAfter = mOutputBuses.GetSize() - static_cast<int>(outputBus) - 1;
     if (busesAfter > 0)
       MarkChannelsConnected(kOutput, 2 * (static_cast<int>(outputBus) + 1), 2 * busesAfter, false);
-    if (mIsBypassed)
+    if (mRenderBypassed)
       BypassToHostBuffers(static_cast<int>(frames));
     else
     {
@@ -210,18 +219,20 @@ OSStatus IPlugAU::DoRender(AudioUnitRenderActionFlags* flags, const AudioTimeSta
 void IPlugAU::ReadHostTransport()
 {
   IHostTransport& t = mTransport;
-  void* user = mHostCallbacks.hostUserData;
+  // One whole record for the block: each function goes with its own user data.
+  const HostCallbackInfo host = mHostCallbacks.Read();
+  void* user = host.hostUserData;
 
   t.mBeatsPerMinute = 120.0;
   t.mBeatPosition = -1.0;
-  if (mHostCallbacks.beatAndTempoProc)
+  if (host.beatAndTempoProc)
   {
     Float64 beat = 0.0, tempo = 0.0;
-    if (mHostCallbacks.beatAndTempoProc(user, &beat, &tempo) == noErr)
+    if (host.beatAndTempoProc(user, &beat, &tempo) == noErr)
     {
-      if (tempo > 0.0)
+      if (IsTempo(tempo))
         t.mBeatsPerMinute = tempo;
-      if (beat >= 0.0)
+      if (IsPosition(beat))
         t.mBeatPosition = beat;
     }
   }
@@ -231,19 +242,19 @@ void IPlugAU::ReadHostTransport()
   t.mLoopEndBeat = -1.0;
   t.mIsPlaying = false;
   t.mIsLooping = false;
-  if (mHostCallbacks.transportStateProc)
+  if (host.transportStateProc)
   {
     Boolean playing = false, changed = false, cycling = false;
     Float64 sample = 0.0, cycleStart = 0.0, cycleEnd = 0.0;
-    if (mHostCallbacks.transportStateProc(user, &playing, &changed, &sample, &cycling, &cycleStart,
-                                          &cycleEnd) == noErr)
+    if (host.transportStateProc(user, &playing, &changed, &sample, &cycling, &cycleStart,
+                                &cycleEnd) == noErr)
     {
       // Position 0 is the start of the timeline, not "unknown".
-      if (sample >= 0.0)
+      if (IsPosition(sample))
         t.mSamplePosition = sample;
-      if (cycleStart >= 0.0)
+      if (IsPosition(cycleStart))
         t.mLoopStartBeat = cycleStart;
-      if (cycleEnd >= 0.0)
+      if (IsPosition(cycleEnd))
         t.mLoopEndBeat = cycleEnd;
       t.mIsPlaying = playing != 0;
       t.mIsLooping = cycling != 0;
@@ -253,19 +264,19 @@ void IPlugAU::ReadHostTransport()
   t.mMeterNumerator = 4;
   t.mMeterDenominator = 4;
   t.mBarStartBeat = -1.0;
-  if (mHostCallbacks.musicalTimeLocationProc)
+  if (host.musicalTimeLocationProc)
   {
     UInt32 toNextBeat = 0, denominator = 0;
     Float32 numerator = 0.0f;
     Float64 downBeat = 0.0;
-    if (mHostCallbacks.musicalTimeLocationProc(user, &toNextBeat, &numerator, &denominator,
-                                               &downBeat) == noErr)
+    if (host.musicalTimeLocationProc(user, &toNextBeat, &numerator, &denominator, &downBeat) ==
+        noErr)
     {
-      if (numerator >= 1.0f && std::isfinite(numerator))
-        t.mMeterNumerator = static_cast<int>(numerator);
-      if (denominator > 0)
-        t.mMeterDenominator = static_cast<int>(denominator);
-      if (downBeat >= 0.0)
+      if (IsMeterPart(numerator))
+        t.mMeterNumerator = static_cast<int32_t>(numerator);
+      if (IsMeterPart(denominator))
+        t.mMeterDenominator = static_cast<int32_t>(denominator);
+      if (IsPosition(downBeat))
         t.mBarStartBeat = downBeat;
     }
   }
@@ -343,7 +354,7 @@ OSStatus IPlugAU::DoMIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 
 
   // The plug-in takes MIDI on the render thread only, so its note list has one producer; a
   // message for the next block waits here, which starts it at the same sample.
-  if (tInRender)
+  if (InOwnRender())
     DeliverHostMidi(msg);
   else if (!mMidiFromHostQueue.TryPush(msg))
     return kAudioUnitErr_CannotDoInCurrentContext;
@@ -356,7 +367,7 @@ void IPlugAU::DeliverHostMidi(const IMidiMsg& msg)
   const uint8_t kind = msg.mStatusByte & 0xF0;
   const bool isNoteOn = kind == 0x90 && msg.mSecondData > 0;
   const bool isNoteOff = kind == 0x80 || (kind == 0x90 && msg.mSecondData == 0);
-  if (mIsBypassed && (isNoteOn || isNoteOff))
+  if (mRenderBypassed && (isNoteOn || isNoteOff))
   {
     // A note started now would wait in the processor's queue and sound late; a release is
     // remembered and sent once rendering resumes.

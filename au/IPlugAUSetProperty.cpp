@@ -186,8 +186,9 @@ OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
       UInt32 bypass = 0;
       if ((status = ReadValue(data, size, bypass)) != noErr)
         return status;
-      mIsBypassed = bypass != 0;
-      OnActiveChanged(!mIsBypassed);
+      const bool bypassed = bypass != 0;
+      mIsBypassed.store(bypassed);
+      OnActiveChanged(!bypassed);
       OnAudioReset();
       break;
     }
@@ -225,7 +226,7 @@ OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
       HostCallbackInfo callbacks;
       if ((status = ReadValue(data, size, callbacks)) != noErr)
         return status;
-      mHostCallbacks = callbacks;
+      mHostCallbacks.Publish(callbacks);
       break;
     }
     case kAudioUnitProperty_CurrentPreset:
@@ -269,7 +270,8 @@ OSStatus IPlugAU::DoSetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
       AUMIDIOutputCallbackStruct callback;
       if ((status = ReadValue(data, size, callback)) != noErr)
         return status;
-      mMidiOutCallback = callback;
+      mMidiOutCallback.Publish(callback);
+      mHasMidiOutCallback.store(callback.midiOutputCallback != nullptr);
       break;
     }
     default:

@@ -97,7 +97,7 @@ void CFRelease(CFTypeRef object)
     compat::Fail("CFRelease");
   auto* target = const_cast<CFObject*>(compat::ObjectOf(object));
   if (target->Release())
-    delete target;
+    target->Free();
 }
 
 CFIndex CFGetRetainCount(CFTypeRef object)

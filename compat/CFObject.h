@@ -47,6 +47,9 @@ public:
 
   void Retain();
   bool Release();  // true when this dropped the last reference
+  // Frees the object once its last reference is gone. Cocoa model objects run their dealloc
+  // first, so CFRelease and release agree.
+  virtual void Free() { delete this; }
   CFIndex RetainCount() const { return mRetainCount.load(std::memory_order_relaxed); }
 
 private:

@@ -40,6 +40,8 @@ CFAbsoluteTime WallClock(void*)
 
 std::atomic<CFCompatClock> gClock{WallClock};
 std::atomic<void*> gClockContext{nullptr};
+std::atomic<CFCompatRunLoopWakeUp> gWakeUp{nullptr};
+std::atomic<void*> gWakeUpContext{nullptr};
 
 }  // namespace
 
@@ -161,12 +163,22 @@ void CFRunLoopAddTimer(CFRunLoopRef runLoop, CFRunLoopTimerRef timer, CFStringRe
   CFRunLoopTimerImpl* t = TimerOf(timer);
   if (!loop || !t)
     return;
-  std::lock_guard lock(loop->mMutex);
-  if (!t->mValid || t->mAdded)
-    return;
-  t->Retain();
-  t->mAdded = true;
-  loop->mTimers.push_back(t);
+  {
+    std::lock_guard lock(loop->mMutex);
+    if (!t->mValid || t->mAdded)
+      return;
+    t->Retain();
+    t->mAdded = true;
+    loop->mTimers.push_back(t);
+  }
+  if (const CFCompatRunLoopWakeUp wakeUp = gWakeUp.load())
+    wakeUp(gWakeUpContext.load());
+}
+
+void CFCompatSetRunLoopWakeUp(CFCompatRunLoopWakeUp wakeUp, void* context)
+{
+  gWakeUpContext.store(context);
+  gWakeUp.store(wakeUp);
 }
 
 void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer)

@@ -79,6 +79,11 @@ CFIndex CFCompatRunLoopTimerCount(CFRunLoopRef runLoop);
 typedef CFAbsoluteTime (*CFCompatClock)(void* context);
 void CFCompatSetClock(CFCompatClock clock, void* context);
 
+// [main-thread] Sets the function told, on whatever thread adds it, that a timer was added to a
+// run loop: whoever sleeps until CFCompatRunLoopNextFireDate wakes to look again. NULL: none.
+typedef void (*CFCompatRunLoopWakeUp)(void* context);
+void CFCompatSetRunLoopWakeUp(CFCompatRunLoopWakeUp wakeUp, void* context);
+
 // [any-thread] The steady clock of frame times and animations, in milliseconds from an arbitrary
 // start: the monotonic system clock, or the injected clock while one is installed, so a test or a
 // scripted editor that steps the run loop's time steps animations by the same amount.

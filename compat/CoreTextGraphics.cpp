@@ -40,6 +40,21 @@ CFTypeID GraphicsFontTypeID()
 
 namespace
 {
+// The CoreGraphics retain and release calls take NULL, unlike CFRetain and CFRelease.
+template <class Ref>
+Ref RetainIfAny(Ref ref)
+{
+  if (ref)
+    CFRetain(ref);
+  return ref;
+}
+
+void ReleaseIfAny(CFTypeRef ref)
+{
+  if (ref)
+    CFRelease(ref);
+}
+
 CGDataProviderImpl* ProviderOf(CGDataProviderRef provider)
 {
   return compat::As<CGDataProviderImpl>(provider, compat::DataProviderTypeID());
@@ -131,18 +146,9 @@ CFDataRef CGDataProviderCopyData(CGDataProviderRef provider)
   return CFDataCreate(nullptr, static_cast<const UInt8*>(p->mData), CFIndex(p->mSize));
 }
 
-CGDataProviderRef CGDataProviderRetain(CGDataProviderRef provider)
-{
-  if (provider)
-    CFRetain(provider);
-  return provider;
-}
+CGDataProviderRef CGDataProviderRetain(CGDataProviderRef provider) { return RetainIfAny(provider); }
 
-void CGDataProviderRelease(CGDataProviderRef provider)
-{
-  if (provider)
-    CFRelease(provider);
-}
+void CGDataProviderRelease(CGDataProviderRef provider) { ReleaseIfAny(provider); }
 
 CFTypeID CGFontGetTypeID(void) { return compat::GraphicsFontTypeID(); }
 
@@ -178,15 +184,6 @@ CGFontRef CGFontCreateWithDataProvider(CGDataProviderRef provider)
   return font;
 }
 
-CGFontRef CGFontRetain(CGFontRef font)
-{
-  if (font)
-    CFRetain(font);
-  return font;
-}
+CGFontRef CGFontRetain(CGFontRef font) { return RetainIfAny(font); }
 
-void CGFontRelease(CGFontRef font)
-{
-  if (font)
-    CFRelease(font);
-}
+void CGFontRelease(CGFontRef font) { ReleaseIfAny(font); }

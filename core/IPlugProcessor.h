@@ -5,6 +5,7 @@
 // the host's buffers, then asks for a render or a pass-through; the processor converts between
 // the host's 32-bit floats and the 64-bit doubles RenderBlock works on.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -120,7 +121,7 @@ public:
   double mSampleRateHz = 48000.0;
   int mMaxBlockFrames = 0;  // frames every scratch buffer holds
   int mTailSamples = 0;
-  bool mIsBypassed = false;
+  std::atomic<bool> mIsBypassed{false};  // set by the host's thread, read by the render thread
   bool mIsOffline = false;
   WDL_PointerList<IIOLayout> mIOLayouts;  // owned, text order
   WDL_TypedBuf<double*>

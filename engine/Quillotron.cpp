@@ -95,19 +95,34 @@ void Quillotron::SendMeterPackets()
 void Quillotron::FeedScope()
 {
   // A full frame goes out only when the next point arrives: a block supplies exactly one frame,
-  // so each block sends the frame that the block before it filled.
+  // so each block sends the frame that the block before it filled. The sums and the fill count
+  // live in locals while the points go in: the compiler cannot tell the frame's floats apart
+  // from the member sums and would otherwise store and reload them at every point.
+  float sumLeft = mScopeSumLeft;
+  float sumRight = mScopeSumRight;
+  int fill = mScopeFill;
   for (int j = 0; j < kPreviewPoints; j++)
   {
-    if (mScopeFill == kPreviewPoints)
+    if (fill == kPreviewPoints)
+    {
+      mScopeSumLeft = sumLeft;
+      mScopeSumRight = sumRight;
       SendScopeFrameIfAudible();
+      sumLeft = mScopeSumLeft;
+      sumRight = mScopeSumRight;
+      fill = mScopeFill;
+    }
     const float left = static_cast<float>(mPreviewLeft[j]);
     const float right = static_cast<float>(mPreviewRight[j]);
-    mScopeFrame.mSamples[0][mScopeFill] = left;
-    mScopeFrame.mSamples[1][mScopeFill] = right;
-    mScopeSumLeft += std::fabs(left);
-    mScopeSumRight += std::fabs(right);
-    mScopeFill++;
+    mScopeFrame.mSamples[0][fill] = left;
+    mScopeFrame.mSamples[1][fill] = right;
+    sumLeft += std::fabs(left);
+    sumRight += std::fabs(right);
+    fill++;
   }
+  mScopeSumLeft = sumLeft;
+  mScopeSumRight = sumRight;
+  mScopeFill = fill;
 }
 
 void Quillotron::SendScopeFrameIfAudible()

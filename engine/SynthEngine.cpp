@@ -1,8 +1,11 @@
 // Creating and destroying the engine.
 #include "SynthEngine.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "PlateReverb.h"
 #include "SynthNoiseTable.h"
@@ -15,6 +18,29 @@ namespace
 {
 // Row offsets before a lane's first half-cycle boundary sets them.
 constexpr int32_t kInitialRowOffset = 1 << 21;
+
+// The fastest path the processor runs, unless QUILLOTRON_RENDER_PATH names another one it runs
+// ("plain", "avx2" or "avx512"), so that each path can be measured through a host.
+ERenderPath ChooseRenderPath()
+{
+  constexpr std::pair<const char*, ERenderPath> kNames[] = {{"plain", ERenderPath::kScalar},
+                                                            {"avx2", ERenderPath::kAvx2},
+                                                            {"avx512", ERenderPath::kAvx512}};
+  if (const char* asked = std::getenv("QUILLOTRON_RENDER_PATH"))
+  {
+    for (const auto& [name, path] : kNames)
+    {
+      if (std::strcmp(asked, name) == 0 && RenderPathSupported(path))
+        return path;
+    }
+  }
+  for (ERenderPath path : {ERenderPath::kAvx512, ERenderPath::kAvx2})
+  {
+    if (RenderPathSupported(path))
+      return path;
+  }
+  return ERenderPath::kScalar;
+}
 
 // NextNoise steps the index without a bound check: its wrap must be the table's length.
 static_assert(std::numeric_limits<decltype(SynthEngine::mNoiseIndex)>::max() + 1 ==
@@ -54,7 +80,7 @@ std::unique_ptr<SynthEngine> SynthEngine::Create()
   InitEnvelopeBank(e->mEnvelopes, e->mTables.mEnvelopeCurves);
   for (int l = 0; l < kNumLanes; ++l)
     e->mLanes.mSaturationRow[l] = e->mLanes.mShapingRow[l] = kInitialRowOffset;
-  SetRenderPath(e.get(), CpuSupportsAvx2() ? ERenderPath::kAvx2 : ERenderPath::kScalar);
+  SetRenderPath(e.get(), ChooseRenderPath());
 
   // Every setting from the parameter table's defaults, so an engine renders sensibly before
   // (or without) the host sending any value.
@@ -63,12 +89,37 @@ std::unique_ptr<SynthEngine> SynthEngine::Create()
   return e;
 }
 
+bool RenderPathSupported(ERenderPath path)
+{
+  switch (path)
+  {
+    case ERenderPath::kScalar:
+      return true;
+    case ERenderPath::kAvx2:
+      return CpuSupportsAvx2();
+    case ERenderPath::kAvx512:  // asked here, outside the file built for it
+      return CpuSupportsAvx2() && __builtin_cpu_supports("avx512f") &&
+             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+  }
+  return false;
+}
+
 bool SynthEngine::SetRenderPath(SynthEngine* e, ERenderPath path)
 {
-  if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
+  if (!RenderPathSupported(path))
     return false;
-  e->mPasses = path == ERenderPath::kAvx2 ? RenderPasses{RunPassesAvx2, ComputePreviewShapeAvx2}
-                                          : RenderPasses{RunPassesScalar, ComputePreviewShape};
+  switch (path)
+  {
+    case ERenderPath::kScalar:
+      e->mPasses = {RunPassesScalar, ComputePreviewShape};
+      break;
+    case ERenderPath::kAvx2:
+      e->mPasses = {RunPassesAvx2, ComputePreviewShapeAvx2};
+      break;
+    case ERenderPath::kAvx512:  // the preview gains nothing from the wider build
+      e->mPasses = {RunPassesAvx512, ComputePreviewShapeAvx2};
+      break;
+  }
   return true;
 }
 

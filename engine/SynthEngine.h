@@ -79,12 +79,16 @@ struct SynthTableView
   const float* mNoise = nullptr;           // kNoiseTableLength values in [0, 1)
 };
 
-// Which build of the render passes runs: plain x86-64 or AVX2.
+// Which build of the render passes runs: plain x86-64, AVX2 or AVX-512. All give the same bits.
 enum class ERenderPath
 {
   kScalar,
-  kAvx2
+  kAvx2,
+  kAvx512
 };
+
+// [any-thread] Whether this processor can run the path.
+bool RenderPathSupported(ERenderPath path);
 
 // Settings read once per segment by the render passes.
 struct SegmentSettings

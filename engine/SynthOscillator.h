@@ -1,7 +1,7 @@
 #pragma once
-// The oscillator pass: eight lanes, sixteen sub-steps per output sample. Its AVX2 build is part
-// of the fused run in SynthPassesAvx2.cpp, with the same arithmetic (the engine is compiled
-// without floating-point contraction, so both give the same bits).
+// The oscillator pass: eight lanes, sixteen sub-steps per output sample. Its vector builds are
+// part of the fused run in SynthPassesFused.inc, with the same arithmetic (the engine is compiled
+// without floating-point contraction, so every build gives the same bits).
 #include "SynthEngine.h"
 
 // [audio-thread] Runs `frames` samples from the engine's sample counter, appending four

@@ -10,6 +10,8 @@
 void RunPassesScalar(SynthEngine& e, const SegmentSettings& s, int frames, double* left,
                      double* right);
 
-// The three passes fused into one loop, built for AVX2: the same bits.
+// The three passes fused into one loop, built for AVX2 and for AVX-512: the same bits.
 void RunPassesAvx2(SynthEngine& e, const SegmentSettings& s, int frames, double* left,
                    double* right);
+void RunPassesAvx512(SynthEngine& e, const SegmentSettings& s, int frames, double* left,
+                     double* right);

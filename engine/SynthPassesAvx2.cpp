@@ -1,15 +1,7 @@
-// The AVX2 build of a run: the oscillator, filter and output passes fused into one loop. The
-// filter and output stages of each sample run while the oscillator works on the next sample, so
-// their long dependency chains overlap with its table lookups. Per lane the arithmetic is that of
-// the scalar passes (SynthOscillatorScalar.cpp, SynthFilter.cpp), operation for operation, and
-// every deferred write applies at the same sample: all writes of a sample come from its own
-// sub-steps, which are complete before its filter steps begin.
+// The AVX2 build of a run (SynthPassesFused.inc).
 #include <immintrin.h>
 
-#include "SynthFilter.h"
-#include "SynthOscillator.h"
 #include "SynthPasses.h"
-#include "SynthVoices.h"
 
 bool CpuSupportsAvx2() { return __builtin_cpu_supports("avx2"); }
 
@@ -18,238 +10,26 @@ bool CpuSupportsAvx2() { return __builtin_cpu_supports("avx2"); }
 
 namespace
 {
-struct Lanes
-{
-  __m256 phase, slope, fmDepth, osc, cycles, increment, modPrev;
-  __m256i saturationRow, shapingRow;
-};
+__m256 Gather(const float* table, __m256i index) { return _mm256_i32gather_ps(table, index, 4); }
 
-Lanes Load(const LaneState& L)
+__m256i Gather(const int32_t* table, __m256i index)
 {
-  return {_mm256_load_ps(L.mPhase),
-          _mm256_load_ps(L.mSlope),
-          _mm256_load_ps(L.mFmDepth),
-          _mm256_load_ps(L.mOscState),
-          _mm256_load_ps(L.mCycles),
-          _mm256_load_ps(L.mIncrement),
-          _mm256_load_ps(L.mModPrev),
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(L.mSaturationRow)),
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(L.mShapingRow))};
+  return _mm256_i32gather_epi32(table, index, 4);
 }
 
-void Store(LaneState& L, const Lanes& v)
+int InsideLanes(__m256 phase)
 {
-  _mm256_store_ps(L.mPhase, v.phase);
-  _mm256_store_ps(L.mSlope, v.slope);
-  _mm256_store_ps(L.mFmDepth, v.fmDepth);
-  _mm256_store_ps(L.mOscState, v.osc);
-  _mm256_store_ps(L.mCycles, v.cycles);
-  _mm256_store_ps(L.mIncrement, v.increment);
-  _mm256_store_ps(L.mModPrev, v.modPrev);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(L.mSaturationRow), v.saturationRow);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(L.mShapingRow), v.shapingRow);
-}
-
-struct FilterStages
-{
-  __m256 s1, s2, s3, s4, k;
-};
-
-struct OutputStages
-{
-  __m256 follower, target, amp, out;
-};
-
-// A sample whose oscillator values are done, waiting for its filter and output stages.
-struct PendingSample
-{
-  __m256 x[4];         // the four oscillator values
-  __m256 filtered[2];  // the filter outputs after steps 1 and 3
-  int64_t time;
-};
-
-// Sets lanes of `v` from the list's writes up to sample time t, advancing `next` past them.
-__m256 ApplyWrites(__m256 v, const LaneWriteList& list, int& next, int64_t t)
-{
-  if (next >= list.mCount || list.mEntries[next].mSampleTime > t)
-    return v;
-  alignas(32) float lanes[kNumLanes];
-  _mm256_store_ps(lanes, v);
-  for (; next < list.mCount && list.mEntries[next].mSampleTime <= t; ++next)
-  {
-    const int32_t target = list.mEntries[next].mTarget;
-    if (target >= 0 && target < kNumLanes)
-      lanes[target] = list.mEntries[next].mValue;
-  }
-  return _mm256_load_ps(lanes);
-}
-
-void FilterStep(FilterStages& f, __m256 x, __m256 res)
-{
-  f.s1 = _mm256_add_ps(
-      f.s1, _mm256_mul_ps(
-                f.k, _mm256_sub_ps(_mm256_sub_ps(x, _mm256_mul_ps(res, _mm256_sub_ps(f.s4, f.s1))),
-                                   f.s1)));
-  f.s2 = _mm256_add_ps(f.s2, _mm256_mul_ps(f.k, _mm256_sub_ps(f.s1, f.s2)));
-  f.s3 = _mm256_add_ps(f.s3, _mm256_mul_ps(f.k, _mm256_sub_ps(f.s2, f.s3)));
-  f.s4 = _mm256_add_ps(f.s4, _mm256_mul_ps(f.k, _mm256_sub_ps(f.s3, f.s4)));
-}
-
-__m256 Abs(__m256 x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.f), x); }
-
-void OutputHalf(OutputStages& o, __m256 osc, __m256 filtered, __m256 knee, __m256 ceiling)
-{
-  o.follower = _mm256_add_ps(
-      o.follower, _mm256_mul_ps(_mm256_set1_ps(0.001f), _mm256_sub_ps(Abs(osc), o.follower)));
-  const __m256 headroom = _mm256_sub_ps(_mm256_set1_ps(1.f), o.follower);
-  const __m256 gain = _mm256_add_ps(_mm256_mul_ps(headroom, headroom), _mm256_set1_ps(0.875f));
-  const __m256 u = _mm256_mul_ps(gain, filtered);
-  const __m256 clipped = _mm256_div_ps(_mm256_mul_ps(u, ceiling), _mm256_add_ps(knee, Abs(u)));
-  o.amp =
-      _mm256_add_ps(o.amp, _mm256_mul_ps(_mm256_set1_ps(0.02f), _mm256_sub_ps(o.target, o.amp)));
-  o.out = _mm256_add_ps(o.out, _mm256_mul_ps(_mm256_set1_ps(0.55f),
-                                             _mm256_sub_ps(_mm256_mul_ps(o.amp, clipped), o.out)));
+  return _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(phase, _mm256_setzero_ps(), _CMP_GT_OQ),
+                                          _mm256_cmp_ps(phase, _mm256_set1_ps(1.f), _CMP_LT_OQ)));
 }
 }  // namespace
+
+#include "SynthPassesFused.inc"
 
 void RunPassesAvx2(SynthEngine& e, const SegmentSettings& s, int frames, double* left,
                    double* right)
 {
-  const float* wave = WaveRows(e, s.mWaveformSine);
-  const float* modSine = e.mTables.mModulatorSine;
-  const int* shaping = e.mTables.mShaping;
-  const __m256 zero = _mm256_setzero_ps();
-  const __m256 one = _mm256_set1_ps(1.f);
-  const __m256 modStep = _mm256_set1_ps(s.mModulatorStep);
-  const __m256 period = _mm256_set1_ps(65536.f);
-  const __m256 invPeriod = _mm256_set1_ps(1.f / 65536.f);
-  const __m256 positions = _mm256_set1_ps(4096.f);
-  const __m256 smoothing = _mm256_set1_ps(0.18f);
-  const __m256i modMask = _mm256_set1_epi32(0xffff);
-  const float fmPeriod = static_cast<float>(s.mFm.mPeriod);
-  const __m256 periodVector = _mm256_set1_ps(fmPeriod);
-  const __m256 res = _mm256_set1_ps(s.mResonance);
-  const float kneeValue = ClipperKnee(s.mDrive);
-  const __m256 knee = _mm256_set1_ps(kneeValue);
-  const __m256 ceiling = _mm256_set1_ps(1.f + kneeValue);
-
-  LaneState& L = e.mLanes;
-  OutputLaneState& stages = e.mOut;
-  Lanes v = Load(L);
-  __m256 modDelta = _mm256_load_ps(L.mModDelta);
-  FilterStages f = {_mm256_load_ps(stages.mStage1), _mm256_load_ps(stages.mStage2),
-                    _mm256_load_ps(stages.mStage3), _mm256_load_ps(stages.mStage4),
-                    _mm256_load_ps(stages.mFilterCoef)};
-  OutputStages o = {_mm256_load_ps(stages.mFollower), _mm256_load_ps(stages.mAmpTarget),
-                    _mm256_load_ps(stages.mAmp), _mm256_load_ps(stages.mOutState)};
-  int nextFilterWrite = 0;
-  int nextAmpWrite = 0;
-
-  PendingSample pending{};
-  bool hasPending = false;
-  const auto filterStep = [&](int step)
-  {
-    if (step == 0)
-      f.k = ApplyWrites(f.k, e.mFilterWrites, nextFilterWrite, pending.time);
-    FilterStep(f, pending.x[step], res);
-    if (step % 2)
-      pending.filtered[step / 2] = f.s4;
-  };
-  const auto finishPending = [&](double* l, double* r)
-  {
-    o.target = ApplyWrites(o.target, e.mAmpWrites, nextAmpWrite, pending.time);
-    OutputHalf(o, pending.x[0], pending.filtered[0], knee, ceiling);
-    OutputHalf(o, pending.x[2], pending.filtered[1], knee, ceiling);
-    alignas(32) float out[kNumLanes];
-    _mm256_store_ps(out, o.out);
-    *l += static_cast<double>(out[0]) + out[2] + out[4] + out[6];
-    *r += static_cast<double>(out[1]) + out[3] + out[5] + out[7];
-  };
-
-  int64_t now = e.mSampleCounter.Load();
-  for (int i = 0; i < frames; ++i, ++now)
-  {
-    __m256 x[4];
-    for (int quarter = 0; quarter < 4; ++quarter)
-    {
-      for (int step = 0; step < kSubSteps / 4; ++step)
-      {
-        const __m256 x = _mm256_mul_ps(modStep, v.cycles);
-        const __m256 reduced =
-            _mm256_sub_ps(x, _mm256_mul_ps(period, _mm256_floor_ps(_mm256_mul_ps(x, invPeriod))));
-        const __m256i modIndex =
-            _mm256_and_si256(_mm256_cvtps_epi32(_mm256_max_ps(reduced, zero)), modMask);
-        modDelta = _mm256_sub_ps(_mm256_i32gather_ps(modSine, modIndex, 4), v.modPrev);
-
-        const __m256 inside = _mm256_and_ps(_mm256_cmp_ps(v.phase, zero, _CMP_GT_OQ),
-                                            _mm256_cmp_ps(v.phase, one, _CMP_LT_OQ));
-        if (_mm256_movemask_ps(inside) != 0xff)
-        {
-          const int boundary = ~_mm256_movemask_ps(inside) & 0xff;
-          Store(L, v);
-          _mm256_store_ps(L.mModDelta, modDelta);
-          for (int l = 0; l < kNumLanes; ++l)
-          {
-            if (boundary & (1 << l))
-              RefreshLaneAtBoundary(e, s, l, now);
-          }
-          v = Load(L);
-          modDelta = _mm256_load_ps(L.mModDelta);
-        }
-
-        const __m256 clamped = _mm256_min_ps(_mm256_max_ps(v.phase, zero), one);
-        const __m256i position =
-            _mm256_add_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(clamped, positions)), v.shapingRow);
-        const __m256i bent = _mm256_i32gather_epi32(shaping, position, 4);
-        const __m256 value = _mm256_i32gather_ps(wave, _mm256_add_epi32(bent, v.saturationRow), 4);
-        v.osc = _mm256_add_ps(v.osc, _mm256_mul_ps(smoothing, _mm256_sub_ps(value, v.osc)));
-        const __m256 velocity = _mm256_add_ps(_mm256_mul_ps(v.fmDepth, modDelta), v.increment);
-        v.phase = _mm256_add_ps(v.phase, _mm256_mul_ps(v.slope, velocity));
-        v.cycles = _mm256_add_ps(v.cycles, v.increment);
-        v.modPrev = _mm256_add_ps(v.modPrev, modDelta);
-      }
-      x[quarter] = v.osc;
-      if (hasPending)
-        filterStep(quarter);  // the previous sample's, in the shadow of this one's lookups
-    }
-    const int due = _mm256_movemask_ps(_mm256_cmp_ps(v.cycles, periodVector, _CMP_GE_OQ));
-    if (due)
-    {
-      alignas(32) float cycles[kNumLanes];
-      _mm256_store_ps(cycles, v.cycles);
-      for (int l = 0; l < kNumLanes; ++l)
-      {
-        if (due & (1 << l))
-          cycles[l] = ReduceCycles(cycles[l], fmPeriod);
-      }
-      v.cycles = _mm256_load_ps(cycles);
-    }
-    if (hasPending)
-      finishPending(left + i - 1, right + i - 1);
-    for (int q = 0; q < 4; ++q)
-      pending.x[q] = x[q];
-    pending.time = now;
-    hasPending = true;
-  }
-  if (hasPending)
-  {
-    for (int step = 0; step < 4; ++step)
-      filterStep(step);
-    finishPending(left + frames - 1, right + frames - 1);
-  }
-
-  Store(L, v);
-  _mm256_store_ps(L.mModDelta, modDelta);
-  _mm256_store_ps(stages.mStage1, f.s1);
-  _mm256_store_ps(stages.mStage2, f.s2);
-  _mm256_store_ps(stages.mStage3, f.s3);
-  _mm256_store_ps(stages.mStage4, f.s4);
-  _mm256_store_ps(stages.mFilterCoef, f.k);
-  _mm256_store_ps(stages.mFollower, o.follower);
-  _mm256_store_ps(stages.mAmpTarget, o.target);
-  _mm256_store_ps(stages.mAmp, o.amp);
-  _mm256_store_ps(stages.mOutState, o.out);
-  e.mSampleCounter.Store(now);
+  RunFusedPasses(e, s, frames, left, right);
 }
 
 #pragma GCC pop_options

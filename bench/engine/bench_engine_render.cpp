@@ -1,10 +1,11 @@
 // Rendering cost: four sustained voices at 48 kHz with the reverb on, in host blocks of 64, 512
-// and 4096 frames, on each oscillator path; the idle engine; the waveform preview the plug-in
-// computes after every block. The "audio_x" counter is seconds of audio per second of one core
-// (the target is at least 100, i.e. at most 10 ms per second of audio).
+// and 4096 frames, on each render path the processor runs; the idle engine; the waveform preview
+// the plug-in computes after every block. The "audio_x" counter is seconds of audio per second
+// of one core, i.e. times real time.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "SynthEngine.h"
@@ -18,12 +19,13 @@ namespace
 constexpr double kSampleRate = 48000.;
 constexpr int kSeconds = 10;
 
-std::unique_ptr<SynthEngine> MakeSoundingEngine(int voices, ERenderPath path)
+std::unique_ptr<SynthEngine> MakeSoundingEngine(int voices, std::optional<ERenderPath> path = {})
 {
   std::srand(1);
   auto e = SynthEngine::Create();
   SynthEngine::ApplySampleRate(e.get(), kSampleRate);
-  SynthEngine::SetRenderPath(e.get(), path);
+  if (path)
+    SynthEngine::SetRenderPath(e.get(), *path);
   SynthEngine::SetParam(e.get(), 8, 0.5);  // reverb on
   for (int v = 0; v < voices; ++v)
     SynthEngine::QueueMidi(e.get(), 0, 0x90, static_cast<uint8_t>(48 + 7 * v), 100);
@@ -48,19 +50,19 @@ void RenderSeconds(benchmark::State& state, SynthEngine* e, int block, bool prev
                                                  benchmark::Counter::kIsRate);
 }
 
-// Args: block frames, path (0 scalar, 1 AVX2).
+// Args: block frames, path (0 scalar, 1 AVX2, 2 AVX-512).
 void BM_FourVoices(benchmark::State& state)
 {
-  const auto path = state.range(1) ? ERenderPath::kAvx2 : ERenderPath::kScalar;
-  if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
+  const auto path = static_cast<ERenderPath>(state.range(1));
+  if (!RenderPathSupported(path))
   {
-    state.SkipWithError("no AVX2");
+    state.SkipWithError("the processor cannot run this path");
     return;
   }
   auto e = MakeSoundingEngine(4, path);
   RenderSeconds(state, e.get(), static_cast<int>(state.range(0)), false);
 }
-BENCHMARK(BM_FourVoices)->ArgsProduct({{64, 512, 4096}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourVoices)->ArgsProduct({{64, 512, 4096}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 void BM_Idle(benchmark::State& state)
 {
@@ -73,7 +75,7 @@ BENCHMARK(BM_Idle)->Unit(benchmark::kMillisecond);
 // SHAPING LFO changes the preview every block), 0 with a steady one.
 void BM_FourVoicesWithPreview64(benchmark::State& state)
 {
-  auto e = MakeSoundingEngine(4, CpuSupportsAvx2() ? ERenderPath::kAvx2 : ERenderPath::kScalar);
+  auto e = MakeSoundingEngine(4);  // on the path the engine chooses
   if (state.range(0))
   {
     SynthEngine::SetParam(e.get(), 37, 1.);  // SHAPING LFO amount

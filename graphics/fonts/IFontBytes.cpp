@@ -116,51 +116,54 @@ std::string Utf16BeToUtf8(const uint8_t* text, uint32_t byteLength)
   return out;
 }
 
-// Name ID `id` from the 'name' table: the first English Windows Unicode record with text, else the
-// first Macintosh Roman record (its bytes as they are, up to a NUL). Records and strings outside
-// the table are skipped.
-void ReadName(const Bytes& bytes, const TableRecord& name, uint16_t id, WDL_StringBuf& out)
+struct NameText
+{
+  const uint8_t* text = nullptr;  // null when no record was found
+  uint16_t length = 0;
+};
+
+// The first record of the 'name' table with these platform, encoding, language and name ID whose
+// text lies inside the table; records and texts outside it are skipped.
+NameText FindName(const Bytes& bytes, const TableRecord& name, uint16_t platform, uint16_t encoding,
+                  uint16_t language, uint16_t id)
 {
   const uint64_t end = uint64_t(name.offset) + name.length;
   const uint16_t count = bytes.U16(name.offset + 2);
   const uint64_t storage = uint64_t(name.offset) + bytes.U16(name.offset + 4);
-
-  // Calls take(platform record, text start, text length) for each record of that kind in order
-  // until it returns true.
-  auto scan = [&](uint16_t platform, uint16_t encoding, uint16_t language, auto take)
+  for (uint32_t r = 0; r < count; ++r)
   {
-    for (uint32_t r = 0; r < count; ++r)
-    {
-      const uint64_t record = uint64_t(name.offset) + 6 + 12 * uint64_t(r);
-      if (record + 12 > end)
-        return;
-      if (bytes.U16(record) != platform || bytes.U16(record + 2) != encoding ||
-          bytes.U16(record + 4) != language || bytes.U16(record + 6) != id)
-        continue;
-      const uint16_t length = bytes.U16(record + 8);
-      const uint64_t start = storage + bytes.U16(record + 10);
-      if (start + length > end)
-        continue;
-      if (take(bytes.data + start, length))
-        return;
-    }
-  };
+    const uint64_t record = uint64_t(name.offset) + 6 + 12 * uint64_t(r);
+    if (record + 12 > end)
+      break;
+    if (bytes.U16(record) != platform || bytes.U16(record + 2) != encoding ||
+        bytes.U16(record + 4) != language || bytes.U16(record + 6) != id)
+      continue;
+    const uint16_t length = bytes.U16(record + 8);
+    const uint64_t start = storage + bytes.U16(record + 10);
+    if (start + length <= end)
+      return {bytes.data + start, length};
+  }
+  return {};
+}
 
+// Name ID `id`: the English Windows Unicode record's text, else (none, or empty) the Macintosh
+// Roman record's bytes as they are, up to a NUL.
+void ReadName(const Bytes& bytes, const TableRecord& name, uint16_t id, WDL_StringBuf& out)
+{
   std::string text;
-  scan(kPlatformWindows, kEncodingUnicodeBmp, kLanguageEnglishUS,
-       [&](const uint8_t* s, uint16_t length)
-       {
-         text = Utf16BeToUtf8(s, length);
-         return true;
-       });
+  const NameText windows =
+      FindName(bytes, name, kPlatformWindows, kEncodingUnicodeBmp, kLanguageEnglishUS, id);
+  if (windows.text)
+    text = Utf16BeToUtf8(windows.text, windows.length);
   if (text.empty() || text[0] == '\0')
-    scan(kPlatformMac, kEncodingMacRoman, 0,
-         [&](const uint8_t* s, uint16_t length)
-         {
-           text.assign(reinterpret_cast<const char*>(s),
-                       strnlen(reinterpret_cast<const char*>(s), length));
-           return true;
-         });
+  {
+    const NameText mac = FindName(bytes, name, kPlatformMac, kEncodingMacRoman, 0, id);
+    if (mac.text)
+    {
+      const auto* chars = reinterpret_cast<const char*>(mac.text);
+      text.assign(chars, strnlen(chars, mac.length));
+    }
+  }
   out.Set(text.c_str());
 }
 
@@ -247,7 +250,7 @@ double IFontBytes::EmFactor() const
 int FaceIndexForStyle(const void* data, int size, const char* style)
 {
   IFontBytes face;
-  for (int i = 0; i >= 0; ++i)
+  for (int i = 0;; ++i)
   {
     face.ReadFace(static_cast<const uint8_t*>(data), size, i);
     if (!face.IsUsable())
@@ -255,7 +258,6 @@ int FaceIndexForStyle(const void* data, int size, const char* style)
     if (style && face.mStyle.GetLength() > 0 && std::strcmp(face.mStyle.Get(), style) == 0)
       return i;
   }
-  return -1;
 }
 
 }  // namespace iplug::igraphics

@@ -2,7 +2,8 @@
 // The platform font cache: for every registered font identifier, the font's Core Text descriptor
 // and its em factor, from which the native text field makes its font. One cache per process,
 // shared by the editors of all plug-in instances; each IGraphicsMac counts as a user while it
-// lives, and the last one empties it.
+// lives, and the last one empties it. The editors use it on the main thread; its mutex makes every
+// operation safe from any thread all the same.
 
 #include <mutex>
 #include <optional>
@@ -35,17 +36,17 @@ public:
   PlatformFontCache(const PlatformFontCache&) = delete;
   PlatformFontCache& operator=(const PlatformFontCache&) = delete;
 
-  // [main-thread] An IGraphicsMac comes and goes; the last to go empties the cache.
+  // [any-thread] An IGraphicsMac comes and goes; the last to go empties the cache.
   void AddUser();
   void RemoveUser();
-  int UserCount() const;  // [main-thread]
+  int UserCount() const;  // [any-thread]
 
-  // [main-thread] Records the font's descriptor and em factor under the identifier. An
+  // [any-thread] Records the font's descriptor and em factor under the identifier. An
   // identifier already recorded keeps its first record; a font whose bytes cannot be had or have
   // no usable face is not recorded (its em factor would be meaningless).
   void Remember(const char* fontID, const PlatformFont& font);
 
-  // [main-thread] The record of a font identifier, or nothing.
+  // [any-thread] The record of a font identifier, or nothing.
   std::optional<FontDescriptorRecord> Find(const char* fontID) const;
 
 private:

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "HostBuffers.h"
+#include "HostTransport.h"
 #include "HostedUnit.h"
 #include "Quillotron.h"
 #include "TestEffect.h"
@@ -240,19 +242,21 @@ TEST(IPlugAULifeCycle, InitializeIdentifiesTheHostFromTheMainBundle)
   TempFolder temp;
   struct Case
   {
+    const char* identifier;
     const char* version;
     int packed;
+    int kind;  // 0: a host the table does not know
   };
-  for (const Case c :
-       {Case{"12.7", (12 << 16) | (7 << 8)}, Case{"10", 10 << 16}, Case{"3.1.4", 0x030104}})
+  for (const Case c : {Case{"com.example.host", "12.7", (12 << 16) | (7 << 8), 0},
+                       Case{"com.example.host", "10", 10 << 16, 0},
+                       Case{"org.example.standalone", "3.1.4", 0x030104, 24}})
   {
-    const std::string name = std::string("Reaper") + c.version + ".app";
-    setenv("QUILLOTRON_MAIN_BUNDLE", temp.WriteBundle(name, "com.cockos.reaper", c.version).c_str(),
-           1);
+    const std::string name = std::string("Host") + c.version + ".app";
+    setenv("QUILLOTRON_MAIN_BUNDLE", temp.WriteBundle(name, c.identifier, c.version).c_str(), 1);
     OpenEffect plug;
     ASSERT_EQ(plug.DoInitialize(), noErr);
     EXPECT_EQ(plug.mHostRelease, c.packed) << c.version;
-    EXPECT_EQ(plug.mHostKind, 1) << c.version;
+    EXPECT_EQ(plug.mHostKind, c.kind) << c.identifier;
   }
   unsetenv("QUILLOTRON_MAIN_BUNDLE");
 }
@@ -390,11 +394,28 @@ TEST(IPlugAUMidiOutput, SysexGoesOutInChunksOfAtMost256Bytes)
     EXPECT_FALSE(plug.EmitSysexMsg(sysex)) << count;
   }
   EXPECT_EQ(out.calls, 2);  // nothing sent for those
+
+  // More than one packet list holds: the chunks go out in further lists, every byte in order.
+  bytes.resize(5000);
+  for (size_t i = 0; i < bytes.size(); i++)
+    bytes[i] = static_cast<uint8_t>(i % 127);
+  sysex.mBytes = bytes.data();
+  sysex.mByteCount = 5000;
+  out = MidiOut{};
+  ASSERT_TRUE(plug.EmitSysexMsg(sysex));
+  EXPECT_GT(out.calls, 1);
+  joined.clear();
+  for (const auto& p : out.packets)
+  {
+    EXPECT_LE(p.size(), 256u);
+    joined.insert(joined.end(), p.begin(), p.end());
+  }
+  EXPECT_EQ(joined, bytes);
 }
 
 // Short messages added byte by byte: those sharing a time stamp share a packet, as the packet
 // list's rule has it; an empty list is still one callback.
-TEST(IPlugAUMidiOutput, MessageListsGoOutInOneCallback)
+TEST(IPlugAUMidiOutput, MessageListsGoOutWhole)
 {
   OpenEffect plug;
   WDL_TypedBuf<IMidiMsg> msgs;
@@ -416,6 +437,52 @@ TEST(IPlugAUMidiOutput, MessageListsGoOutInOneCallback)
   EXPECT_EQ(out.calls, 2);
   EXPECT_EQ(out.packets,
             (std::vector<std::vector<Byte>>{{0x90, 60, 100, 0x80, 62, 0}, {0xB0, 1, 64}}));
+
+  // A list longer than one packet list holds goes out in several, no message split between two.
+  msgs.Resize(1000);
+  for (int i = 0; i < msgs.GetSize(); i++)
+    msgs.Get()[i] = {i, 0xB0, static_cast<uint8_t>(i / 128), static_cast<uint8_t>(i % 128)};
+  out = MidiOut{};
+  ASSERT_TRUE(plug.EmitMidiMsgs(msgs));
+  EXPECT_GT(out.calls, 1);
+  ASSERT_EQ(out.packets.size(), 1000u);
+  for (int i = 0; i < 1000; i++)
+    EXPECT_EQ(out.packets[i],
+              (std::vector<Byte>{0xB0, static_cast<Byte>(i / 128), static_cast<Byte>(i % 128)}));
+}
+
+// A host's render observer on one unit that sends MIDI to a second unit: the second unit is not
+// rendering on this thread, so the message waits for its own render (which may run on another
+// thread) and the echo goes out with that render's time stamp.
+TEST(IPlugAUMidiOutput, MidiSentFromAnotherUnitsRenderWaitsForTheUnitsOwn)
+{
+  Quillotron first(InstanceInfo{}), second(InstanceInfo{});
+  struct Echo
+  {
+    std::vector<double> sampleTimes;
+    static OSStatus Record(void* user, const AudioTimeStamp* ts, UInt32, const MIDIPacketList*)
+    {
+      static_cast<Echo*>(user)->sampleTimes.push_back(ts->mSampleTime);
+      return noErr;
+    }
+  } echo;
+  const AUMIDIOutputCallbackStruct callback = {&Echo::Record, &echo};
+  ASSERT_EQ(second.DoSetProperty(kAudioUnitProperty_MIDIOutputCallback, kAudioUnitScope_Global, 0,
+                                 &callback, sizeof(callback)),
+            noErr);
+  auto sendToSecond = [](void* refCon, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*,
+                         UInt32, UInt32, AudioBufferList*) -> OSStatus
+  {
+    if (*flags & kAudioUnitRenderAction_PreRender)
+      static_cast<Quillotron*>(refCon)->DoMIDIEvent(0x90, 60, 100, 0);
+    return noErr;
+  };
+  ASSERT_EQ(first.DoAddRenderNotify(sendToSecond, &second), noErr);
+
+  ASSERT_EQ(RenderOnce(first, 1000), noErr);
+  EXPECT_TRUE(echo.sampleTimes.empty());
+  ASSERT_EQ(RenderOnce(second, 5000), noErr);
+  EXPECT_EQ(echo.sampleTimes, std::vector<double>{5000});
 }
 
 // ---- bypass --------------------------------------------------------------------------------------
@@ -619,6 +686,116 @@ TEST(IPlugAUTransport, PositionZeroIsKnownAndFailedCallbacksAreIgnored)
   EXPECT_EQ(plug.Transport().mSamplePosition, -1.0);
   EXPECT_EQ(plug.Transport().mBeatsPerMinute, 120.0);
   EXPECT_FALSE(plug.Transport().mIsPlaying);
+}
+
+// Values a host's transport functions might return, sane until a case changes one.
+struct HostSays
+{
+  Float64 beat = 8.0, tempo = 100.0;
+  Float64 sample = 4800.0, cycleStart = 4.0, cycleEnd = 12.0;
+  Float32 numerator = 7.0f;
+  UInt32 denominator = 8;
+  Float64 downBeat = 4.0;
+
+  static OSStatus Beat(void* user, Float64* beat, Float64* tempo)
+  {
+    auto* self = static_cast<HostSays*>(user);
+    *beat = self->beat;
+    *tempo = self->tempo;
+    return noErr;
+  }
+  static OSStatus State(void* user, Boolean* playing, Boolean*, Float64* sample, Boolean* cycling,
+                        Float64* start, Float64* end)
+  {
+    auto* self = static_cast<HostSays*>(user);
+    *playing = true;
+    *sample = self->sample;
+    *cycling = true;
+    *start = self->cycleStart;
+    *end = self->cycleEnd;
+    return noErr;
+  }
+  static OSStatus Musical(void* user, UInt32*, Float32* numerator, UInt32* denominator,
+                          Float64* downBeat)
+  {
+    auto* self = static_cast<HostSays*>(user);
+    *numerator = self->numerator;
+    *denominator = self->denominator;
+    *downBeat = self->downBeat;
+    return noErr;
+  }
+};
+
+// Every value a transport function returns is checked before it is taken: one out of its range is
+// treated as unsaid (its default), never converted as it stands.
+TEST(IPlugAUTransport, ValuesOutOfRangeAreTreatedAsUnsaid)
+{
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case
+  {
+    const char* what;
+    void (*hostSays)(HostSays&);
+    double (*taken)(const IHostTransport&);
+    double expected;
+  };
+  auto tempo = [](const IHostTransport& t) { return t.mBeatsPerMinute; };
+  auto beat = [](const IHostTransport& t) { return t.mBeatPosition; };
+  auto sample = [](const IHostTransport& t) { return t.mSamplePosition; };
+  auto loopStart = [](const IHostTransport& t) { return t.mLoopStartBeat; };
+  auto loopEnd = [](const IHostTransport& t) { return t.mLoopEndBeat; };
+  auto numerator = [](const IHostTransport& t) { return static_cast<double>(t.mMeterNumerator); };
+  auto denominator = [](const IHostTransport& t)
+  { return static_cast<double>(t.mMeterDenominator); };
+  auto barStart = [](const IHostTransport& t) { return t.mBarStartBeat; };
+  const Case cases[] = {
+      {"sane values", [](HostSays&) {}, numerator, 7},
+      {"sane values", [](HostSays&) {}, denominator, 8},
+      {"sane values", [](HostSays&) {}, tempo, 100},
+      {"sane values", [](HostSays&) {}, barStart, 4},
+      {"numerator truncated", [](HostSays& h) { h.numerator = 5.9f; }, numerator, 5},
+      {"numerator 1e30", [](HostSays& h) { h.numerator = 1e30f; }, numerator, 4},
+      {"numerator -1e30", [](HostSays& h) { h.numerator = -1e30f; }, numerator, 4},
+      {"numerator inf", [](HostSays& h) { h.numerator = INFINITY; }, numerator, 4},
+      {"numerator nan", [](HostSays& h) { h.numerator = NAN; }, numerator, 4},
+      {"numerator 0.5", [](HostSays& h) { h.numerator = 0.5f; }, numerator, 4},
+      {"numerator 3e9", [](HostSays& h) { h.numerator = 3e9f; }, numerator, 4},
+      {"denominator 0", [](HostSays& h) { h.denominator = 0; }, denominator, 4},
+      {"denominator 2^31", [](HostSays& h) { h.denominator = 0x80000000u; }, denominator, 4},
+      {"denominator max", [](HostSays& h) { h.denominator = 0xFFFFFFFFu; }, denominator, 4},
+      {"tempo nan", [](HostSays& h) { h.tempo = nan; }, tempo, 120},
+      {"tempo inf", [](HostSays& h) { h.tempo = inf; }, tempo, 120},
+      {"tempo 0", [](HostSays& h) { h.tempo = 0; }, tempo, 120},
+      {"tempo negative", [](HostSays& h) { h.tempo = -90; }, tempo, 120},
+      {"beat nan", [](HostSays& h) { h.beat = nan; }, beat, -1},
+      {"beat inf", [](HostSays& h) { h.beat = inf; }, beat, -1},
+      {"beat negative", [](HostSays& h) { h.beat = -2; }, beat, -1},
+      {"sample inf", [](HostSays& h) { h.sample = inf; }, sample, -1},
+      {"sample nan", [](HostSays& h) { h.sample = nan; }, sample, -1},
+      {"cycle start nan", [](HostSays& h) { h.cycleStart = nan; }, loopStart, -1},
+      {"cycle end inf", [](HostSays& h) { h.cycleEnd = inf; }, loopEnd, -1},
+      {"cycle end negative", [](HostSays& h) { h.cycleEnd = -4; }, loopEnd, -1},
+      {"downbeat nan", [](HostSays& h) { h.downBeat = nan; }, barStart, -1},
+      {"downbeat -inf", [](HostSays& h) { h.downBeat = -inf; }, barStart, -1},
+  };
+
+  OpenEffect plug;
+  const AURenderCallbackStruct input = {&Silence, nullptr};
+  plug.DoSetProperty(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &input,
+                     sizeof(input));
+  double time = 0;
+  for (const Case& c : cases)
+  {
+    HostSays host;
+    c.hostSays(host);
+    const HostCallbackInfo callbacks = HostCallbacksOf(host);
+    ASSERT_EQ(plug.DoSetProperty(kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0,
+                                 &callbacks, sizeof(callbacks)),
+              noErr);
+    ASSERT_EQ(RenderOnce(plug, time), noErr);
+    time += kBlock;
+    EXPECT_EQ(c.taken(plug.Transport()), c.expected) << c.what;
+  }
 }
 
 }  // namespace

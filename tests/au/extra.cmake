@@ -21,3 +21,13 @@ if(TARGET quillotron-host AND Python3_Interpreter_FOUND)
       ${CMAKE_BINARY_DIR}/TestEffect.component/Contents/MacOS/TestEffect)
   set_tests_properties(host_cli_test PROPERTIES TIMEOUT 600)
 endif()
+
+# The render path's allocations, counted by a replaced allocator: an executable of its own, so the
+# replacement reaches no other test.
+if(TARGET au_tests)
+  quillotron_add_test(NAME au_alloc_tests
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/alloc/RenderAllocations_test.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/alloc/AllocationCounter.cpp
+    LIBS au quillotron_plugin test_effect ${CMAKE_DL_LIBS})
+  target_include_directories(au_alloc_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endif()

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HostCase{"My Standalone App", 24}, HostCase{"www browser", 35},
                     // the first text in table order wins, not the first in the name
                     HostCase{"live via reaper", 1}, HostCase{"Blue Cat's VST Host", 44},
-                    HostCase{"com.apple.logic10", 21}));
+                    HostCase{"com.example.logic10", 21}));
 
 TEST(HostId, NullNameIsUnknown) { EXPECT_EQ(iplug::LookUpHostId(nullptr), 0); }
 

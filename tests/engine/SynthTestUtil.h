@@ -89,3 +89,29 @@ inline double Peak(const std::vector<double>& x, size_t from = 0, size_t to = SI
     peak = std::max(peak, std::abs(x[i]));
   return peak;
 }
+
+// The render paths this processor runs, the plain one first.
+inline std::vector<ERenderPath> SupportedRenderPaths()
+{
+  std::vector<ERenderPath> paths;
+  for (ERenderPath path : {ERenderPath::kScalar, ERenderPath::kAvx2, ERenderPath::kAvx512})
+  {
+    if (RenderPathSupported(path))
+      paths.push_back(path);
+  }
+  return paths;
+}
+
+inline const char* RenderPathName(ERenderPath path)
+{
+  switch (path)
+  {
+    case ERenderPath::kScalar:
+      return "plain";
+    case ERenderPath::kAvx2:
+      return "AVX2";
+    case ERenderPath::kAvx512:
+      return "AVX-512";
+  }
+  return "?";
+}

@@ -112,8 +112,8 @@ TEST(SynthMeters, PacketCarriesTheGroupLevelsAndTheAmpEnvelope)
 
 TEST(SynthWavePreview, VectorAndScalarBuildsGiveTheSameBits)
 {
-  if (!CpuSupportsAvx2())
-    GTEST_SKIP() << "no AVX2 on this processor";
+  if (SupportedRenderPaths().size() < 2)
+    GTEST_SKIP() << "no vector path on this processor";
   struct Case
   {
     std::vector<std::pair<int, double>> params;
@@ -128,18 +128,19 @@ TEST(SynthWavePreview, VectorAndScalarBuildsGiveTheSameBits)
   };
   for (const Case& c : cases)
   {
-    StereoBuffer previews[2];
-    for (ERenderPath path : {ERenderPath::kScalar, ERenderPath::kAvx2})
+    std::vector<StereoBuffer> previews;
+    for (ERenderPath path : SupportedRenderPaths())
     {
       auto e = MakeEngine();
       SynthEngine::SetRenderPath(e.get(), path);
       SynthEngine::SetParam(e.get(), 23, 1.);
       for (auto [index, value] : c.params)
         SynthEngine::SetParam(e.get(), index, value);
-      previews[path == ERenderPath::kAvx2] = Preview(e.get(), c.points);
+      previews.push_back(Preview(e.get(), c.points));
+      EXPECT_EQ(previews.back().left, previews[0].left) << c.points << " " << RenderPathName(path);
+      EXPECT_EQ(previews.back().right, previews[0].right)
+          << c.points << " " << RenderPathName(path);
     }
-    EXPECT_EQ(previews[0].left, previews[1].left) << c.points;
-    EXPECT_EQ(previews[0].right, previews[1].right) << c.points;
   }
 }
 }  // namespace

@@ -1,5 +1,6 @@
 // The render call: pitch, voices, block structure, robustness.
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <cmath>
@@ -315,9 +316,13 @@ TEST(SynthRender, EventOffsetsOutsideTheBlockAreClampedInOrder)
 
 void ExpectSameBits(const StereoBuffer& a, const StereoBuffer& b)
 {
-  ASSERT_EQ(a.left.size(), b.left.size());
-  EXPECT_EQ(0, std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(double)));
-  EXPECT_EQ(0, std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(double)));
+  const auto same = [](const std::vector<double>& x, const std::vector<double>& y)
+  {
+    return x.size() == y.size() &&
+           (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0);
+  };
+  EXPECT_TRUE(same(a.left, b.left));
+  EXPECT_TRUE(same(a.right, b.right));
 }
 
 // Notes at fixed sample times, rendered in blocks of `block`; each event is queued in the block
@@ -358,14 +363,11 @@ TEST(SynthRender, OneCallMatchesManyCallsWithTheSameEventTimes)
   const int frames = 16000;
   // The script starts with a note, so no call finds the engine idle (see IdleSkipIsDecidedPerCall).
   const StereoBuffer whole = RenderScript(frames, frames);  // also past the 4096-frame buffers
-  for (ERenderPath path : {ERenderPath::kScalar, ERenderPath::kAvx2})
+  for (ERenderPath path : SupportedRenderPaths())
   {
-    if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
-      continue;
     for (int block : {1, 64, 512, 4096, 5000})
     {
-      SCOPED_TRACE(testing::Message()
-                   << "block " << block << (path == ERenderPath::kAvx2 ? " AVX2" : " scalar"));
+      SCOPED_TRACE(testing::Message() << "block " << block << " " << RenderPathName(path));
       ExpectSameBits(RenderScript(block, frames, path), whole);
     }
   }
@@ -426,92 +428,200 @@ void SetBusyPatch(SynthEngine* e)
     SynthEngine::SetParam(e, index, value);
 }
 
-StereoBuffer RenderBusy(ERenderPath path, int key, std::vector<std::pair<int, double>> extra = {})
+StereoBuffer RenderBusy(SynthEngine* e, int key)
 {
-  auto e = MakeEngine();
-  EXPECT_TRUE(SynthEngine::SetRenderPath(e.get(), path));
-  SetBusyPatch(e.get());
-  for (auto [index, value] : extra)
-    SynthEngine::SetParam(e.get(), index, value);
-  SynthEngine::QueueMidi(e.get(), 0, 0xB0, 1, 90);
+  SetBusyPatch(e);
+  SynthEngine::QueueMidi(e, 0, 0xB0, 1, 90);
   for (int k = 0; k < 4; ++k)
-    NoteOn(e.get(), key + 5 * k, 40 + 20 * k, 7 * k);
-  StereoBuffer out = Render(e.get(), 24000, 4096);
-  SynthEngine::QueueMidi(e.get(), 0, 0xE0, 3, 100);
-  NoteOff(e.get(), key, 17);
-  RenderInto(e.get(), out, 24000, 333);
+    NoteOn(e, key + 5 * k, 40 + 20 * k, 7 * k);
+  StereoBuffer out = Render(e, 24000, 4096);
+  SynthEngine::QueueMidi(e, 0, 0xE0, 3, 100);
+  NoteOff(e, key, 17);
+  RenderInto(e, out, 24000, 333);
   return out;
+}
+
+TEST(SynthOscillatorPaths, EngineTakesTheFastestPathUnlessTheEnvironmentNamesAnother)
+{
+  const ERenderPath fastest = SupportedRenderPaths().back();
+  const std::pair<const char*, ERenderPath> cases[] = {
+      {nullptr, fastest},
+      {"plain", ERenderPath::kScalar},
+      {"avx2", RenderPathSupported(ERenderPath::kAvx2) ? ERenderPath::kAvx2 : fastest},
+      {"avx512", RenderPathSupported(ERenderPath::kAvx512) ? ERenderPath::kAvx512 : fastest},
+      {"AVX2", fastest},  // names are exact
+      {"", fastest},
+  };
+  for (auto [name, expected] : cases)
+  {
+    SCOPED_TRACE(name ? name : "(unset)");
+    if (name)
+      setenv("QUILLOTRON_RENDER_PATH", name, 1);
+    else
+      unsetenv("QUILLOTRON_RENDER_PATH");
+    auto chosen = SynthEngine::Create();
+    auto reference = SynthEngine::Create();
+    SynthEngine::SetRenderPath(reference.get(), expected);
+    EXPECT_EQ(chosen->mPasses.mRun, reference->mPasses.mRun);
+  }
+  unsetenv("QUILLOTRON_RENDER_PATH");
+}
+
+// Every vector path against the plain one, bit for bit; the lane state too, which holds what the
+// output does not show yet.
+void ExpectSamePaths(const std::function<StereoBuffer(SynthEngine*)>& run)
+{
+  std::unique_ptr<SynthEngine> plain;
+  StereoBuffer expected;
+  for (ERenderPath path : SupportedRenderPaths())
+  {
+    SCOPED_TRACE(RenderPathName(path));
+    auto e = MakeEngine();
+    ASSERT_TRUE(SynthEngine::SetRenderPath(e.get(), path));
+    const StereoBuffer out = run(e.get());
+    if (!plain)
+    {
+      plain = std::move(e);
+      expected = out;
+      continue;
+    }
+    ExpectSameBits(out, expected);
+    EXPECT_EQ(0, std::memcmp(&e->mLanes, &plain->mLanes, sizeof(LaneState)));
+    EXPECT_EQ(0, std::memcmp(&e->mOut, &plain->mOut, sizeof(OutputLaneState)));
+  }
+  if (SupportedRenderPaths().size() < 2)
+    GTEST_SKIP() << "no vector path on this processor";
 }
 
 TEST(SynthOscillatorPaths, VectorAndScalarPassesGiveTheSameBits)
 {
-  if (!CpuSupportsAvx2())
-    GTEST_SKIP() << "no AVX2 on this processor";
-  ExpectSameBits(RenderBusy(ERenderPath::kScalar, 48), RenderBusy(ERenderPath::kAvx2, 48));
+  ExpectSamePaths([](SynthEngine* e) { return RenderBusy(e, 48); });
 }
 
 TEST(SynthOscillatorPaths, HighestCarrierStaysFiniteAndWithinItsTables)
 {
   // Key 127 two octaves and a semitone up, bent an octave up, FM 16:15 (a period of 15 carrier
   // cycles) at 44.1 kHz: the carrier moves several cycles per sub-step, every lane meets a
-  // boundary at nearly every sub-step and the deferred-write lists fill up.
-  const std::vector<std::pair<int, double>> extreme = {
-      {0, 48.}, {1, 1.}, {2, 24.}, {75, 15.}, {76, 14.}};
-  for (ERenderPath path : {ERenderPath::kScalar, ERenderPath::kAvx2})
-  {
-    if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
-      continue;
-    auto e = MakeEngine(44100.);
-    SynthEngine::SetRenderPath(e.get(), path);
-    SetBusyPatch(e.get());
-    for (auto [index, value] : extreme)
-      SynthEngine::SetParam(e.get(), index, value);
-    SynthEngine::QueueMidi(e.get(), 0, 0xE0, 127, 127);
-    for (int k = 0; k < 4; ++k)
-      NoteOn(e.get(), 127 - k);
-    const StereoBuffer out = Render(e.get(), 3 * 4096, 4096);
-    for (size_t i = 0; i < out.left.size(); ++i)
-      ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
-    EXPECT_GT(Peak(out.left), 0.);
-    // Nothing was dropped: every segment's list still ends with its end marker.
-    for (const LaneWriteList* list : {&e->mAmpWrites, &e->mFilterWrites})
-    {
-      ASSERT_GT(list->mCount, kNumLanes * (kRunFrames - 8));
-      EXPECT_EQ(list->mEntries[list->mCount - 1].mTarget, LaneWriteList::kEndMarker);
-    }
-  }
+  // boundary at nearly every sub-step and the deferred-write lists fill up. The vector paths
+  // read tables ahead of the sub-step that uses them; boundaries at every sub-step and cycle
+  // reductions at every sample show any read that was not completed or redone in time.
+  const std::pair<int, double> extreme[] = {{0, 48.}, {1, 1.}, {2, 24.}, {75, 15.}, {76, 14.}};
+  ExpectSamePaths(
+      [&](SynthEngine* e)
+      {
+        SynthEngine::ApplySampleRate(e, 44100.);
+        SetBusyPatch(e);
+        for (auto [index, value] : extreme)
+          SynthEngine::SetParam(e, index, value);
+        SynthEngine::QueueMidi(e, 0, 0xE0, 127, 127);
+        for (int k = 0; k < 4; ++k)
+          NoteOn(e, 127 - k);
+        const StereoBuffer out = Render(e, 3 * 4096, 4096);
+        for (size_t i = 0; i < out.left.size(); ++i)
+          EXPECT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
+        EXPECT_GT(Peak(out.left), 0.);
+        // Nothing was dropped: every segment's list still ends with its end marker.
+        for (const LaneWriteList* list : {&e->mAmpWrites, &e->mFilterWrites})
+        {
+          EXPECT_GT(list->mCount, kNumLanes * (kRunFrames - 8));
+          EXPECT_EQ(list->mEntries[list->mCount - 1].mTarget, LaneWriteList::kEndMarker);
+        }
+        return out;
+      });
 }
 
 TEST(SynthOscillatorPaths, CorruptLaneStateRestartsInsteadOfIndexingOutsideTheTables)
 {
   // What no sound input produces, but a bad value anywhere could: a phase that is not a number,
-  // infinite or huge counters. Each path restarts the lane; both give the same bits.
-  StereoBuffer outputs[2];
-  for (ERenderPath path : {ERenderPath::kScalar, ERenderPath::kAvx2})
-  {
-    if (path == ERenderPath::kAvx2 && !CpuSupportsAvx2())
-      continue;
-    auto e = MakeEngine();
-    SynthEngine::SetRenderPath(e.get(), path);
-    NoteOn(e.get(), 60);
-    NoteOn(e.get(), 64);
-    Render(e.get(), 100);
-    LaneState& L = e->mLanes;
-    L.mPhase[0] = std::numeric_limits<float>::quiet_NaN();
-    L.mPhase[1] = std::numeric_limits<float>::infinity();
-    L.mPhase[2] = -std::numeric_limits<float>::infinity();
-    L.mCycles[3] = 3e9f;  // r x cycles far beyond 32 bits
-    L.mCycles[2] = std::numeric_limits<float>::infinity();
-    L.mModPrev[0] = std::numeric_limits<float>::quiet_NaN();
-    L.mOscState[1] = std::numeric_limits<float>::quiet_NaN();
-    StereoBuffer& out = outputs[path == ERenderPath::kAvx2];
-    out = Render(e.get(), 2000);
-    for (size_t i = 0; i < out.left.size(); ++i)
-      ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
-    for (int l = 0; l < kNumLanes; ++l)
-      EXPECT_TRUE(std::isfinite(L.mPhase[l]) && std::isfinite(L.mCycles[l])) << l;
-  }
-  if (CpuSupportsAvx2())
-    ExpectSameBits(outputs[0], outputs[1]);
+  // infinite or huge counters. Each path restarts the lane and gives the same bits.
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  ExpectSamePaths(
+      [&](SynthEngine* e)
+      {
+        NoteOn(e, 60);
+        NoteOn(e, 64);
+        NoteOn(e, 67);
+        Render(e, 100);
+        LaneState& L = e->mLanes;
+        L.mPhase[0] = kNaN;
+        L.mPhase[1] = kInf;
+        L.mPhase[2] = -kInf;
+        L.mCycles[3] = 3e9f;  // r x cycles far beyond 32 bits
+        L.mCycles[2] = kInf;
+        L.mModPrev[0] = kNaN;
+        L.mOscState[1] = kNaN;
+        const StereoBuffer out = Render(e, 2000);
+        for (size_t i = 0; i < out.left.size(); ++i)
+          EXPECT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
+        for (int l = 0; l < kNumLanes; ++l)
+          EXPECT_TRUE(std::isfinite(L.mPhase[l]) && std::isfinite(L.mCycles[l])) << l;
+        return out;
+      });
+}
+
+TEST(SynthOscillatorPaths, SmootherThatIsNotANumberRestartsAtItsBoundaryOnEveryPath)
+{
+  // Smoothers that are not a number restart at their lanes' next boundaries, most of them in the
+  // middle of a sample. The vector paths read each wave value one sub-step late; the refresh must
+  // see the smoother with the sub-step before it complete, as the plain path does. The output is
+  // not a number on every path, and the smoothers soon forget how they restarted, so what is
+  // compared is the smoothers after every sample.
+  ExpectSamePaths(
+      [](SynthEngine* e)
+      {
+        for (int key : {60, 64, 67, 70})
+          NoteOn(e, key);
+        Render(e, 100);
+        for (float& osc : e->mLanes.mOscState)
+          osc = std::numeric_limits<float>::quiet_NaN();
+        StereoBuffer smoothers;
+        for (int i = 0; i < 200; ++i)
+        {
+          Render(e, 1);
+          smoothers.left.insert(smoothers.left.end(), std::begin(e->mLanes.mOscState),
+                                std::end(e->mLanes.mOscState));
+        }
+        for (float osc : e->mLanes.mOscState)
+          EXPECT_TRUE(std::isfinite(osc));
+        return smoothers;
+      });
+}
+
+TEST(SynthOscillatorPaths, ModulatorIndexFollowsTheScalarReductionForEveryCount)
+{
+  // At the ratio 1:1 the index is nearest(65536 x cycles) mod 65536, taken after reducing the
+  // product modulo 65536. The counts below sit where a shortcut past that reduction could go
+  // wrong: negative products that round to a tie only after the reduction, a small negative one,
+  // 2^31 + 256 (past the 32-bit conversion; 256 after the reduction) and the float below 2^31,
+  // far beyond 32 bits, infinite. One sample later the phases, moved by the modulator at full
+  // depth, must agree bit for bit.
+  const float counts[kNumLanes] = {(-1.5f + 0x1p-12f) / 65536.f,
+                                   (-2.5f + 0x1p-12f) / 65536.f,
+                                   -0.3f / 65536.f,
+                                   (0x1p31f + 256.f) / 65536.f,
+                                   (0x1p31f - 128.f) / 65536.f,
+                                   3e9f,
+                                   -1e6f,
+                                   -std::numeric_limits<float>::infinity()};
+  ExpectSamePaths(
+      [&](SynthEngine* e)
+      {
+        SynthEngine::SetParam(e, 75, 0.);  // FM 1:1
+        SynthEngine::SetParam(e, 76, 0.);
+        for (int key : {60, 64, 67, 71})
+          NoteOn(e, key);
+        Render(e, 100);
+        LaneState& L = e->mLanes;
+        for (int l = 0; l < kNumLanes; ++l)
+        {
+          L.mCycles[l] = counts[l];
+          L.mFmDepth[l] = 1.f;
+          L.mModPrev[l] = 0.f;
+          L.mPhase[l] = 0.5f;
+          L.mSlope[l] = 1.f;
+        }
+        return Render(e, 1);
+      });
 }
 }  // namespace

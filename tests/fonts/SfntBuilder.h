@@ -137,13 +137,20 @@ inline Bytes SingleFace(const FaceSpec& spec = {}, FaceLayout* layout = nullptr)
   return file;
 }
 
-// A 'ttcf' collection of the faces, version 1.0.
-inline Bytes Collection(const std::vector<FaceSpec>& faces)
+// The header of a 'ttcf' collection, version 1.0, of count faces; their offsets still zero.
+inline Bytes CollectionHeader(size_t count)
 {
-  Bytes file(12 + 4 * faces.size());
+  Bytes file(12 + 4 * count);
   Put32(file, 0, 0x74746366);  // "ttcf"
   Put32(file, 4, 0x00010000);
-  Put32(file, 8, uint32_t(faces.size()));
+  Put32(file, 8, uint32_t(count));
+  return file;
+}
+
+// A collection of the faces.
+inline Bytes Collection(const std::vector<FaceSpec>& faces)
+{
+  Bytes file = CollectionHeader(faces.size());
   for (size_t i = 0; i < faces.size(); ++i)
   {
     Put32(file, 12 + 4 * i, uint32_t(file.size()));
@@ -151,11 +158,6 @@ inline Bytes Collection(const std::vector<FaceSpec>& faces)
   }
   return file;
 }
-
-}  // namespace fonttest
-
-namespace fonttest
-{
 
 inline uint32_t Get32(const Bytes& b, size_t at)
 {
@@ -166,10 +168,7 @@ inline uint32_t Get32(const Bytes& b, size_t at)
 // offsets moved by where it now starts.
 inline Bytes CollectionOfFiles(const std::vector<Bytes>& files)
 {
-  Bytes out(12 + 4 * files.size());
-  Put32(out, 0, 0x74746366);  // "ttcf"
-  Put32(out, 4, 0x00010000);
-  Put32(out, 8, uint32_t(files.size()));
+  Bytes out = CollectionHeader(files.size());
   for (size_t i = 0; i < files.size(); ++i)
   {
     out.resize((out.size() + 3) & ~size_t(3));

@@ -1,0 +1,30 @@
+#pragma once
+// The Cocoa model of compat/: the AppKit, Foundation, QuartzCore, Metal and CoreGraphics objects
+// the platform layer uses, written against AppKit's conventions (Mac key codes, y-up window and
+// screen coordinates, click counts, target/action, retain/release with autorelease pools). What a
+// window system does is left to a driver (CocoaDriver.h); HeadlessDriver.h is the reference one.
+#include "AUCocoaUIView.h"
+#include "CGGeometry.h"
+#include "CocoaDriver.h"
+#include "Metal.h"
+#include "NSApplication.h"
+#include "NSColor.h"
+#include "NSCursor.h"
+#include "NSEvent.h"
+#include "NSFont.h"
+#include "NSMenu.h"
+#include "NSNotificationCenter.h"
+#include "NSObject.h"
+#include "NSPanels.h"
+#include "NSPasteboard.h"
+#include "NSResponder.h"
+#include "NSScreen.h"
+#include "NSString.h"
+#include "NSTextField.h"
+#include "NSTimer.h"
+#include "NSTrackingArea.h"
+#include "NSURL.h"
+#include "NSView.h"
+#include "NSWindow.h"
+#include "NSWorkspace.h"
+#include "QuartzCore.h"
