@@ -9,6 +9,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] One folder open at a time; closed with the reader.
 class FolderReader
 {
 public:

@@ -10,6 +10,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] The bubble itself.
 class IBubbleControl : public IControl
 {
 public:

@@ -10,7 +10,8 @@
 namespace iplug::igraphics
 {
 
-// Momentary: value 1 while pressed, back to 0 when the animation its action started finishes.
+// [main-thread] Momentary: value 1 while pressed, back to 0 when the animation its action started
+// finishes.
 class IButtonControlBase : public IControl
 {
 public:
@@ -20,7 +21,7 @@ public:
   void FinishAnimation() override;
 };
 
-// A click advances to the next of mStateCount states, wrapping after the last.
+// [main-thread] A click advances to the next of mStateCount states, wrapping after the last.
 class ISwitchControlBase : public IControl
 {
 public:
@@ -47,8 +48,8 @@ protected:
   void SyncDisabledStates();
 };
 
-// Shared by knobs and sliders: a fine (shift or control) event, and the relative drag and wheel
-// step with snapping to a stepped parameter's grid.
+// [main-thread] Shared by knobs and sliders: a fine (shift or control) event, and the relative drag
+// and wheel step with snapping to a stepped parameter's grid.
 class IDragControlBase : public IControl
 {
 public:
@@ -78,6 +79,7 @@ protected:
   void DragRelative(const IRECT& span, float dX, float dY, const IMouseMod& mod);
 };
 
+// [main-thread] Relative drags along one axis over DragBounds.
 class IKnobControlBase : public IDragControlBase
 {
 public:
@@ -93,6 +95,8 @@ public:
   bool mKnobDragging = false;
 };
 
+// [main-thread] Absolute (or, with a hidden pointer or stepped values, relative) drags in
+// mTrackRect.
 class ISliderControlBase : public IDragControlBase
 {
 public:

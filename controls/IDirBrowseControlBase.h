@@ -15,6 +15,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] Abstract: subclasses draw and open mFileMenu.
 class IDirBrowseControlBase : public IControl
 {
 public:

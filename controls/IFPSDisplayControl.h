@@ -10,6 +10,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] Drawn every frame.
 class IFPSDisplayControl : public IControl, public IVectorBase
 {
 public:

@@ -10,7 +10,7 @@
 namespace iplug::igraphics
 {
 
-// Mix-in: a bitmap strip whose frame follows the value 0 of mFrameOwner.
+// [main-thread] Mix-in: a bitmap strip whose frame follows the value 0 of mFrameOwner.
 class IBitmapBase
 {
 public:
@@ -28,6 +28,7 @@ public:
   IControl* mFrameOwner = nullptr;  // borrowed: the control whose value and bounds are used
 };
 
+// [main-thread] A bitmap strip at its natural size.
 class IBitmapControl : public IControl, public IBitmapBase
 {
 public:
@@ -39,6 +40,7 @@ public:
   void DrawSelf(IGraphics& g) override { BlitCurrentFrame(g); }
 };
 
+// [main-thread] An SVG document fitted to the bounds, anchored top-left.
 class ISVGControl : public IControl
 {
 public:
@@ -52,6 +54,7 @@ public:
   ISVGHandle mDocument;
 };
 
+// [main-thread] A rectangle filled with a pattern, framed on request.
 class IPanelControl : public IControl
 {
 public:
@@ -63,8 +66,8 @@ public:
   bool mShowFrame;
 };
 
-// A triangular grip in the editor's bottom-right corner; dragging it resizes the editor, a double
-// click restores the size it was made with.
+// [main-thread] A triangular grip in the editor's bottom-right corner; dragging it resizes the
+// editor, a double click restores the size it was made with.
 class ICornerResizerControl : public IControl
 {
 public:

@@ -9,7 +9,7 @@
 namespace iplug::igraphics
 {
 
-// A text drawn in a style over a background colour; ignores the mouse.
+// [main-thread] A text drawn in a style over a background colour; ignores the mouse.
 class ITextControl : public IControl
 {
 public:
@@ -35,7 +35,7 @@ protected:
   void FitToText();
 };
 
-// A clickable, underlined link; its colour says hovered, visited or neither.
+// [main-thread] A clickable, underlined link; its colour says hovered, visited or neither.
 class IURLControl : public ITextControl
 {
 public:
@@ -55,7 +55,7 @@ public:
   bool mVisited = false;
 };
 
-// Two states shown as two texts; a click flips the value.
+// [main-thread] Two states shown as two texts; a click flips the value.
 class ITextToggleControl : public ITextControl
 {
 public:
@@ -72,8 +72,8 @@ public:
   WDL_StringBuf mTextWhenOn;
 };
 
-// The live display text of a parameter, with a drop-down mark for enumerations; a click prompts
-// for a value.
+// [main-thread] The live display text of a parameter, with a drop-down mark for enumerations; a
+// click prompts for a value.
 class ICaptionControl : public ITextControl
 {
 public:
@@ -90,7 +90,7 @@ public:
   IRECT mMarkRect;  // zero width: no mark
 };
 
-// Shows its own position and size and an editable caption, for laying out editors.
+// [main-thread] Shows its own position and size and an editable caption, for laying out editors.
 class PlaceHolder : public ITextControl
 {
 public:

@@ -14,6 +14,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] A text in the value style, with shadow and frame from the style.
 class IVLabelControl : public ITextControl, public IVectorBase
 {
 public:
@@ -22,6 +23,7 @@ public:
   void DrawSelf(IGraphics& g) override;
 };
 
+// [main-thread] One button shape, pressed while value 0 is not 0.
 class IVButtonControl : public IButtonControlBase, public IVectorBase
 {
 public:
@@ -34,6 +36,8 @@ public:
   void DrawBody(IGraphics& g) override;
 };
 
+// [main-thread] One button shape, pressed while the mouse is down; the value text is the
+// parameter's.
 class IVSwitchControl : public ISwitchControlBase, public IVectorBase
 {
 public:
@@ -56,6 +60,7 @@ private:
   void InitStyle(const char* label, bool valueInButton);
 };
 
+// [main-thread] Two states shown as off and on texts.
 class IVToggleControl : public IVSwitchControl
 {
 public:
@@ -72,6 +77,7 @@ public:
   WDL_StringBuf mTextWhenOn;
 };
 
+// [main-thread] A handle that glides over 100 ms to the next of n positions.
 class IVSlideSwitchControl : public IVSwitchControl
 {
 public:
@@ -102,6 +108,7 @@ private:
   static void SlideStep(IControl* control);
 };
 
+// [main-thread] A row or column of tabs, one per state.
 class IVTabSwitchControl : public ISwitchControlBase, public IVectorBase
 {
 public:
@@ -141,6 +148,7 @@ private:
   void Init(const std::vector<const char*>& texts, const char* label, int shape);
 };
 
+// [main-thread] A column or row of small buttons with their texts beside them.
 class IVRadioButtonControl : public IVTabSwitchControl
 {
 public:

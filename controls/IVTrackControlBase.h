@@ -15,6 +15,7 @@
 namespace iplug::igraphics
 {
 
+// [main-thread] Tracks laid out over the widget; subclasses draw.
 class IVTrackControlBase : public IControl, public IVectorBase
 {
 public:
@@ -66,6 +67,7 @@ private:
   void Init(const char* label, const std::vector<const char*>& trackNames);
 };
 
+// [main-thread] Handles on one track that cannot cross.
 class IVRangeSliderControl : public IVTrackControlBase
 {
 public:

@@ -15,6 +15,7 @@ namespace iplug::igraphics
 {
 class IGraphics;
 
+// [main-thread] The vector part of a control.
 class IVectorBase
 {
 public:
