@@ -115,9 +115,9 @@ public:
   virtual bool LayerRowsFlipped() = 0;
   virtual float CombinedPixelScale() const { return mBackingScale * mUserScale; }
 
-  // ---- Drawing primitives, written once on the path interface below --------------------------
-  // [main-thread & drawing] Each resets the current path first. Angles of arcs are degrees
-  // clockwise from 12 o'clock; rotations are degrees clockwise on screen.
+  // ---- Drawing primitives [main-thread & drawing] -----------------------------------------------
+  // Written once here on the path interface below; each resets the current path first. Angles of
+  // arcs are degrees clockwise from 12 o'clock; rotations are degrees clockwise on screen.
   virtual void DrawSVGFitted(const ISVGHandle& svg, const IRECT& bounds, const IBlendSpec* blend);
   virtual void DrawSVGRotated(const ISVGHandle& svg, float cx, float cy, float width, float height,
                               double angle, const IBlendSpec* blend);
@@ -194,7 +194,7 @@ public:
   // [any-thread] A fill pattern for the paint of a parsed SVG document.
   static IFillPattern PatternFromSVGPaint(const ISVGPaint& paint, float opacity);
 
-  // ---- Path interface (backend) ----------------------------------------------------------------
+  // ---- Path interface (backend) [main-thread & drawing] -----------------------------------------
   // [main-thread & drawing] Points are mapped through the transform current when they are added;
   // the paint, stroke width and dashes are in the user space current when the path is drawn.
   // The bodies here belong to a backend that draws nothing.
@@ -235,7 +235,7 @@ public:
   {
   }
 
-  // ---- Bitmaps, SVG documents and resource files -------------------------------------------------
+  // ---- Bitmaps, SVG documents and resource files [main-thread] ----------------------------------
   // [main-thread] A targetScale of 0 means the screen's scale rounded up. Failures (unsupported
   // type, missing file, bad data) give an empty handle.
   virtual IBitmapHandle FetchBitmap(const char* name, int frames = 1,
@@ -278,7 +278,7 @@ public:
     return nullptr;
   }
 
-  // ---- Fonts and text --------------------------------------------------------------------------
+  // ---- Fonts and text [main-thread] -------------------------------------------------------------
   // [main-thread] Opens the font on the platform, has the backend adopt it and the platform
   // remember it; false when either step fails.
   virtual bool RegisterFontFile(const char* fontId, const char* fileName);

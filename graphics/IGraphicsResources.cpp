@@ -43,6 +43,24 @@ IBitmapHandle MakeHandle(APIBitmap* bitmap, const char* name, int frames, bool h
   return handle;
 }
 
+// The first steps of both fetches, under the cache's lock: a null name becomes "" and a target
+// scale of 0 the screen's scale rounded up; true with the handle to return when the name is
+// cached at the target scale (that bitmap) or its type is not supported (empty).
+bool BeginFetch(IGraphics& g, const char*& name, int& targetScale, int frames, bool horizontal,
+                IBitmapHandle& out)
+{
+  if (!name)
+    name = "";
+  if (targetScale == 0)
+    targetScale = static_cast<int>(std::ceil(g.GetScreenScale()));
+  if (APIBitmap* cached = sBitmapCache.Find(name, targetScale))
+  {
+    out = MakeHandle(cached, name, frames, horizontal);
+    return true;
+  }
+  return !g.IsBitmapTypeSupported(ExtensionOf(name));
+}
+
 // Target first, then 3, 2 and 1 without repeating it.
 int ScalesInSearchOrder(int targetScale, int (&scales)[4])
 {
@@ -101,16 +119,11 @@ IBitmapHandle IGraphics::SearchBitmapInCacheLocked(const char* name, int targetS
 IBitmapHandle IGraphics::FetchBitmap(const char* name, int frames, bool framesAreHorizontal,
                                      int targetScale)
 {
-  if (!name)
-    name = "";
-  if (targetScale == 0)
-    targetScale = static_cast<int>(std::ceil(mBackingScale));
   std::unique_lock<std::mutex> lock(sBitmapCache.mMutex);
-  if (APIBitmap* cached = sBitmapCache.Find(name, targetScale))
-    return MakeHandle(cached, name, frames, framesAreHorizontal);
+  IBitmapHandle early;
+  if (BeginFetch(*this, name, targetScale, frames, framesAreHorizontal, early))
+    return early;
   const char* extension = ExtensionOf(name);
-  if (!IsBitmapTypeSupported(extension))
-    return IBitmapHandle();
 
   std::unique_ptr<APIBitmap> decoded;  // never cached when it has to be rescaled
   APIBitmap* source = nullptr;
@@ -144,15 +157,10 @@ IBitmapHandle IGraphics::FetchBitmap(const char* name, int frames, bool framesAr
 IBitmapHandle IGraphics::FetchBitmap(const char* name, const void* data, int size, int frames,
                                      bool framesAreHorizontal, int targetScale)
 {
-  if (!name)
-    name = "";
-  if (targetScale == 0)
-    targetScale = static_cast<int>(std::ceil(mBackingScale));
   std::unique_lock<std::mutex> lock(sBitmapCache.mMutex);
-  if (APIBitmap* cached = sBitmapCache.Find(name, targetScale))
-    return MakeHandle(cached, name, frames, framesAreHorizontal);
-  if (!IsBitmapTypeSupported(ExtensionOf(name)))
-    return IBitmapHandle();
+  IBitmapHandle early;
+  if (BeginFetch(*this, name, targetScale, frames, framesAreHorizontal, early))
+    return early;
 
   IBitmapHandle other = SearchBitmapInCacheLocked(name, targetScale);
   if (other.mBitmap)

@@ -112,41 +112,58 @@ IColor IGraphicsSkia::ReadPixelColor(int x, int y)
 
 namespace
 {
-// A separable Gaussian blur of an A8 image in place.
+// A separable Gaussian blur of an A8 image in place. Both passes accumulate whole lines tap by
+// tap (loops the compiler vectorises); rows with no coverage are skipped.
 void BlurAlpha(uint8_t* data, int w, int h, int stride, double sigma)
 {
   const int radius = static_cast<int>(std::ceil(3.0 * sigma));
   if (radius < 1)
     return;
-  std::vector<double> kernel(2 * radius + 1);
+  std::vector<float> kernel(2 * radius + 1);
   double sum = 0.0;
   for (int i = -radius; i <= radius; ++i)
-    sum += kernel[i + radius] = std::exp(-0.5 * i * i / (sigma * sigma));
-  for (double& k : kernel)
-    k /= sum;
-  std::vector<double> line(std::max(w, h));
-  const auto pass = [&](int count, int length, int step, int lineStep)
+    sum += std::exp(-0.5 * i * i / (sigma * sigma));
+  for (int i = -radius; i <= radius; ++i)
+    kernel[i + radius] = static_cast<float>(std::exp(-0.5 * i * i / (sigma * sigma)) / sum);
+
+  // Rows: each into a zero-padded line, blurred into the float image.
+  std::vector<float> rows(static_cast<size_t>(w) * h, 0.f);
+  std::vector<float> padded(w + 2 * radius, 0.f);
+  for (int y = 0; y < h; ++y)
   {
-    for (int c = 0; c < count; ++c)
+    const uint8_t* in = data + y * stride;
+    if (std::all_of(in, in + w, [](uint8_t v) { return v == 0; }))
+      continue;
+    for (int x = 0; x < w; ++x)
+      padded[radius + x] = in[x];
+    float* out = rows.data() + static_cast<size_t>(y) * w;
+    for (int k = 0; k <= 2 * radius; ++k)
     {
-      uint8_t* base = data + c * lineStep;
-      for (int i = 0; i < length; ++i)
-      {
-        double v = 0.0;
-        for (int k = -radius; k <= radius; ++k)
-        {
-          const int j = i + k;
-          if (j >= 0 && j < length)
-            v += kernel[k + radius] * base[j * step];
-        }
-        line[i] = v;
-      }
-      for (int i = 0; i < length; ++i)
-        base[i * step] = static_cast<uint8_t>(std::clamp(std::lround(line[i]), 0l, 255l));
+      const float weight = kernel[k];
+      const float* p = padded.data() + k;
+      for (int x = 0; x < w; ++x)
+        out[x] += weight * p[x];
     }
-  };
-  pass(h, w, 1, stride);  // rows
-  pass(w, h, stride, 1);  // columns
+  }
+  // Columns: each output row sums the rows around it.
+  std::vector<float> acc(w);
+  for (int y = 0; y < h; ++y)
+  {
+    std::fill(acc.begin(), acc.end(), 0.f);
+    for (int k = -radius; k <= radius; ++k)
+    {
+      const int from = y + k;
+      if (from < 0 || from >= h)
+        continue;
+      const float weight = kernel[k + radius];
+      const float* p = rows.data() + static_cast<size_t>(from) * w;
+      for (int x = 0; x < w; ++x)
+        acc[x] += weight * p[x];
+    }
+    uint8_t* out = data + y * stride;
+    for (int x = 0; x < w; ++x)
+      out[x] = static_cast<uint8_t>(std::clamp(acc[x] + 0.5f, 0.f, 255.f));
+  }
 }
 }  // namespace
 
@@ -164,28 +181,19 @@ void IGraphicsSkia::DrawQuickShadow(const IRECT& inner, const IRECT&, float xyDr
   const double sigma = std::isfinite(blur) && blur > 0.f ? blur / 2.0 * deviceScale : 0.0;
   const int margin = static_cast<int>(std::ceil(3.0 * sigma)) + 1;
 
-  // The rectangle's device box with room for the blur, limited to the target and the clip.
-  double xs[4] = {r.L, r.R, r.R, r.L}, ys[4] = {r.T, r.T, r.B, r.B};
-  double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
-  for (int i = 0; i < 4; ++i)
-  {
-    f.TransformPoint(xs[i], ys[i]);
-    x1 = std::min(x1, xs[i]);
-    y1 = std::min(y1, ys[i]);
-    x2 = std::max(x2, xs[i]);
-    y2 = std::max(y2, ys[i]);
-  }
+  // The rectangle's device box with room for the blur, within the clip: the mask reaches margin
+  // pixels beyond what is drawn, so the blur sees the shape's edges.
+  double x1, y1, x2, y2;
+  DeviceBounds(f, r, x1, y1, x2, y2);
   cairo_t* cr = mCanvas;
-  double cx1, cy1, cx2, cy2;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
-  cairo_restore(cr);
-  // The mask reaches margin pixels beyond what is drawn, so the blur sees the shape's edges.
-  const int left = static_cast<int>(std::floor(std::max(x1, cx1 - margin))) - margin;
-  const int top = static_cast<int>(std::floor(std::max(y1, cy1 - margin))) - margin;
-  const int right = static_cast<int>(std::ceil(std::min(x2, cx2 + margin))) + margin;
-  const int bottom = static_cast<int>(std::ceil(std::min(y2, cy2 + margin))) + margin;
+  IPixelBox clip;
+  if (!DeviceClipBox(cr, clip))
+    return;
+  // (The shape's box and the clip's box, each grown by the margin, intersected.)
+  const int left = static_cast<int>(std::floor(std::max(x1, double(clip.left)) - margin));
+  const int top = static_cast<int>(std::floor(std::max(y1, double(clip.top)) - margin));
+  const int right = static_cast<int>(std::ceil(std::min(x2, double(clip.right)) + margin));
+  const int bottom = static_cast<int>(std::ceil(std::min(y2, double(clip.bottom)) + margin));
   if (right <= left || bottom <= top || right - left > 32767 || bottom - top > 32767)
     return;
 

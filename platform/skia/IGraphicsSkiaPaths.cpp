@@ -67,68 +67,47 @@ cairo_pattern_t* SweepPattern(cairo_t* cr, const IFillPattern& pattern, const IB
     cairo_matrix_invert(&m);
     return m;
   }();
-  cairo_matrix_t deviceToUser = ToCairo(final);
-  cairo_matrix_invert(&deviceToUser);
-
-  double x1, y1, x2, y2;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  cairo_restore(cr);
-  cairo_surface_t* target = cairo_get_target(cr);
-  const int left = std::max(0, static_cast<int>(std::floor(x1)));
-  const int top = std::max(0, static_cast<int>(std::floor(y1)));
-  const int right =
-      std::min(cairo_image_surface_get_width(target), static_cast<int>(std::ceil(x2)));
-  const int bottom =
-      std::min(cairo_image_surface_get_height(target), static_cast<int>(std::ceil(y2)));
-  if (right <= left || bottom <= top)
+  IPixelBox box;
+  if (!DeviceClipBox(cr, box))
     return nullptr;
-
   const int n = std::min(pattern.mNStops, kMaxPaintStops);
   const double span = 360.0 * pattern.mStops[n - 1].mOffset;
   IStopColor colours[kMaxPaintStops];
   for (int i = 0; i < n; ++i)
     colours[i] = StopColor(pattern.mStops[i].mColor, blend);
 
-  cairo_surface_t* image =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
-  uint8_t* data = cairo_image_surface_get_data(image);
-  const int stride = cairo_image_surface_get_stride(image);
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x)
-    {
-      double ux = x + 0.5, uy = y + 0.5;
-      cairo_matrix_transform_point(&deviceToUser, &ux, &uy);
-      double lx = ux - p0x, ly = uy - p0y;
-      cairo_matrix_transform_distance(&localInverse, &lx, &ly);
-      double angle = std::atan2(ly, lx) * 180.0 / M_PI;
-      if (angle < 0.0)
-        angle += 360.0;
-      const double tt = angle / span;
-      uint32_t argb = 0;
-      if (tt >= 0.0 && tt <= 1.0 && std::isfinite(tt))
+  cairo_surface_t* image = RenderDevicePixels(
+      box, final,
+      [&](double ux, double uy)
       {
-        const double pos = tt * (n - 1);
-        const int i = std::min(static_cast<int>(pos), n - 2 < 0 ? 0 : n - 2);
-        const double f = n > 1 ? pos - i : 0.0;
-        const IStopColor& c0 = colours[i];
-        const IStopColor& c1 = colours[std::min(i + 1, n - 1)];
-        const double a = c0.a + (c1.a - c0.a) * f;
-        const auto channel = [&](double v0, double v1)
-        { return static_cast<uint32_t>(std::lround((v0 + (v1 - v0) * f) * a * 255.0)); };
-        argb = static_cast<uint32_t>(std::lround(a * 255.0)) << 24 | channel(c0.r, c1.r) << 16 |
-               channel(c0.g, c1.g) << 8 | channel(c0.b, c1.b);
-      }
-      *reinterpret_cast<uint32_t*>(data + (y - top) * stride + (x - left) * 4) = argb;
-    }
-  cairo_surface_mark_dirty(image);
+        double lx = ux - p0x, ly = uy - p0y;
+        cairo_matrix_transform_distance(&localInverse, &lx, &ly);
+        double angle = std::atan2(ly, lx) * 180.0 / M_PI;
+        if (angle < 0.0)
+          angle += 360.0;
+        const double tt = angle / span;
+        uint32_t argb = 0;
+        if (tt >= 0.0 && tt <= 1.0 && std::isfinite(tt))
+        {
+          const double pos = tt * (n - 1);
+          const int i = std::min(static_cast<int>(pos), n - 2 < 0 ? 0 : n - 2);
+          const double f = n > 1 ? pos - i : 0.0;
+          const IStopColor& c0 = colours[i];
+          const IStopColor& c1 = colours[std::min(i + 1, n - 1)];
+          const double a = c0.a + (c1.a - c0.a) * f;
+          const auto channel = [&](double v0, double v1)
+          { return static_cast<uint32_t>(std::lround((v0 + (v1 - v0) * f) * a * 255.0)); };
+          argb = static_cast<uint32_t>(std::lround(a * 255.0)) << 24 | channel(c0.r, c1.r) << 16 |
+                 channel(c0.g, c1.g) << 8 | channel(c0.b, c1.b);
+        }
+        return argb;
+      });
   cairo_pattern_t* result = cairo_pattern_create_for_surface(image);
   cairo_surface_destroy(image);
   // User space to image pixels: the final matrix, then the image's offset.
   cairo_matrix_t m = ToCairo(final);
   cairo_matrix_t offset;
-  cairo_matrix_init_translate(&offset, -left, -top);
+  cairo_matrix_init_translate(&offset, -box.left, -box.top);
   cairo_matrix_multiply(&m, &m, &offset);
   cairo_pattern_set_matrix(result, &m);
   return result;
@@ -441,43 +420,28 @@ void IGraphicsSkia::FillRectPerPixel(const IRECT& r,
     return;
   cairo_t* cr = mCanvas;
   // The device box of the rectangle, within the clip.
-  double xs[4] = {r.L, r.R, r.R, r.L}, ys[4] = {r.T, r.T, r.B, r.B};
-  double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
-  for (int i = 0; i < 4; ++i)
-  {
-    mFinalMatrix.TransformPoint(xs[i], ys[i]);
-    x1 = std::min(x1, xs[i]);
-    y1 = std::min(y1, ys[i]);
-    x2 = std::max(x2, xs[i]);
-    y2 = std::max(y2, ys[i]);
-  }
-  double cx1, cy1, cx2, cy2;
+  double x1, y1, x2, y2;
+  DeviceBounds(mFinalMatrix, r, x1, y1, x2, y2);
+  IPixelBox clip;
+  if (!DeviceClipBox(cr, clip))
+    return;
+  const int left = std::max(clip.left, static_cast<int>(std::floor(x1)));
+  const int top = std::max(clip.top, static_cast<int>(std::floor(y1)));
+  const int right = std::min(clip.right, static_cast<int>(std::ceil(x2)));
+  const int bottom = std::min(clip.bottom, static_cast<int>(std::ceil(y2)));
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
-  const int left = static_cast<int>(std::floor(std::max(x1, cx1)));
-  const int top = static_cast<int>(std::floor(std::max(y1, cy1)));
-  const int right = static_cast<int>(std::ceil(std::min(x2, cx2)));
-  const int bottom = static_cast<int>(std::ceil(std::min(y2, cy2)));
   if (right > left && bottom > top)
   {
-    cairo_matrix_t deviceToUser = ToCairo(mFinalMatrix);
-    cairo_matrix_invert(&deviceToUser);
-    cairo_surface_t* image =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
-    uint8_t* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x)
-      {
-        double ux = x + 0.5, uy = y + 0.5;
-        cairo_matrix_transform_point(&deviceToUser, &ux, &uy);
-        // Half-open like IRECT::Contains: each pixel centre belongs to one side of an edge.
-        const bool inside = ux >= r.L && ux < r.R && uy >= r.T && uy < r.B;
-        *reinterpret_cast<uint32_t*>(data + (y - top) * stride + (x - left) * 4) =
-            inside ? fn(static_cast<float>(ux - r.L), static_cast<float>(uy - r.T)) : 0u;
-      }
-    cairo_surface_mark_dirty(image);
+    const IPixelBox box{left, top, right, bottom};
+    cairo_surface_t* image = RenderDevicePixels(
+        box, mFinalMatrix,
+        [&](double ux, double uy)
+        {
+          // Half-open like IRECT::Contains: each pixel centre belongs to one side of an edge.
+          const bool inside = ux >= r.L && ux < r.R && uy >= r.T && uy < r.B;
+          return inside ? fn(static_cast<float>(ux - r.L), static_cast<float>(uy - r.T)) : 0u;
+        });
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_source_surface(cr, image, left, top);
     cairo_paint(cr);

@@ -51,6 +51,37 @@ int BlendedAlpha(int alpha, const IBlendSpec* blend)
   return a >= 255.f ? 255 : static_cast<int>(a);
 }
 
+bool DeviceClipBox(cairo_t* cr, IPixelBox& box)
+{
+  double x1, y1, x2, y2;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  cairo_restore(cr);
+  cairo_surface_t* target = cairo_get_target(cr);
+  box.left = std::max(0, static_cast<int>(std::floor(x1)));
+  box.top = std::max(0, static_cast<int>(std::floor(y1)));
+  box.right = std::min(cairo_image_surface_get_width(target), static_cast<int>(std::ceil(x2)));
+  box.bottom = std::min(cairo_image_surface_get_height(target), static_cast<int>(std::ceil(y2)));
+  return box.right > box.left && box.bottom > box.top;
+}
+
+void DeviceBounds(const IAffineTransform& m, const IRECT& r, double& x1, double& y1, double& x2,
+                  double& y2)
+{
+  double xs[4] = {r.L, r.R, r.R, r.L}, ys[4] = {r.T, r.T, r.B, r.B};
+  x1 = y1 = INFINITY;
+  x2 = y2 = -INFINITY;
+  for (int i = 0; i < 4; ++i)
+  {
+    m.TransformPoint(xs[i], ys[i]);
+    x1 = std::min(x1, xs[i]);
+    y1 = std::min(y1, ys[i]);
+    x2 = std::max(x2, xs[i]);
+    y2 = std::max(y2, ys[i]);
+  }
+}
+
 cairo_surface_t* CopyImageSurface(cairo_surface_t* source)
 {
   cairo_surface_t* copy = cairo_image_surface_create(cairo_image_surface_get_format(source),

@@ -13,7 +13,8 @@ bool SkiaPixelRing::NextDrawable(int width, int height, uint8_t*& pixels, int& s
   Slot& s = mSlots[slot];
   s.mWidth = width;
   s.mHeight = height;
-  s.mPixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  // The backend writes every pixel of the frame, so a buffer of the same size is reused as is.
+  s.mPixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   pixels = s.mPixels.data();
   stride = width * 4;
   mHandedOut = slot;

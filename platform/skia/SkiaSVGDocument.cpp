@@ -62,23 +62,41 @@ double InchesPerNamedUnit(const char* units, double dpi)
   return inches;
 }
 
+// The document's declared width, height and view box.
+struct IDeclaredSize
+{
+  explicit IDeclaredSize(RsvgHandle* handle)
+  {
+    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height,
+                                         &hasViewBox, &viewBox);
+  }
+  // Width and height in inches, when both are absolute lengths.
+  bool Inches(double dpi, double& w, double& h) const
+  {
+    double wi = 0.0, hi = 0.0;
+    if (!hasWidth || !hasHeight || !InchesPerUnit(width.unit, dpi, wi) ||
+        !InchesPerUnit(height.unit, dpi, hi))
+      return false;
+    w = width.length * wi;
+    h = height.length * hi;
+    return true;
+  }
+  gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
+  RsvgLength width{}, height{};
+  RsvgRectangle viewBox{};
+};
+
 class SkiaSVGDocument final : public ISVGDocument
 {
 public:
   explicit SkiaSVGDocument(RsvgHandle* handle) : mHandle(handle)
   {
     // The document's own width at 90 pixels per inch, as a container size.
-    gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
-    RsvgLength width{}, height{};
-    RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(mHandle, &hasWidth, &width, &hasHeight, &height,
-                                         &hasViewBox, &viewBox);
-    double wInches = 0.0, hInches = 0.0;
-    if (hasWidth && hasHeight && InchesPerUnit(width.unit, 90.0, wInches) &&
-        InchesPerUnit(height.unit, 90.0, hInches))
+    double w = 0.0, h = 0.0;
+    if (IDeclaredSize(mHandle).Inches(90.0, w, h))
     {
-      mContainerWidth = static_cast<float>(width.length * wInches * 90.0);
-      mContainerHeight = static_cast<float>(height.length * hInches * 90.0);
+      mContainerWidth = static_cast<float>(w * 90.0);
+      mContainerHeight = static_cast<float>(h * 90.0);
     }
   }
   ~SkiaSVGDocument() override { g_object_unref(mHandle); }
@@ -88,23 +106,18 @@ public:
     if (!(dpi > 0.f))
       dpi = 72.f;
     const double target = InchesPerNamedUnit(units, dpi);
-    gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
-    RsvgLength width{}, height{};
-    RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(mHandle, &hasWidth, &width, &hasHeight, &height,
-                                         &hasViewBox, &viewBox);
+    const IDeclaredSize declared(mHandle);
     double wInches = 0.0, hInches = 0.0;
-    if (hasWidth && hasHeight && InchesPerUnit(width.unit, dpi, wInches) &&
-        InchesPerUnit(height.unit, dpi, hInches))
+    if (declared.Inches(dpi, wInches, hInches))
     {
-      w = static_cast<float>(width.length * wInches / target);
-      h = static_cast<float>(height.length * hInches / target);
+      w = static_cast<float>(wInches / target);
+      h = static_cast<float>(hInches / target);
       return w > 0.f && h > 0.f;
     }
-    if (hasViewBox && viewBox.width > 0.0 && viewBox.height > 0.0)
+    if (declared.hasViewBox && declared.viewBox.width > 0.0 && declared.viewBox.height > 0.0)
     {
-      w = static_cast<float>(viewBox.width);
-      h = static_cast<float>(viewBox.height);
+      w = static_cast<float>(declared.viewBox.width);
+      h = static_cast<float>(declared.viewBox.height);
       return true;
     }
     RsvgRectangle viewport{0.0, 0.0, 1.0, 1.0}, ink{}, logical{};

@@ -1,7 +1,6 @@
 #pragma once
-// The real drawing backend with a platform that shows nothing: a graphics object whose frames are
-// presented into a ring of pixel buffers, fonts opened from files through the platform font
-// functions, and helpers that draw into a region and read device pixels back.
+// The headless backend for tests: frames presented into a ring of pixel buffers, and helpers
+// that draw into a region and read device pixels back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,13 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "CoreTextFont.h"
-#include "IGEditorDelegate.h"
-#include "IGraphicsSkia.h"
+#include "SkiaHeadless.h"
 
 namespace skiatest
 {
-using namespace iplug::igraphics;
 
 inline std::filesystem::path SourceDir()
 {
@@ -28,40 +24,11 @@ inline std::filesystem::path FontFile(const std::string& name)
   return SourceDir() / "resources/fonts" / name;
 }
 
-// An editor delegate without parameters; gestures go nowhere.
-class SkiaTestDelegate : public iplug::igraphics::IGEditorDelegate
+class SkiaTestGraphics : public SkiaHeadlessGraphics
 {
 public:
-  SkiaTestDelegate() : IGEditorDelegate(0) {}
-  void BeginParamGestureFromEditor(int) override {}
-  void EndParamGestureFromEditor(int) override {}
-};
+  using SkiaHeadlessGraphics::SkiaHeadlessGraphics;
 
-class SkiaTestGraphics : public IGraphicsSkia
-{
-public:
-  SkiaTestGraphics(iplug::igraphics::IGEditorDelegate& delegate, int width, int height,
-                   float drawScale = 1.f)
-      : IGraphicsSkia(delegate, width, height, 60, drawScale)
-  {
-  }
-
-  void QueryPointerPosition(float& x, float& y) override { x = y = 0.f; }
-  void SetCursorHidden(bool, bool) override {}
-  void EndNativeTextEntry() override {}
-  void* CreateEditorView(void*) override { return nullptr; }
-  void DestroyEditorView() override {}
-  void* NativeView() override { return nullptr; }
-  void OpenNativeTextField(int, const IText&, const IRECT&, int, const char*) override {}
-  IPopupMenu* OpenNativeMenu(IPopupMenu&, const IRECT&, bool&) override { return nullptr; }
-  PlatformFontPtr OpenPlatformFontFile(const char*, const char* fileName) override
-  {
-    return OpenCoreTextFontFile(fileName, "", "");
-  }
-  PlatformFontPtr OpenPlatformFontData(const char*, const void* data, int size) override
-  {
-    return OpenCoreTextFontData(data, size);
-  }
   const char* BundleIdentifier() override { return mBundle.c_str(); }
 
   // Ready to draw into the whole editor: the layer is set, the surface made, the clip and

@@ -1,6 +1,8 @@
 // Prints what the backend measures for texts in each font file given: one line per text,
 // "<file>\t<text>\t<width>\t<height>" at size 100, for check_text_metrics.py to compare with
 // fontTools.
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -29,5 +31,6 @@ int main(int argc, char** argv)
                   w, r.H());
     }
   }
+  FcFini();  // so LeakSanitizer reports only what is ours
   return 0;
 }

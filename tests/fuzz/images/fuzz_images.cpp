@@ -1,0 +1,35 @@
+// libFuzzer target for image and SVG loading through the drawing backend: the bytes are decoded
+// as a PNG or JPEG bitmap and parsed as an SVG document, which is then sized and drawn into a
+// small layer. Damaged input must give no bitmap or no document, never a read outside the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "SkiaHeadless.h"
+
+// libxml2 (under librsvg) keeps the text of entity declarations it has parsed when a document
+// with entities is refused; that memory is the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:xmlParseEntityValue\n"; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  using namespace skiatest;
+  static SkiaTestDelegate delegate;
+  static SkiaHeadlessGraphics g(delegate, 64, 64);
+  if (size > (1u << 20))
+    return 0;
+  std::unique_ptr<APIBitmap> bitmap(g.DecodeBitmapData("fuzz", data, static_cast<int>(size), 1));
+  if (std::shared_ptr<ISVGDocument> svg = g.ParseSVGDocument(data, static_cast<int>(size)))
+  {
+    float w = 0.f, h = 0.f;
+    if (svg->mContainerWidth == 0.f && svg->IntrinsicSize("px", 96.f, w, h))
+    {
+      svg->mContainerWidth = w;
+      svg->mContainerHeight = h;
+    }
+    g.BeginLayer(nullptr, IRECT(0, 0, 16, 16), true);
+    g.DrawSVGFitted(ISVGHandle{svg}, IRECT(0, 0, 16, 16), nullptr);
+    ILayerPtr layer = g.FinishLayer();
+  }
+  return 0;
+}
