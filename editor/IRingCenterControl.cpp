@@ -98,7 +98,9 @@ void IRingCenterControl::OnMouseDown(float x, float y, const IMouseMod& mod)
 
 void IRingCenterControl::OnMouseReleased(float, float, const IMouseMod&)
 {
-  if (IGraphics* ui = GetUI())
+  // Only a press in a zone hid the cursor.
+  IGraphics* ui = GetUI();
+  if (ui && ui->mPointerHidden)
     ui->SetCursorHidden(false, true);
   MarkDirty(false, -1);
 }

@@ -84,6 +84,14 @@ protected:
     return nullptr;
   }
 
+  // The parameter's value, and its controls told as the delegate would tell an open editor.
+  void SetParam(int paramIdx, double normalised)
+  {
+    plug.GetParam(paramIdx)->SetNormalized(normalised);
+    g.ForControlsOfParam(paramIdx, [&](IControl* c)
+                         { c->ApplyDelegateValue(normalised, c->ValueIndexForParam(paramIdx)); });
+  }
+
   static IMouseMod Left()
   {
     IMouseMod mod;
