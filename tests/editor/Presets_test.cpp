@@ -52,7 +52,7 @@ TEST(BuiltInPresetsTest, TakeOnlyTheFreeSlots)
   for (int i = 0; i < 5; ++i)
     EXPECT_STREQ(plug.PresetNameAt(27 + i), want[i]);
   AddBuiltInPresets(plug);  // all stored: nothing changes
-  EXPECT_STREQ(plug.PresetNameAt(31), "FMKeys");
+  EXPECT_STREQ(plug.PresetNameAt(31), "DorkKeys");
 }
 
 namespace
