@@ -166,7 +166,7 @@ IRingCenterControl::Tile& IRingCenterControl::TileFor(const IRECT& s, float scal
   t.width = static_cast<int>(std::ceil(s.W() * scale)) + 2;
   t.height = static_cast<int>(std::ceil(s.H() * scale)) + 2;
   t.pixels.assign(static_cast<size_t>(t.width) * t.height, 0u);
-  t.done.assign(t.pixels.size(), false);
+  t.done.assign(t.pixels.size(), 0);
   t.program = std::make_unique<RingProgram>(mUniforms);
   return t;
 }
@@ -174,8 +174,9 @@ IRingCenterControl::Tile& IRingCenterControl::TileFor(const IRECT& s, float scal
 uint32_t IRingCenterControl::PixelAt(Tile& t, float x, float y)
 {
   // x = (k + 0.5 - frac) / scale for the k-th device column from the corner's pixel.
-  const int kx = static_cast<int>(std::lround(x * t.scale + t.fracX - 0.5f));
-  const int ky = static_cast<int>(std::lround(y * t.scale + t.fracY - 0.5f));
+  // x * scale + fracX is k + 0.5 at the centre of column k (and above -1 at any pixel).
+  const int kx = static_cast<int>(x * t.scale + t.fracX + 1.f) - 1;
+  const int ky = static_cast<int>(y * t.scale + t.fracY + 1.f) - 1;
   if (kx < 0 || ky < 0 || kx >= t.width || ky >= t.height)
   {
     ++mShadedPixels;
@@ -188,7 +189,7 @@ uint32_t IRingCenterControl::PixelAt(Tile& t, float x, float y)
     // Evaluated at the pixel's exact centre, so a cached pixel equals a fresh one.
     t.pixels[i] =
         t.program->ShadeARGB((kx + 0.5f - t.fracX) / t.scale, (ky + 0.5f - t.fracY) / t.scale);
-    t.done[i] = true;
+    t.done[i] = 1;
   }
   return t.pixels[i];
 }

@@ -59,7 +59,7 @@ private:
     float scale = 0.f, fracX = 0.f, fracY = 0.f;
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    std::vector<bool> done;
+    std::vector<uint8_t> done;
     std::unique_ptr<RingProgram> program;
   };
   static constexpr int kTiles = 3;  // rest, centre hovered and ring hovered
