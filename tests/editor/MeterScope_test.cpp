@@ -183,3 +183,43 @@ TEST_F(EditorTest, ScopeTakesWholeFramesAndDrawsAtMostTwoFiniteRibbons)
   EXPECT_LT(vertices, 2 * 513);
   EXPECT_EQ(g.LogOf("path fill")[1], "path fill 255,255,0,128 b1");
 }
+
+// The engine's packets reach the open editor's meters and scope through the idle tick while a
+// note plays, and the scope falls flat once the sound has stopped.
+TEST_F(EditorTest, MetersAndScopeFollowTheEngineWhileANotePlays)
+{
+  plug.mEditorGraphics = &g;  // as the delegate holds an open editor (given back below)
+  ASSERT_EQ(plug.DoInitialize(), 0);
+  double left[512] = {}, right[512] = {};
+  double* outputs[2] = {left, right};
+  auto* meter = dynamic_cast<Meter*>(g.ControlWithTag(3));  // AMP
+  auto* scope = dynamic_cast<Scope*>(g.ControlWithTag(1));
+  auto scopeSum = [&]
+  {
+    float sum = 0.f;
+    for (int c = 0; c < 2; ++c)
+      for (float s : scope->mFrame.mSamples[c])
+        sum += std::fabs(s);
+    return sum;
+  };
+
+  plug.ReceiveMidiMsg({0, 0x90, 60, 100});
+  for (int b = 0; b < 8; ++b)
+    plug.RenderBlock(nullptr, outputs, 512);
+  plug.OnPeriodicIdle();
+  EXPECT_GT(meter->mAmpLevel, 0.f);
+  EXPECT_EQ(scope->mFrame.mControlTag, 1);
+  EXPECT_GT(scopeSum(), 0.f);
+
+  plug.ReceiveMidiMsg({0, 0x80, 60, 0});
+  for (int b = 0; b < 2000; ++b)
+  {
+    plug.RenderBlock(nullptr, outputs, 512);
+    if (b % 16 == 0)
+      plug.OnPeriodicIdle();
+  }
+  plug.OnPeriodicIdle();
+  EXPECT_EQ(meter->mAmpLevel, 0.f);
+  EXPECT_LT(scopeSum(), 1e-3f);
+  plug.mEditorGraphics = nullptr;
+}
