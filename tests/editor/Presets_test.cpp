@@ -108,3 +108,24 @@ TEST_F(PresetStrip, MenuListsEverySlotWithTheCurrentOneChecked)
   strip->OnMenuChoice(nullptr, 0);
   EXPECT_EQ(plug.mActivePreset, 5);
 }
+
+// A preset loaded while the editor is open reaches every control bound to its parameters.
+TEST_F(PresetStrip, LoadedStateUpdatesTheOpenEditorsControls)
+{
+  plug.mEditorGraphics = &g;          // as the delegate holds an open editor (given back below)
+  ASSERT_TRUE(plug.SelectPreset(1));  // "BasicKeys"
+  int checked = 0;
+  for (int i = 0; i < g.NControls(); ++i)
+  {
+    IControl* c = g.GetControl(i);
+    for (int v = 0; v < c->NValues(); ++v)
+      if (c->LinkedParamIdx(v) >= 0)
+      {
+        EXPECT_NEAR(c->NormalizedValue(v), plug.Normalized(c->LinkedParamIdx(v)), 1e-9)
+            << "parameter " << c->LinkedParamIdx(v);
+        ++checked;
+      }
+  }
+  EXPECT_GT(checked, 80);
+  plug.mEditorGraphics = nullptr;
+}
