@@ -8,6 +8,7 @@
 #include <new>
 
 #include "InstrumentParamSetup.h"
+#include "QuillotronEditor.h"
 #include "ParamTable.h"
 #include "SynthEngine.h"
 
@@ -65,6 +66,17 @@ Quillotron::Quillotron(const InstanceInfo& info) : IPlugAU(info, MakeSetup())
   for (int i = 0; i < kNumInstrumentParams; i++)
     params[i] = GetParam(i);
   SetupInstrumentParams(params);
+
+  mHeadingStyle = iplug::igraphics::kTextDefault;
+  mLabelStyle = iplug::igraphics::kTextDefault;
+  mGraphicsFactory = [this] { return MakeEditorGraphics(*this); };
+  mLayoutBuilder = [this](iplug::igraphics::IGraphics* g) { LayoutEditor(g); };
+}
+
+void Quillotron::CloseEditorView()
+{
+  mTitleText = mVersionText = mCreditText = mValueCaption = nullptr;
+  IPlugAU::CloseEditorView();
 }
 
 Quillotron::~Quillotron()

@@ -3,14 +3,23 @@
 // and the queues through which the render thread sends meter levels and the waveform preview to
 // the editor.
 
+#include <functional>
 #include <memory>
 
+#include "IGraphicsStructs.h"
 #include "IPlugAU.h"
 #include "IRingQueue.h"
 #include "ParamTable.h"
 #include "SynthMeters.h"
 
 struct SynthEngine;
+
+namespace iplug::igraphics
+{
+class IControl;
+class IGraphics;
+class ITextControl;
+}  // namespace iplug::igraphics
 
 class Quillotron : public iplug::IPlugAU
 {
@@ -33,12 +42,52 @@ public:
   bool OnCustomMessage(int msgTag, int ctrlTag, int dataSize,
                        const void* data) override;  // [main-thread]
   void OnPeriodicIdle() override;                   // [main-thread]
+  // Forgets the about-box texts before the graphics object deletes them. [main-thread]
+  void CloseEditorView() override;
 
   SynthEngine* GetEngine() const { return mEngine.get(); }
 
   // The editor's "Lock Peak" and "Lock Idle" switches; the meters read them.
   bool mPeakMarkerLocked = true;
   bool mIdleMarkerLocked = true;
+
+  // ---- editor (defined in editor/) ----------------------------------------------------------------
+  using IGraphics = iplug::igraphics::IGraphics;
+  using IRECT = iplug::igraphics::IRECT;
+  using IText = iplug::igraphics::IText;
+  using IActionFunction = std::function<void(iplug::igraphics::IControl*)>;
+
+  // [main-thread] The layout function: fonts, text styles, every control, the built-in presets.
+  void LayoutEditor(IGraphics* g);
+  void CreateAboutControls(IGraphics* g, IRECT area);
+  void CreatePitchControls(IGraphics* g, IRECT area);
+  void CreateReverbControls(IGraphics* g, IRECT area);
+  void CreateGroupControls(IGraphics* g, int slot, int group, const char* title);
+  void AddCaptionWithLabel(IGraphics* g, int paramIdx, const char* label, IRECT cell);
+  void AddSmallCaptionWithLabel(IGraphics* g, int paramIdx, const char* label, IRECT cell);
+  void AddToggleWithLabel(IGraphics* g, IActionFunction action, const char* label, bool initial,
+                          IRECT area);
+  void AddHeadingText(IGraphics* g, const char* text, IRECT area);
+
+  // [main-thread] The about box as information area, driven by the custom controls' hover and
+  // drag handlers. Each does nothing while the editor's texts do not exist.
+  void ShowParamInfo(int paramIdx);
+  void HideParamInfo();
+  void ShowValueText(float value);
+
+  // Rectangle arithmetic of the layout. [any-thread]
+  static IRECT KnobRect(const IRECT& base, float d);
+  static IRECT LabelRectAbove(const IRECT& base);
+  static IRECT GridCellRect(const IRECT& base, int row, int column, int span);
+  static IRECT GridSquareRect(const IRECT& base, int a, int b, int size);
+
+  // About-box texts, owned by the open editor's graphics object; null while it is closed.
+  iplug::igraphics::ITextControl* mTitleText = nullptr;
+  iplug::igraphics::ITextControl* mVersionText = nullptr;
+  iplug::igraphics::ITextControl* mCreditText = nullptr;
+  iplug::igraphics::ITextControl* mValueCaption = nullptr;
+  IText mHeadingStyle;
+  IText mLabelStyle;
 
 private:
   void SendMeterPackets();         // [audio-thread]
