@@ -15,13 +15,13 @@ namespace
 
 using EKind = ScriptCommand::EKind;
 
-struct CommandSpec
+struct CommandEntry
 {
   const char* name;
   EKind kind;
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {"move", EKind::kMove},     {"down", EKind::kDown},
     {"drag", EKind::kDrag},     {"up", EKind::kUp},
     {"wheel", EKind::kWheel},   {"key", EKind::kKey},
@@ -82,11 +82,11 @@ public:
     command.line = mLine;
     const std::string& name = mWords[0];
     bool known = false;
-    for (const CommandSpec& spec : kCommands)
+    for (const CommandEntry& entry : kCommands)
     {
-      if (name == spec.name)
+      if (name == entry.name)
       {
-        command.kind = spec.kind;
+        command.kind = entry.kind;
         known = true;
       }
     }

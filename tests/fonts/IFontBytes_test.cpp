@@ -59,9 +59,9 @@ TEST(IFontBytes, FaceSelectionByTheFirstFourBytes)
   };
   for (const Case& c : cases)
   {
-    FaceSpec spec;
-    spec.tag = c.tag;
-    const Bytes file = SingleFace(spec);
+    FaceRecipe recipe;
+    recipe.tag = c.tag;
+    const Bytes file = SingleFace(recipe);
     IFontBytes font;
     ReadExact(font, file, 0);
     EXPECT_EQ(font.IsUsable(), c.hasFace) << std::hex << c.tag;
@@ -73,7 +73,7 @@ TEST(IFontBytes, FaceSelectionByTheFirstFourBytes)
 
 TEST(IFontBytes, CollectionFacesAreChosenByIndexAndByStyle)
 {
-  FaceSpec regular, bold;
+  FaceRecipe regular, bold;
   regular.names = {WindowsName(1, u"Test Sans"), WindowsName(2, u"Regular")};
   regular.unitsPerEm = 1000;
   bold.names = {WindowsName(1, u"Test Sans"), WindowsName(2, u"Bold")};
@@ -126,9 +126,9 @@ TEST(IFontBytes, NamesPreferEnglishWindowsRecordsThenMacRoman)
   };
   for (const Case& c : cases)
   {
-    FaceSpec spec;
-    spec.names = c.names;
-    const Bytes file = SingleFace(spec);
+    FaceRecipe recipe;
+    recipe.names = c.names;
+    const Bytes file = SingleFace(recipe);
     IFontBytes font;
     ReadExact(font, file, 0);
     ASSERT_TRUE(font.IsUsable()) << c.what;
@@ -138,10 +138,10 @@ TEST(IFontBytes, NamesPreferEnglishWindowsRecordsThenMacRoman)
 
 TEST(IFontBytes, NameRecordWhoseTextLiesOutsideTheTableIsSkipped)
 {
-  FaceSpec spec;
-  spec.names = {WindowsName(1, u"Lost"), WindowsName(1, u"Kept")};
+  FaceRecipe recipe;
+  recipe.names = {WindowsName(1, u"Lost"), WindowsName(1, u"Kept")};
   FaceLayout at;
-  Bytes file = SingleFace(spec, &at);
+  Bytes file = SingleFace(recipe, &at);
   Put16(file, at.name + 6 + 10, 0xFFF0);  // first record's text offset far past the table
   IFontBytes font;
   ReadExact(font, file, 0);
@@ -196,7 +196,7 @@ TEST(IFontBytes, DamagedFacesAreRefused)
 
 TEST(IFontBytes, DamagedCollectionsAreRefused)
 {
-  const Bytes good = Collection({FaceSpec{}, FaceSpec{}});
+  const Bytes good = Collection({FaceRecipe{}, FaceRecipe{}});
   struct Case
   {
     const char* what;

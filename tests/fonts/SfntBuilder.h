@@ -53,7 +53,7 @@ inline NameRecord MacName(uint16_t id, const std::string& text)
   return {1, 0, 0, id, Bytes(text.begin(), text.end())};
 }
 
-struct FaceSpec
+struct FaceRecipe
 {
   uint32_t tag = 0x00010000;
   uint16_t unitsPerEm = 2048;
@@ -76,7 +76,7 @@ struct FaceLayout
 };
 
 // Appends one face to file at its end (tables follow the directory: head, hhea, name).
-inline FaceLayout AppendFace(Bytes& file, const FaceSpec& spec)
+inline FaceLayout AppendFace(Bytes& file, const FaceRecipe& recipe)
 {
   FaceLayout at;
   at.face = file.size();
@@ -86,13 +86,13 @@ inline FaceLayout AppendFace(Bytes& file, const FaceSpec& spec)
   at.hhea = at.head + 54;
   at.name = at.hhea + 36;
 
-  Bytes name(6 + 12 * spec.names.size());
-  Put16(name, 2, uint32_t(spec.names.size()));
+  Bytes name(6 + 12 * recipe.names.size());
+  Put16(name, 2, uint32_t(recipe.names.size()));
   Put16(name, 4, uint32_t(name.size()));
   Bytes storage;
-  for (size_t i = 0; i < spec.names.size(); ++i)
+  for (size_t i = 0; i < recipe.names.size(); ++i)
   {
-    const NameRecord& r = spec.names[i];
+    const NameRecord& r = recipe.names[i];
     const size_t rec = 6 + 12 * i;
     Put16(name, rec, r.platform);
     Put16(name, rec + 2, r.encoding);
@@ -106,7 +106,7 @@ inline FaceLayout AppendFace(Bytes& file, const FaceSpec& spec)
   at.nameSize = name.size();
 
   file.resize(at.name + name.size());
-  Put32(file, at.face, spec.tag);
+  Put32(file, at.face, recipe.tag);
   Put16(file, at.face + 4, tables);
   const char* tags[] = {"head", "hhea", "name"};
   const size_t offsets[] = {at.head, at.hhea, at.name};
@@ -119,19 +119,19 @@ inline FaceLayout AppendFace(Bytes& file, const FaceSpec& spec)
     Put32(file, rec + 8, uint32_t(offsets[t]));
     Put32(file, rec + 12, uint32_t(lengths[t]));
   }
-  Put16(file, at.head + 18, spec.unitsPerEm);
-  Put16(file, at.head + 44, spec.macStyle);
-  Put16(file, at.hhea + 4, uint16_t(spec.ascender));
-  Put16(file, at.hhea + 6, uint16_t(spec.descender));
-  Put16(file, at.hhea + 8, uint16_t(spec.lineGap));
+  Put16(file, at.head + 18, recipe.unitsPerEm);
+  Put16(file, at.head + 44, recipe.macStyle);
+  Put16(file, at.hhea + 4, uint16_t(recipe.ascender));
+  Put16(file, at.hhea + 6, uint16_t(recipe.descender));
+  Put16(file, at.hhea + 8, uint16_t(recipe.lineGap));
   std::copy(name.begin(), name.end(), file.begin() + long(at.name));
   return at;
 }
 
-inline Bytes SingleFace(const FaceSpec& spec = {}, FaceLayout* layout = nullptr)
+inline Bytes SingleFace(const FaceRecipe& recipe = {}, FaceLayout* layout = nullptr)
 {
   Bytes file;
-  const FaceLayout at = AppendFace(file, spec);
+  const FaceLayout at = AppendFace(file, recipe);
   if (layout)
     *layout = at;
   return file;
@@ -148,7 +148,7 @@ inline Bytes CollectionHeader(size_t count)
 }
 
 // A collection of the faces.
-inline Bytes Collection(const std::vector<FaceSpec>& faces)
+inline Bytes Collection(const std::vector<FaceRecipe>& faces)
 {
   Bytes file = CollectionHeader(faces.size());
   for (size_t i = 0; i < faces.size(); ++i)
