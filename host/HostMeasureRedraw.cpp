@@ -49,11 +49,18 @@ bool MeasureRedraw(compat::HeadlessDriver& driver, NSView* view, int frames, dou
     driver.SetBackingScale(scale);
     full.push_back(TimedRedraw(driver, view, redraw));
   }
+  // One drag step at a time, down and up by a point, so the control ends where it began.
+  using EButton = compat::HeadlessDriver::EButton;
+  driver.MouseMove(point.x, point.y);
+  driver.MouseDown(point.x, point.y, EButton::kLeft, 0, 1);
+  TimedRedraw(driver, view, redraw);
   for (int i = 0; i < frames; ++i)
   {
-    driver.MouseMove(i % 2 ? point.x : 0, i % 2 ? point.y : 0);
+    driver.MouseDrag(point.x, point.y + (i % 2 ? -1 : 1));
     one.push_back(TimedRedraw(driver, view, redraw));
   }
+  driver.MouseUp(point.x, point.y);
+  TimedRedraw(driver, view, redraw);
   std::printf("full redraw: median %.3f ms over %d frames at scale %g\n", Median(full), frames,
               scale);
   std::printf("one control: median %.3f ms\n", Median(one));

@@ -12,8 +12,8 @@ namespace host
 {
 
 // [main-thread] Times N redraws of the whole view (every control dirty after a backing-scale round
-// trip) and N redraws of the one control under `point` (its hover turned on and off by moving the
-// pointer between it and the view's top-left corner), and prints both medians. False with a
+// trip) and N redraws after one drag step of the control under `point` (pressed there, then
+// dragged down and up by a point in turn, and released), and prints both medians. False with a
 // message in error when the view cannot redraw.
 bool MeasureRedraw(compat::HeadlessDriver& driver, NSView* view, int frames, double scale,
                    NSPoint point, std::string& error);
