@@ -105,14 +105,16 @@ class EditorHost(unittest.TestCase):
         # A person's pointer arrives over a control before pressing it.
         drag = f"move {x} {y}\ndown {x} {y}\ndrag {x} {y + 10}\ndrag {x} {y + 10}\nup {x} {y + 10}\n"
         cases = [
-            # name, script between the two params files, parameters that change, gestured ones
-            ("ring knob drag", drag, {1}, {1}),
+            # name, script between the two params files, parameters that change (with the new
+            # value where it is known), gestured ones
+            ("ring knob drag", drag, {1: None}, {1}),
+            # the fourth item, "-21" semitones, is the parameter's index 3
             ("caption value menu", "menu 3\ndown {0} {1} clicks=1\nup {0} {1}\n".format(
-                *SEMI_CAPTION), {0}, {0}),
+                *SEMI_CAPTION), {0: 3}, {0}),
             ("slide switch", "down {0} {1} clicks=1\nup {0} {1}\n".format(*WAVE_SWITCH),
-             {63}, {63}),
+             {63: None}, {63}),
             ("lock toggle", "down {0} {1} clicks=1\nup {0} {1}\n".format(*LOCK_PEAK),
-             set(), set()),
+             {}, set()),
         ]
         for name, body, changed, gestured in cases:
             with self.subTest(name):
@@ -120,7 +122,10 @@ class EditorHost(unittest.TestCase):
                                         "wait 200\nparams {dir}/after.json\n")
                 before, after = self.params("before.json"), self.params("after.json")
                 self.assertEqual({i for i, (a, b) in enumerate(zip(before, after)) if a != b},
-                                 changed)
+                                 set(changed))
+                for index, value in changed.items():
+                    if value is not None:
+                        self.assertEqual(after[index], value)
                 self.assertEqual({e["param"] for e in entries
                                   if e["kind"] == "host" and e["event"] == "begin"}, gestured)
                 self.assert_balanced_gestures(entries)
