@@ -9,6 +9,7 @@ function(quillotron_add_host_editor)
       ${CMAKE_CURRENT_SOURCE_DIR}/HostEditor.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/HostEditorOptions.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/HostEditorScript.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/HostMeasureRedraw.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/HostPng.cpp)
   endif()
 endfunction()

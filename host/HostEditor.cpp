@@ -20,6 +20,7 @@
 #include "HostEditorScript.h"
 #include "HostEditorView.h"
 #include "HostEditorWindow.h"
+#include "HostMeasureRedraw.h"
 #include "HostMidiFile.h"
 #include "HostPng.h"
 #include "HostedUnit.h"
@@ -69,6 +70,8 @@ public:
   bool Open(const std::vector<MidiFileEvent>& midi);
   // Runs the commands; false after saying why (with the line).
   bool Run(const std::vector<ScriptCommand>& commands);
+  // Times redraws when --measure-redraw asks; false after saying why.
+  bool Measure();
   // The files asked for at the end; false after saying why.
   bool Finish();
   // Closes the editor, then the unit. Safe to repeat.
@@ -111,6 +114,7 @@ private:
   };
   std::vector<HostEntry> mHostLog;
   std::deque<int> mAnswerLines;  // lines of the answers queued and not yet taken
+  NSPoint mPointer = {0, 0};     // where the script's last pointer event was
 };
 
 bool EditorSession::Open(const std::vector<MidiFileEvent>& midi)
@@ -272,6 +276,9 @@ bool EditorSession::Execute(const ScriptCommand& c, std::string& error)
 {
   using EKind = ScriptCommand::EKind;
   using EButton = compat::HeadlessDriver::EButton;
+  if (c.kind == EKind::kMove || c.kind == EKind::kDown || c.kind == EKind::kDrag ||
+      c.kind == EKind::kUp)
+    mPointer = NSMakePoint(c.x, c.y);
   switch (c.kind)
   {
     case EKind::kMove:
@@ -313,6 +320,7 @@ bool EditorSession::Execute(const ScriptCommand& c, std::string& error)
         mView->setFrameSize(NSMakeSize(c.x, c.y));
       return true;
     case EKind::kScale:
+      mOptions.mBackingScale = c.value;
       mDriver.SetBackingScale(c.value);
       return true;
     case EKind::kShot:
@@ -368,6 +376,15 @@ bool EditorSession::Params(const std::string& path, std::string& error)
     error = "cannot write " + path;
     return false;
   }
+  return true;
+}
+
+bool EditorSession::Measure()
+{
+  std::string error;
+  if (mOptions.mMeasureFrames > 0 && !MeasureRedraw(mDriver, mView, mOptions.mMeasureFrames,
+                                                    mOptions.mBackingScale, mPointer, error))
+    return Say(error);
   return true;
 }
 
@@ -485,10 +502,10 @@ int RunEditor(int argc, const char* const* argv)
   if (!options.mHeadless && !(window = OpenEditorWindowDriver()))
     return 2;
   EditorSession session(options, window.get(), midiSeconds);
-  const bool ok =
-      session.Open(midi) &&
-      (window ? RunEditorWindow(*window, [&] { session.Close(); }) : session.Run(commands)) &&
-      session.Finish();
+  const bool ok = session.Open(midi) &&
+                  (window ? RunEditorWindow(*window, [&] { session.Close(); })
+                          : session.Run(commands) && session.Measure()) &&
+                  session.Finish();
   session.Close();
   return ok ? 0 : 1;
 }

@@ -26,6 +26,7 @@ struct EditorOptions
   std::string mScriptPath;
   std::string mShotPath;
   std::string mLogPath;
+  int mMeasureFrames = 0;  // --measure-redraw N, after the script
 };
 
 // Parses the arguments after "editor"; false with a message in error.

@@ -57,6 +57,9 @@ bool ParseEditorOptions(int argc, const char* const* argv, EditorOptions& option
       options.mShotPath = value;
     else if (flag == "--log")
       options.mLogPath = value;
+    else if (flag == "--measure-redraw" && numeric && number >= 1 && number <= 100000 &&
+             number == std::floor(number))
+      options.mMeasureFrames = static_cast<int>(number);
     else
     {
       error = "option " + flag + " does not take '" + value + "'";
@@ -64,10 +67,10 @@ bool ParseEditorOptions(int argc, const char* const* argv, EditorOptions& option
     }
   }
   // A script, its shots and its log drive the headless window; a person drives the real one.
-  if (!options.mHeadless &&
-      (!options.mScriptPath.empty() || !options.mShotPath.empty() || !options.mLogPath.empty()))
+  if (!options.mHeadless && (!options.mScriptPath.empty() || !options.mShotPath.empty() ||
+                             !options.mLogPath.empty() || options.mMeasureFrames))
   {
-    error = "--script, --shot and --log need --headless";
+    error = "--script, --shot, --log and --measure-redraw need --headless";
     return false;
   }
   if (options.mPluginPath.empty())
