@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The instrument's editor driven through quillotron-host editor --headless and the built module:
 its sizes, what each kind of control changes and the gestures it sends, incremental redraws
-against full ones, and the meters and scope against a playing MIDI file.
+against full ones, the meters and scope against a playing MIDI file, and the built-in presets
+through the saved state.
 
 Positions are window points of the 928 x 683 layout (editor/QuillotronLayout.cpp)."""
 
+import base64
 import json
 import os
 import struct
@@ -27,6 +29,60 @@ LOCK_PEAK = (420, 231)      # "Lock Peak" toggle
 BACKGROUND = (618, 50)      # between the panels and the scope: no control
 SCOPE = (620, 4, 924, 267)
 AMP_METER = (768, 295, 864, 679)
+
+
+# The built-in presets: the values that differ from the parameter defaults, with enumerated
+# parameters as their item index.
+BUILT_IN_PRESETS = [
+    ("INIT", "14 = 7"),
+    ("BasicKeys",
+     "3 = 0.24; 4 = 0.676; 8 = 0.202667; 14 = 7; 20 = 0.609375; 27 = 0.278955; 30 = 0.1875; "
+     "33 = 0.388021; 37 = 0.632404; 42 = 0.928386; 45 = 0.549479; 54 = 0.322917; "
+     "57 = 0.411458; 61 = 0.579924; 62 = 0.316; 64 = 0.181333; 66 = 0.714844; "
+     "69 = 0.585938; 80 = 0.665333; 81 = 0.29; 82 = 0.367187; 88 = 0.688"),
+    ("Blip",
+     "0 = 36; 6 = 0.115983; 8 = 0.288; 12 = 0.244; 14 = 7; 18 = 0.26; 19 = 0.106; 20 = 0; "
+     "27 = 0.64; 42 = 0.908854; 43 = 0.244; 44 = 0.198; 45 = 0.546875; 66 = 0.713075; "
+     "67 = 0.196; 69 = 0.575521; 75 = 1"),
+    ("ResoBass",
+     "0 = 0; 14 = 0; 18 = 0.228; 20 = 0.690104; 21 = 0.084667; 27 = 0.373333; "
+     "30 = 0.341146; 31 = 0.228; 33 = 0.419271; 37 = 0.59907; 38 = 0.44; 42 = 1; 45 = 1; "
+     "54 = 0.395833; 57 = 0.395833; 61 = 0.636129; 62 = 0.44; 79 = 0.876302; 80 = 0.201333; "
+     "81 = 0.114; 82 = 0.218749; 86 = 0.414281; 87 = 0.396; 88 = 0.698667"),
+    ("DorkKeys",
+     "0 = 12; 3 = 0.304; 4 = 0.585334; 6 = 0.193009; 8 = 0.319685; 10 = 0.354667; 14 = 7; "
+     "15 = 0.003934; 20 = 0.265322; 27 = 0.613333; 30 = 0.286458; 33 = 0.391886; "
+     "37 = 0.68248; 38 = 0.328; 42 = 0.204392; 43 = 0.501894; 44 = 0.094579; 45 = 0.422642; "
+     "48 = 0.53776; 54 = 0.31044; 57 = 0.428009; 61 = 0.600065; 62 = 0.412643; "
+     "64 = 0.050657; 65 = 0.349266; 66 = 0.650235; 67 = 0.3155; 68 = 0.152289; "
+     "69 = 0.575521; 75 = 4; 79 = 0.93099; 80 = 0.743402; 82 = 0.380208; 88 = 0.504081"),
+    ("FMKeys",
+     "0 = 12; 3 = 0.34636; 4 = 0.601423; 6 = 0.235924; 8 = 0.165649; 14 = 7; 20 = 0.632812; "
+     "27 = 0.352; 30 = 0.739583; 33 = 0.571551; 37 = 0.660612; 42 = 0.756491; "
+     "43 = 0.400572; 44 = 0.224611; 45 = 0.532886; 54 = 0.295812; 61 = 0.590691; "
+     "62 = 0.286161; 66 = 0.727953; 68 = 0.262513; 69 = 0.566339; 73 = 0.588005; "
+     "74 = 0.55007; 75 = 1; 76 = 2"),
+    ("BrightKeys",
+     "0 = 36; 3 = 0.283406; 4 = 0.477656; 6 = 0.361508; 8 = 0.293752; 10 = 0.327376; "
+     "11 = 0.733022; 12 = 0.880091; 14 = 7; 18 = 0.360609; 19 = 0.16386; 20 = 0.434481; "
+     "27 = 0.576; 28 = 0.086407; 29 = 0.129828; 30 = 0.581353; 31 = 0.327226; "
+     "42 = 0.802083; 45 = 0.540098; 49 = 0.447; 50 = 0.390294; 55 = 0.502072; 66 = 0.6374; "
+     "67 = 0.202622; 69 = 0.562821; 75 = 4; 79 = 0.87313; 81 = 0.115984; 82 = 0.477697; "
+     "88 = 0.577419"),
+    ("Oriental",
+     "3 = 0.396393; 4 = 0.622149; 6 = 0.162283; 14 = 7; 18 = 0.458499; 19 = 0.165305; "
+     "20 = 0.211861; 27 = 0.542501; 30 = 0.908854; 33 = 0.648092; 37 = 0.707196; 39 = 1; "
+     "54 = 0.219482; 57 = 0.438524; 63 = 1; 66 = 0.798421; 67 = 0.372; 68 = 0.162; "
+     "82 = 0.477469; 88 = 0.461899"),
+]
+
+
+def read_state(path):
+    """(preset name, parameter values) of a state file as the host's state command writes it."""
+    with open(path) as f:
+        fields = dict(line.rstrip("\n").split(" ", 1) for line in f)
+    data = base64.b64decode(fields["data"])
+    return fields["name"], list(struct.unpack(f"<{len(data) // 8}d", data))
 
 
 def read_png(path):
@@ -199,22 +255,46 @@ class EditorHost(unittest.TestCase):
                         open(self.path("full.png"), "rb") as b:
                     self.assertTrue(a.read() == b.read(), "the two frames differ")
 
-    # Known fault: while the demo plays, every frame of the editor is the same picture. The meter
-    # packets reach the meters, but each carries the levels 1, 1, 1 at every block, and the scope
-    # does not change either. Drop the marker once they move.
-    @unittest.expectedFailure
     def test_meters_and_scope_move_while_midi_plays_and_rest_after(self):
+        # "INIT" holds every envelope at one level, so its meters and scope stand still even
+        # while notes sound: play the next preset, whose envelopes move.
+        nx, ny = PRESET_NEXT
+        bx, by = BACKGROUND
+        select = (f"wait 20\nmove {nx} {ny}\ndown {nx} {ny} clicks=1\nup {nx} {ny}\n"
+                  f"move {bx} {by}\n")
         shots = "".join(f"wait {step}\nshot {{dir}}/{name}.png\n" for name, step in
                         [("a", 1000), ("b", 100), ("c", 30000), ("d", 500)])
-        self.run_host(shots, "--midi", MIDI)
+        self.run_host(select + shots, "--midi", MIDI)
         frames = {n: read_png(self.path(n + ".png"))[2] for n in "abcd"}
         for name, rect in [("scope", SCOPE), ("meter", AMP_METER)]:
             with self.subTest(name):
                 self.assertTrue(crop(frames["a"], rect) != crop(frames["b"], rect), "still")
                 self.assertTrue(crop(frames["c"], rect) == crop(frames["d"], rect), "moving")
-        # At rest is what a silent editor shows.
-        self.run_host("wait 1000\nshot {dir}/silent.png\n")
-        self.assertTrue(frames["d"] == read_png(self.path("silent.png"))[2])
+        # At rest is what a silent editor shows: no level lines, and the scope's last frame is
+        # the silent one the engine sends when the sound stops.
+        self.run_host(select + "wait 1000\nshot {dir}/silent.png\n")
+        silent = read_png(self.path("silent.png"))[2]
+        for name, rect in [("scope", SCOPE), ("meter", AMP_METER)]:
+            with self.subTest(name, at_rest=True):
+                self.assertTrue(crop(frames["d"], rect) == crop(silent, rect))
+
+    def test_built_in_presets_hold_the_values_of_their_table(self):
+        # Each preset chosen from the menu, then the unit's saved state: its 89 values are the
+        # defaults (a fresh instance's state) but for the preset's own.
+        mx, my = PRESET_MENU
+        script = "wait 20\nstate {dir}/fresh.state\n" + "".join(
+            f"menu {k}\nmove {mx} {my}\ndown {mx} {my} clicks=1\nup {mx} {my}\nwait 300\n"
+            f"state {{dir}}/{k}.state\n" for k in range(len(BUILT_IN_PRESETS)))
+        self.run_host(script)
+        defaults = read_state(self.path("fresh.state"))[1]
+        self.assertEqual(len(defaults), 89)
+        for k, (name, table) in enumerate(BUILT_IN_PRESETS):
+            with self.subTest(name):
+                expected = list(defaults)
+                for entry in table.split("; "):
+                    index, value = entry.split(" = ")
+                    expected[int(index)] = float(value)
+                self.assertEqual(read_state(self.path(f"{k}.state")), (name, expected))
 
     def test_measure_redraw_prints_its_two_lines(self):
         x, y = FINE_KNOB
