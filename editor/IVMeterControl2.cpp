@@ -51,9 +51,16 @@ void IVMeterControl2<MAXNC>::OnDelegateMessage(int msgTag, int dataSize, const v
   const int i = packet.mFirstChannel;
   if (i < 0 || i + 2 >= 5)
     return;
-  StoreValue(Level(packet.mValues[i]), i);
-  StoreValue(Level(packet.mValues[i + 1]), i + 1);
-  mAmpLevel = Level(packet.mValues[i + 2]);
+  const double left = Level(packet.mValues[i]);
+  const double right = Level(packet.mValues[i + 1]);
+  const float amp = Level(packet.mValues[i + 2]);
+  // Packets keep coming while the engine renders silence: redraw only for a level that moved,
+  // so an idle editor draws nothing.
+  if (left == NormalizedValue(i) && right == NormalizedValue(i + 1) && amp == mAmpLevel)
+    return;
+  StoreValue(left, i);
+  StoreValue(right, i + 1);
+  mAmpLevel = amp;
   MarkDirty(false, -1);
 }
 

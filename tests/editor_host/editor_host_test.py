@@ -264,7 +264,7 @@ class EditorHost(unittest.TestCase):
                   f"move {bx} {by}\n")
         shots = "".join(f"wait {step}\nshot {{dir}}/{name}.png\n" for name, step in
                         [("a", 1000), ("b", 100), ("c", 30000), ("d", 500)])
-        self.run_host(select + shots, "--midi", MIDI)
+        entries = self.run_host(select + shots, "--midi", MIDI)
         frames = {n: read_png(self.path(n + ".png"))[2] for n in "abcd"}
         for name, rect in [("scope", SCOPE), ("meter", AMP_METER)]:
             with self.subTest(name):
@@ -272,11 +272,17 @@ class EditorHost(unittest.TestCase):
                 self.assertTrue(crop(frames["c"], rect) == crop(frames["d"], rect), "moving")
         # At rest is what a silent editor shows: no level lines, and the scope's last frame is
         # the silent one the engine sends when the sound stops.
-        self.run_host(select + "wait 1000\nshot {dir}/silent.png\n")
+        silent_entries = self.run_host(select + "wait 1000\nshot {dir}/silent.png\n")
         silent = read_png(self.path("silent.png"))[2]
         for name, rect in [("scope", SCOPE), ("meter", AMP_METER)]:
             with self.subTest(name, at_rest=True):
                 self.assertTrue(crop(frames["d"], rect) == crop(silent, rect))
+        # The unit renders all along, yet a resting editor presents no frame: after the file's
+        # end, and in the silent run once the preset's controls are drawn.
+        for run, since in [(entries, 30000), (silent_entries, 500)]:
+            with self.subTest(frames_after=since):
+                self.assertEqual([e["t"] for e in run if e["kind"] == "frame" and e["t"] > since],
+                                 [])
 
     def test_built_in_presets_hold_the_values_of_their_table(self):
         # Each preset chosen from the menu, then the unit's saved state: its 89 values are the
