@@ -46,7 +46,8 @@ bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, 
     error = "cannot write " + path + ": " + sf_strerror(nullptr);
     return false;
   }
-  // libsndfile writes a PEAK chunk into every RF64 file; only a plain WAV can go without one.
+  // A plain WAV of floats gets a PEAK chunk unless told otherwise; libsndfile's RF64 writer
+  // never adds one (and refuses the command).
   if (!rf64)
     sf_command(mFile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   mChannels = channels;

@@ -1,8 +1,8 @@
 #pragma once
 // 32-bit float WAV files written with libsndfile, block by block. A file announced to hold more
 // data than the 4 GiB a RIFF header can count is written as RF64 (the same layout with 64-bit
-// sizes); every other file is a plain WAV without a PEAK chunk (whose time stamp would make the
-// same samples give different bytes). A plain WAV refuses data past its limit rather than let its
+// sizes); every other file is a plain WAV. Neither has a PEAK chunk, whose time stamp would make
+// the same samples give different bytes. A plain WAV refuses data past its limit rather than let its
 // sizes wrap.
 
 #include <cstdint>

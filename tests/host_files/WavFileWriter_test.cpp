@@ -123,7 +123,8 @@ TEST(WavFileWriter, SameSamplesGiveTheSameBytesWithoutAPeakChunk)
 // Frames of stereo floats past the 4 GiB a RIFF header can count.
 constexpr long kBeyondRiffFrames = (long{1} << 29) + 1000;
 
-// A file announced to outgrow a RIFF header is RF64, whose sizes libsndfile reads back whole.
+// A file announced to outgrow a RIFF header is RF64, whose sizes libsndfile reads back whole; it
+// has no PEAK chunk either, so its bytes do not depend on the time of day.
 TEST(WavFileWriter, AFileAnnouncedPastFourGibibytesIsRf64)
 {
   const auto path = TempPath("rf64.wav");
@@ -133,6 +134,11 @@ TEST(WavFileWriter, AFileAnnouncedPastFourGibibytesIsRf64)
   ASSERT_TRUE(writer.Open(path, 48000, 2, error, kBeyondRiffFrames)) << error;
   ASSERT_TRUE(writer.Write(samples, 3, error)) << error;
   ASSERT_TRUE(writer.Close(error)) << error;
+
+  std::string magic;
+  const std::vector<std::string> ids = ChunkIds(path, magic);
+  EXPECT_EQ(magic, "RF64");
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "PEAK"), 0);
 
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
