@@ -12,7 +12,7 @@
 
 namespace
 {
-// Four held notes; the queues are drained as an idle tick would, so they never fill.
+// Four held notes with the reverb on; the queues are drained as an idle tick would, so they never fill.
 // Args: block frames; 1 for a moving wave (a fast stereo SHAPING LFO changes the preview on
 // every block, so none of it can be reused), 0 for a steady one; the path (0 plain, 1 AVX2,
 // 2 AVX-512).
@@ -26,6 +26,7 @@ void BM_QuillotronRenderBlock(benchmark::State& state)
     return;
   }
   plug.DoInitialize();
+  plug.SetParamFromEditor(8, 0.5);  // reverb on
   if (state.range(1))
   {
     plug.SetParamFromEditor(37, 1.0);  // SHAPING LFO amount
