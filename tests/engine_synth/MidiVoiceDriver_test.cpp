@@ -225,6 +225,36 @@ TEST_F(DriverTest, ResetDropsQueuedMessagesSilencesAndPreparesTheVoices)
   EXPECT_EQ(second.mInputs[kVoiceInputPitchBend].mEndValue, -1.);
 }
 
+// The queue holds one block's worth of 8-byte messages, rounded up to whole 4096-byte pages (512
+// messages); a reset resizes it, dropping what was queued, and a full queue refuses.
+TEST(DriverQueue, ResetSizesTheQueueForOneBlockRoundedUpToWholePages)
+{
+  MidiVoiceDriver driver(VoiceAllocator::kModePolyphonic, 16);
+  // Messages accepted before the first refusal; the queue is left full.
+  const auto fill = [&driver]
+  {
+    int accepted = 0;
+    while (accepted < 100000 && driver.AddMidiMsgToQueue({accepted % 7, 0x90, 60, 100}))
+      ++accepted;
+    return accepted;
+  };
+  EXPECT_EQ(fill(), 512) << "at construction";
+  struct Case
+  {
+    int mBlockSize;
+    int mCapacity;
+  };
+  const Case cases[] = {{64, 512}, {512, 512}, {513, 1024}, {4096, 4096}, {4097, 4608}, {1, 512}};
+  for (const Case& c : cases)
+  {
+    ASSERT_TRUE(driver.Reset(c.mBlockSize, 48000.));
+    EXPECT_EQ(fill(), c.mCapacity) << "block " << c.mBlockSize;
+  }
+  // A refused reset keeps the queue and what it holds.
+  EXPECT_FALSE(driver.Reset(0, 48000.));
+  EXPECT_EQ(fill(), 0);
+}
+
 // ---- Registered parameters ---------------------------------------------------------------------
 
 // The bend range after a sequence of controller messages on channel 4, read from a full-down bend.
