@@ -10,13 +10,9 @@ MidiMessageQueue::MidiMessageQueue(int capacity) { mMessages.Resize(std::max(cap
 
 bool MidiMessageQueue::Add(const IMidiMsg& msg)
 {
+  // Growing would allocate on the render thread: a full queue drops the message instead.
   if (mCount == Capacity())
-  {
-    const int grown = mCount + 4096 / static_cast<int>(sizeof(IMidiMsg));
-    mMessages.Resize(grown);
-    if (mMessages.GetSize() != grown)
-      return false;
-  }
+    return false;
   IMidiMsg* messages = mMessages.Get();
   IMidiMsg entry = msg;
   entry.mFrameOffset = std::max(entry.mFrameOffset, 0);

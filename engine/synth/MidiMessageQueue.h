@@ -11,13 +11,12 @@ namespace iplug
 class MidiMessageQueue
 {
 public:
-  // [main-thread] Room for capacity messages before the buffer grows.
+  // [main-thread] Room for capacity messages (at least 1).
   explicit MidiMessageQueue(int capacity);
 
   // [audio-thread] Inserts after every message whose offset is not later, so the order of
-  // messages at one offset is kept. A negative offset becomes 0. Grows the buffer only when it is
-  // full (reset sizes it for a block's worth); false when memory cannot be had and the message is
-  // dropped.
+  // messages at one offset is kept. A negative offset becomes 0. Never allocates: when the queue
+  // is full (ClearAndResize sizes it for a block's worth) the message is dropped and false returned.
   bool Add(const IMidiMsg& msg);
 
   int Count() const { return mCount; }                            // [audio-thread]

@@ -34,7 +34,8 @@ public:
   bool Reset(int blockSize, double sampleRate);
 
   // [audio-thread] Queues a message for the block its offset falls in, on the thread that
-  // processes; false when it could not be queued.
+  // processes. The queue holds 512 messages from construction and, after a reset, the block size
+  // rounded up to a multiple of 512; it never grows here, so a full queue drops the message (false).
   bool AddMidiMsgToQueue(const IMidiMsg& msg) { return mQueue.Add(msg); }
 
   // [audio-thread] Renders nFrames (adding into the outputs); true when there was nothing to do.

@@ -225,9 +225,40 @@ TEST_F(DriverTest, ResetDropsQueuedMessagesSilencesAndPreparesTheVoices)
   EXPECT_EQ(second.mInputs[kVoiceInputPitchBend].mEndValue, -1.);
 }
 
+// The queue holds one block's worth of 8-byte messages, rounded up to whole 4096-byte pages (512
+// messages); a reset resizes it, dropping what was queued, and a full queue refuses.
+TEST(DriverQueue, ResetSizesTheQueueForOneBlockRoundedUpToWholePages)
+{
+  MidiVoiceDriver driver(VoiceAllocator::kModePolyphonic, 16);
+  // Messages accepted before the first refusal; the queue is left full.
+  const auto fill = [&driver]
+  {
+    int accepted = 0;
+    while (accepted < 100000 && driver.AddMidiMsgToQueue({accepted % 7, 0x90, 60, 100}))
+      ++accepted;
+    return accepted;
+  };
+  EXPECT_EQ(fill(), 512) << "at construction";
+  struct Case
+  {
+    int mBlockSize;
+    int mCapacity;
+  };
+  const Case cases[] = {{64, 512}, {512, 512}, {513, 1024}, {4096, 4096}, {4097, 4608}, {1, 512}};
+  for (const Case& c : cases)
+  {
+    ASSERT_TRUE(driver.Reset(c.mBlockSize, 48000.));
+    EXPECT_EQ(fill(), c.mCapacity) << "block " << c.mBlockSize;
+  }
+  // A refused reset keeps the queue and what it holds.
+  EXPECT_FALSE(driver.Reset(0, 48000.));
+  EXPECT_EQ(fill(), 0);
+}
+
 // ---- Registered parameters ---------------------------------------------------------------------
 
 // The bend range after a sequence of controller messages on channel 4, read from a full-down bend.
+// Without MPE there are no zones: channel 5 keeps the default range whatever channel 4 is given.
 TEST_F(DriverTest, BendRangeComesFromTheDataEntryMSBWhateverTheOrder)
 {
   struct Case
@@ -248,17 +279,24 @@ TEST_F(DriverTest, BendRangeComesFromTheDataEntryMSBWhateverTheOrder)
   for (const Case& c : cases)
   {
     MidiVoiceDriver driver(VoiceAllocator::kModePolyphonic, 16);
-    RecordingVoice voice;
+    RecordingVoice voice, other;
     driver.Allocator().RegisterVoice(&voice, 0);
+    driver.Allocator().RegisterVoice(&other, 0);
+    driver.Allocator().SetVoiceRotation(false);
     driver.Reset(64, 1000.);
     driver.AddMidiMsgToQueue({0, 0x94, 60, 100});
+    driver.AddMidiMsgToQueue({0, 0x95, 62, 100});
     for (const auto& [controller, value] : c.mControllers)
       driver.AddMidiMsgToQueue({0, 0xB4, controller, value});
     driver.AddMidiMsgToQueue({1, 0xE4, 0, 0});
+    driver.AddMidiMsgToQueue({1, 0xE5, 0, 0});
     testing::internal::CaptureStdout();
     driver.ProcessBlock(nullptr, nullptr, 0, 0, 64);
     testing::internal::GetCapturedStdout();
+    ASSERT_EQ(voice.mChannel, 4);
+    ASSERT_EQ(other.mChannel, 5);
     EXPECT_NEAR(voice.Input(kVoiceInputPitchBend), -c.mRange / 12., 1e-6) << c.mName;
+    EXPECT_NEAR(other.Input(kVoiceInputPitchBend), -1., 1e-6) << c.mName << ": channel 5";
     EXPECT_TRUE(voice.mControls.empty()) << c.mName << ": RPN controllers reached a voice";
   }
 }
@@ -303,13 +341,35 @@ TEST_F(DriverTest, ZoneSetUpPrintsTheModeAndSharesSixteenChannels)
   EXPECT_FALSE(mDriver.SetMPEZone(3, 4));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-  // The member count also arrives as registered parameter 6 on a master channel.
-  EXPECT_EQ(SendAndCapture({{0, 0xB0, 101, 0}, {0, 0xB0, 100, 6}, {0, 0xB0, 6, 15}}),
-            "RPN received: channel 0, param 6, value 15\n"
-            "MPE mode: ON\nMPE channels: \n    lo: 15 hi 0\n");
-  // On any other channel it configures nothing.
-  EXPECT_EQ(SendAndCapture({{0, 0xB3, 101, 0}, {0, 0xB3, 100, 6}, {0, 0xB3, 6, 15}}),
-            "RPN received: channel 3, param 6, value 15\n");
+  // The member count also arrives as registered parameter 6 on a master channel, taken from the
+  // data-entry MSB alone; each sequence starts from the zones the one before left.
+  struct RPNCase
+  {
+    const char* mName;
+    std::vector<IMidiMsg> mMsgs;
+    const char* mLines;
+  };
+  const RPNCase rpnCases[] = {
+      {"lower master",
+       {{0, 0xB0, 101, 0}, {0, 0xB0, 100, 6}, {0, 0xB0, 6, 15}},
+       "RPN received: channel 0, param 6, value 15\n"
+       "MPE mode: ON\nMPE channels: \n    lo: 15 hi 0\n"},
+      {"any other channel configures nothing",
+       {{0, 0xB3, 101, 0}, {0, 0xB3, 100, 6}, {0, 0xB3, 6, 15}},
+       "RPN received: channel 3, param 6, value 15\n"},
+      {"upper master, then a new MSB after a stale LSB",
+       {{0, 0xBF, 101, 0}, {0, 0xBF, 100, 6}, {0, 0xBF, 6, 2}, {0, 0xBF, 38, 0}, {0, 0xBF, 6, 3}},
+       "RPN received: channel 15, param 6, value 2\n"
+       "MPE mode: ON\nMPE channels: \n    lo: 12 hi 2\n"
+       "RPN received: channel 15, param 6, value 384\n"
+       "MPE mode: ON\nMPE channels: \n    lo: 11 hi 3\n"},
+      {"LSB before MSB",
+       {{0, 0xB0, 101, 0}, {0, 0xB0, 100, 6}, {0, 0xB0, 38, 5}, {0, 0xB0, 6, 4}},
+       "RPN received: channel 0, param 6, value 517\n"
+       "MPE mode: ON\nMPE channels: \n    lo: 4 hi 3\n"},
+  };
+  for (const RPNCase& c : rpnCases)
+    EXPECT_EQ(SendAndCapture(c.mMsgs), c.mLines) << c.mName;
 }
 
 TEST_F(DriverTest, TurningMPEOffRestoresTheDefaultBendRange)

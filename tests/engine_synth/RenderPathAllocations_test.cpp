@@ -1,4 +1,6 @@
-// The render path allocates nothing: this executable's operator new counts its calls while armed.
+// The render path allocates nothing: this executable's operator new counts its calls while armed,
+// and so do malloc, calloc and realloc, which the link routes through the wrappers below for every
+// object of this executable (the engine's and the core's static libraries among them).
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -7,19 +9,52 @@
 
 #include <gtest/gtest.h>
 
+#include "MidiMessageQueue.h"
 #include "MidiVoiceDriver.h"
 #include "TestVoices.h"
+#include "WDLHeapBuf.h"
 
 namespace
 {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 
-void* CountedAllocation(std::size_t size)
+void Count()
 {
   if (gCounting.load(std::memory_order_relaxed))
     gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+extern "C"
+{
+  void* __real_malloc(std::size_t size);
+  void* __real_calloc(std::size_t count, std::size_t size);
+  void* __real_realloc(void* p, std::size_t size);
+
+  void* __wrap_malloc(std::size_t size)
+  {
+    Count();
+    return __real_malloc(size);
+  }
+  void* __wrap_calloc(std::size_t count, std::size_t size)
+  {
+    Count();
+    return __real_calloc(count, size);
+  }
+  void* __wrap_realloc(void* p, std::size_t size)
+  {
+    Count();
+    return __real_realloc(p, size);
+  }
+}
+
+namespace
+{
+void* CountedAllocation(std::size_t size)
+{
+  Count();
+  return __real_malloc(size ? size : 1);
 }
 
 // Out of line, so the compiler does not mistake the pairing of malloc and free for a mismatch.
@@ -67,6 +102,31 @@ TEST(RenderPath, CounterSeesAllocations)
   static int* volatile sink = nullptr;  // escapes, so the allocation cannot be elided
   EXPECT_EQ(AllocationsDuring([] { sink = new int(1); }), 1);
   delete sink;
+  // A growable buffer of the core library reallocates through C, out of operator new's sight.
+  WDL_TypedBuf<IMidiMsg> buffer;
+  buffer.Resize(16);
+  EXPECT_GE(AllocationsDuring([&] { buffer.Resize(100000); }), 1);
+  EXPECT_EQ(buffer.GetSize(), 100000);
+}
+
+// A full queue refuses the message and keeps its buffer: queueing happens on the render thread.
+TEST(RenderPath, AFullMidiQueueDropsWithoutAllocating)
+{
+  MidiMessageQueue queue(512);
+  int accepted = 0;
+  const long allocations = AllocationsDuring(
+      [&]
+      {
+        for (int i = 0; i < 2000; ++i)
+          accepted += queue.Add({i % 64, 0x90, 60, 100});
+      });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(accepted, 512);
+  EXPECT_EQ(queue.Count(), 512);
+  EXPECT_EQ(queue.Capacity(), 512);
+  // What was accepted is still in offset order.
+  for (int i = 1; i < queue.Count(); ++i)
+    ASSERT_LE(queue.At(i - 1).mFrameOffset, queue.At(i).mFrameOffset) << i;
 }
 
 TEST(RenderPath, QueueingAndProcessingMidiAllocateNothing)
@@ -85,6 +145,7 @@ TEST(RenderPath, QueueingAndProcessingMidiAllocateNothing)
     double* outputs[2] = {left.data(), right.data()};
 
     double energy = 0.;
+    int refused = 0;
     const long allocations = AllocationsDuring(
         [&]
         {
@@ -109,6 +170,13 @@ TEST(RenderPath, QueueingAndProcessingMidiAllocateNothing)
               driver.AddMidiMsgToQueue(m);
             if (block % 97 == 96)
               driver.AddMidiMsgToQueue({0, 0xB0, 123, 0});
+            // A burst of more messages than a block's worth: the queue is full and says so.
+            if (block % 50 == 25)
+            {
+              for (int i = 0; i < 700; ++i)
+                refused += !driver.AddMidiMsgToQueue({i % 256, static_cast<uint8_t>(0xB0 | channel),
+                                                      1, static_cast<uint8_t>(i % 128)});
+            }
             std::fill(left.begin(), left.end(), 0.);
             std::fill(right.begin(), right.end(), 0.);
             driver.ProcessBlock(nullptr, outputs, 0, 2, 256);
@@ -117,6 +185,7 @@ TEST(RenderPath, QueueingAndProcessingMidiAllocateNothing)
           }
         });
     EXPECT_EQ(allocations, 0) << "mode " << mode;
+    EXPECT_GT(refused, 0) << "mode " << mode;
     EXPECT_GT(energy, 0.) << "mode " << mode;
   }
 }
