@@ -360,12 +360,31 @@ TEST_F(PopupMenuTest, DrawsAPanelThroughItsHooks)
   EXPECT_EQ(mGraphics.LogOf("triangle").size(), 1u);    // the submenu mark of "More"
 }
 
+// The prompt of a menu removed while it shows ends as dismissed: the gestures of the press that
+// opened it end with the host, and the target waits no more.
 TEST_F(PopupMenuTest, RemovedWhileOpen)
 {
   auto menu = MakeMenu(3);
-  Open(*menu);
+  auto* knob = new TestControl("knob", IRECT(50, 50, 90, 90), 1);
+  knob->mEvents = &mEvents;
+  knob->mAfter = [&](TestControl* control, const std::string& what)
+  {
+    if (what.rfind("down", 0) == 0)
+      mGraphics.OpenPopupMenu(*control, *menu, kCentre, 0);
+  };
+  mGraphics.AddControl(knob);
+  mGraphics.DispatchMouseDown({IMouseInfo{60, 60, 0.f, 0.f, LeftButton()}});
+  mGraphics.DispatchMouseUp({IMouseInfo{60, 60, 0.f, 0.f, LeftButton()}});
+  ASSERT_TRUE(mGraphics.CanvasMenuIsOpen());
+  ASSERT_EQ(mDelegate.OpenGestures(), 1);
+  mEvents.clear();
+
   mGraphics.RemovePopupMenuControl();
   EXPECT_FALSE(mGraphics.CanvasMenuIsOpen());
+  EXPECT_EQ(mEvents, std::vector<std::string>{"knob menu null 0"});
+  EXPECT_EQ(mGraphics.mMenuTarget, nullptr);
+  EXPECT_EQ(mGraphics.OpenGestureCount(), 0);
+  EXPECT_EQ(mDelegate.OpenGestures(), 0);
   mGraphics.Frame();
   // Menus are native again.
   mGraphics.mMenuChoice = 2;
