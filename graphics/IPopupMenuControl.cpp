@@ -100,7 +100,10 @@ PopupPanel::PopupPanel(IPopupMenuControl& control, IPopupMenu& menu, int parentI
     int rows = n;
     if (n < mMaxCells)
     {
-      cy = y + pad - (n - 1) * m.rowHeight;
+      // One column from the origin, lifted only as far as the bottom limit asks and never above
+      // the top one: a break at the editor's top edge must not push the rows out of it.
+      cy = IPopupMenuControl::ClampToLimits(y + pad, limits.T + shadow + pad,
+                                            limits.B - pad - m.contentHeight);
     }
     else
     {

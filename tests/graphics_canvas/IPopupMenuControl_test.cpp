@@ -176,6 +176,25 @@ TEST_F(PopupMenuTest, ColumnBreaksEndTheLayout)
   }
 }
 
+// A restart forced by a column break lays the rows out from the panel's origin, so a menu opened
+// at the top edge keeps them inside the editor.
+TEST_F(PopupMenuTest, ColumnBreakRestartKeepsTheRowsInside)
+{
+  auto menu = MakeMenu(7);
+  Menu()->mMaxColumnItems = 3;
+  const IRECT limits = IRECT(0, 0, kEditor, kEditor).GetPadded(-10.f);
+  for (const IRECT& anchor : {IRECT(2, 2, 22, 12), IRECT(2, 388, 22, 398), kCentre})
+  {
+    ASSERT_TRUE(Menu()->OpenMenu(*menu, anchor)) << Rect(anchor);
+    const PopupPanel& root = Panel(0);
+    ASSERT_EQ(root.NRows(), 7);
+    EXPECT_TRUE(limits.Contains(root.mHitRect)) << Rect(anchor) << " -> " << Rect(root.mHitRect);
+    for (int i = 1; i < 7; ++i)
+      EXPECT_EQ(root.mCells[static_cast<size_t>(i)].T, root.mCells[0].T + i * 18.f) << i;
+    Menu()->mMenuState = IPopupMenuControl::kIdle;
+  }
+}
+
 TEST_F(PopupMenuTest, ChoiceAndDismissal)
 {
   IPopupMenu menu("", 0, false, {"Zero", "Title", "", "Disabled", "Four"});
