@@ -195,6 +195,30 @@ TEST_F(PopupMenuTest, ColumnBreakRestartKeepsTheRowsInside)
   }
 }
 
+// Limits a caller sets are kept; limits taken from the editor follow it to its new size.
+TEST_F(PopupMenuTest, MaxBoundsOfTheCallerAreKept)
+{
+  auto menu = MakeMenu(3);
+  ASSERT_TRUE(Menu()->OpenMenu(*menu, kCentre));
+  EXPECT_EQ(Menu()->mMaxBounds, IRECT(0, 0, kEditor, kEditor));
+  Menu()->mMenuState = IPopupMenuControl::kIdle;
+
+  mGraphics.SetSizeAndScale(300, 200, 1.f, false);
+  ASSERT_TRUE(Menu()->OpenMenu(*menu, kCentre));
+  EXPECT_EQ(Menu()->mMaxBounds, IRECT(0, 0, 300, 200));
+  Menu()->mMenuState = IPopupMenuControl::kIdle;
+
+  const IRECT own(100, 100, 300, 300);
+  Menu()->mMaxBounds = own;
+  for (int i = 0; i < 2; ++i)
+  {
+    ASSERT_TRUE(Menu()->OpenMenu(*menu, kCentre));
+    EXPECT_EQ(Menu()->mMaxBounds, own) << i;
+    EXPECT_TRUE(own.Contains(Panel(0).mHitRect)) << Rect(Panel(0).mHitRect);
+    Menu()->mMenuState = IPopupMenuControl::kIdle;
+  }
+}
+
 TEST_F(PopupMenuTest, ChoiceAndDismissal)
 {
   IPopupMenu menu("", 0, false, {"Zero", "Title", "", "Disabled", "Four"});
