@@ -1,8 +1,9 @@
 #pragma once
 // The text conversions of the canvas text field, which edits one UTF-16 code unit per character.
-// They never throw and never stop at bad input: a malformed UTF-8 sequence, and a code point that
-// needs two UTF-16 units, become one U+FFFD, and a lone surrogate unit becomes U+FFFD in UTF-8, so
-// text converted in converts out and back with the same number of units.
+// They never throw and never stop at bad input: malformed UTF-8 gives one U+FFFD per maximal
+// ill-formed subpart (as the Unicode standard recommends), a code point that cannot be stored
+// (two UTF-16 units, a control character) one U+FFFD, and a lone surrogate unit becomes U+FFFD in
+// UTF-8, so text converted in converts out and back with the same number of units.
 
 #include <string>
 
@@ -20,7 +21,9 @@ constexpr bool IsStorableChar(char32_t c) { return IsSingleUnit(c) && c >= 0x20 
 
 // [any-thread] Decodes the code point at text (NUL-terminated, not null). Returns the bytes it
 // spans (0 at the terminator); malformed is set, and c is 0xFFFD, for a malformed, overlong,
-// truncated or surrogate sequence, which then spans its first byte only.
+// truncated or surrogate sequence, which then spans its maximal ill-formed subpart: the lead byte
+// and the bytes after it that still fit a well-formed sequence (one byte when the lead starts
+// none, or the byte after it does not fit).
 int DecodeUtf8Char(const char* text, char32_t& c, bool& malformed);
 
 // [any-thread] Null gives an empty string.
