@@ -83,7 +83,7 @@ std::u16string Utf8ToUnits(const char* text)
 {
   std::u16string units;
   for (char32_t c : DecodeUtf8(text))
-    units.push_back(static_cast<char16_t>(IsSingleUnit(c) ? c : kReplacementChar));
+    units.push_back(static_cast<char16_t>(IsStorableChar(c) ? c : kReplacementChar));
   return units;
 }
 

@@ -103,6 +103,16 @@ TEST_F(TextEntryTest, OpeningSelectsAllAndATypedDigitReplacesIt)
   EXPECT_EQ(mGraphics.mEntryTarget, nullptr);
 }
 
+// The prompt's text keeps no character that typing could not insert: a tab and other control
+// characters show as U+FFFD, one unit each.
+TEST_F(TextEntryTest, OpeningTextStoresNoControlCharacters)
+{
+  Open(mFree, "a\tb\x7F");
+  EXPECT_EQ(Text(), "a\xEF\xBF\xBD"
+                    "b\xEF\xBF\xBD");
+  EXPECT_EQ(Field()->SelectionEnd(), 4);
+}
+
 // Which keys insert what, by the kind of the value being edited; refused keys report false so the
 // graphics object can pass them on.
 TEST_F(TextEntryTest, CharacterFilterByParameterKind)

@@ -50,10 +50,11 @@ TEST(TextEntryUtf, DecodeGivesOneReplacementPerMaximalIllFormedSubpart)
   EXPECT_TRUE(malformed);
 }
 
-// Text converted in holds only storable units: what needs two units and malformed stretches
-// become one U+FFFD each.
+// Text converted in holds only storable units: what needs two units, control characters and
+// malformed stretches become one U+FFFD each.
 TEST(TextEntryUtf, UnitsHoldOnlyStorableCharacters)
 {
+  EXPECT_EQ(Utf8ToUnits("a\tb\x7F\n"), u"a\uFFFDb\uFFFD\uFFFD");
   EXPECT_EQ(Utf8ToUnits("\xC3\xA9\xF0\x9F\x98\x80\xE2\x82"), u"\u00E9\uFFFD\uFFFD");
   EXPECT_EQ(Utf8ToUnits(nullptr), u"");
   EXPECT_EQ(UnitsToUtf8(u"a\u00E9\u20AC\xD800"), "a\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBD");
