@@ -327,6 +327,11 @@ void IGraphics::DeleteSpecialControl(ESpecialControl which)
   IControl*& field = SpecialField(which);
   if (!field)
     return;
+  // A prompt that the canvas menu or text field still holds gets no answer from it any more.
+  const bool menuPromptWaits =
+      which == ESpecialControl::kPopupMenu && mMenuTarget && CanvasMenuIsOpen();
+  const bool entryPromptWaits =
+      which == ESpecialControl::kTextEntry && mEntryTarget && CanvasEntryIsEditing();
   IControl* control = field;
   field = nullptr;
   ForgetControl(control);
@@ -349,6 +354,16 @@ void IGraphics::DeleteSpecialControl(ESpecialControl which)
       break;
   }
   delete control;
+  // Last, with the control gone: the target's handler may open another prompt, which then goes to
+  // the native menu or field. The menu ends as dismissed (the gestures of its press end too); the
+  // entry as cancelled, delivering nothing.
+  if (menuPromptWaits)
+    ApplyMenuResult(nullptr);
+  if (entryPromptWaits)
+  {
+    mEntryTarget = nullptr;
+    MarkAllControlsDirty();
+  }
 }
 
 void IGraphics::AttachBubble(IControl* bubble)

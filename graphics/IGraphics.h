@@ -409,7 +409,9 @@ public:
   // ---- Special controls [main-thread] -----------------------------------------------------------
   // Takes ownership. When that field is taken the given control is deleted and null returned.
   IControl* AttachSpecialControl(ESpecialControl which, IControl* control);
-  // Deletes it, after clearing every reference to it (capture, hover, targets) and its hooks.
+  // Deletes it, after clearing every reference to it (capture, hover, targets) and its hooks. A
+  // prompt the canvas menu or text field still holds then ends: a menu's as dismissed, an entry's
+  // as cancelled.
   void DeleteSpecialControl(ESpecialControl which);
   IControl* SpecialControl(ESpecialControl which) const;
   void AttachBubble(IControl* bubble);  // takes ownership

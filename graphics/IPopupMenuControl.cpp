@@ -100,7 +100,10 @@ PopupPanel::PopupPanel(IPopupMenuControl& control, IPopupMenu& menu, int parentI
     int rows = n;
     if (n < mMaxCells)
     {
-      cy = y + pad - (n - 1) * m.rowHeight;
+      // One column from the origin, lifted only as far as the bottom limit asks and never above
+      // the top one: a break at the editor's top edge must not push the rows out of it.
+      cy = IPopupMenuControl::ClampToLimits(y + pad, limits.T + shadow + pad,
+                                            limits.B - pad - m.contentHeight);
     }
     else
     {
@@ -223,13 +226,15 @@ bool IPopupMenuControl::OpenMenu(IPopupMenu& menu, const IRECT& anchor)
   mHasSubmenus = false;
   for (int i = 0; i < menu.NEntries(); ++i)
     mHasSubmenus = mHasSubmenus || menu.GetEntry(i)->GetSubmenu() != nullptr;
-  // The editor's size is taken at every opening, so a resized editor keeps its menus inside.
-  if (mMaxBounds.W() == 0.f || mMaxBoundsFollowsEditor)
+  // Limits taken from the editor are taken again at every opening, so a resized editor keeps its
+  // menus inside; limits the caller has set since are the caller's and kept.
+  const bool followsEditor =
+      mMaxBounds.W() == 0.f || (mTakenEditorBounds.W() != 0.f && mMaxBounds == mTakenEditorBounds);
+  if (followsEditor && GetUI())
   {
-    mMaxBoundsFollowsEditor = true;
-    if (GetUI())
-      mMaxBounds = IRECT(0.f, 0.f, static_cast<float>(GetUI()->Width()),
-                         static_cast<float>(GetUI()->Height()));
+    mMaxBounds = IRECT(0.f, 0.f, static_cast<float>(GetUI()->Width()),
+                       static_cast<float>(GetUI()->Height()));
+    mTakenEditorBounds = mMaxBounds;
   }
 
   SetHidden(false);

@@ -177,7 +177,9 @@ public:
   int mPointerDirection = kPanelRight;
   IRECT mPointerRect;
   IRECT mSubmenuPointerRect;
-  IRECT mMaxBounds;  // panels stay inside; zero width: the whole editor, taken at each opening
+  // Panels stay inside. Zero width: the whole editor, taken again at each opening until the caller
+  // sets a value of its own, which is kept.
+  IRECT mMaxBounds;
   IColor mPanelColor = kColorWhite;
   IColor mHighlightColor = kColorBlue;
   IColor mSelectedTextColor = kColorWhite;
@@ -198,7 +200,7 @@ private:
   int PanelIndex(const PopupPanel* panel) const;
   // Hides every panel opened, directly or not, from the panel at index.
   void HideDescendants(int index);
-  bool mMaxBoundsFollowsEditor = false;
+  IRECT mTakenEditorBounds;  // the editor's bounds as last taken into mMaxBounds; zero: never
 };
 
 }  // namespace iplug::igraphics

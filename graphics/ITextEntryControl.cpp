@@ -375,11 +375,17 @@ void ITextEntryControl::PasteClipboard()
   WDL_StringBuf clip;
   if (!GetUI() || !GetUI()->ReadClipboardText(clip))
     return;
-  // A paste may hold no more than typing could: no control characters, nothing the filter forbids.
+  // A paste may hold no more than typing could: a text with control characters (a line break, a
+  // tab) or with a character the filter forbids is refused whole, not changed into something else.
+  for (char32_t c : DecodeUtf8(clip.Get()))
+  {
+    if (IsControlChar(c))
+      return;
+  }
   const std::u16string units = Utf8ToUnits(clip.Get());
   for (char16_t unit : units)
   {
-    if (!IsStorableChar(unit) || !FilterAccepts(unit))
+    if (!FilterAccepts(unit))
       return;
   }
   if (units.empty())

@@ -11,8 +11,9 @@
 //
 // Only characters of the Basic Multilingual Plane that are not control characters or surrogates
 // are ever stored: text converted in from UTF-8 (the prompt's text, a paste) maps every other code
-// point and every malformed sequence to U+FFFD, and keys that would type them insert nothing. So
-// the string converts to UTF-8 and back unit for unit and the library's positions stay valid.
+// point and every malformed sequence to U+FFFD, except that a paste holding a control character is
+// refused whole; keys that would type them insert nothing. So the string converts to UTF-8 and back
+// unit for unit and the library's positions stay valid.
 //
 // Closed (zero bounds, not hit, not drawn) -> OpenEntry -> editing (all text selected, caret
 // blinking) -> Return, keypad Enter or a press outside -> committed and closed; Escape ->
@@ -71,8 +72,8 @@ public:
   void CancelEntry();
   void CopySelection();
   void CutSelection();
-  // Replaces the selection with the clipboard's text, unless a character of it could not be
-  // typed into this field (then nothing changes).
+  // Replaces the selection with the clipboard's text, unless it holds a control character or a
+  // character this field's filter refuses (then nothing changes).
   void PasteClipboard();
   void SelectAll();
   bool IsEditing() const { return mEditing; }

@@ -3,6 +3,27 @@
 namespace iplug::igraphics
 {
 
+namespace
+{
+
+// The lead bytes of well-formed sequences, by the Unicode standard's table of them: the sequence's
+// length and the range its second byte must lie in (every later byte lies in 80..BF). The ranges
+// leave out overlong forms, surrogates and code points beyond U+10FFFF.
+struct ILeadRange
+{
+  unsigned char first, last;
+  int length;
+  unsigned char low, high;
+};
+
+constexpr ILeadRange kLeadRanges[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
+}  // namespace
+
 int DecodeUtf8Char(const char* text, char32_t& c, bool& malformed)
 {
   const auto* s = reinterpret_cast<const unsigned char*>(text);
@@ -12,43 +33,34 @@ int DecodeUtf8Char(const char* text, char32_t& c, bool& malformed)
     return 0;
   if (s[0] < 0x80)
     return 1;
-  int length = 0;
-  char32_t min = 0;
-  if ((s[0] & 0xE0) == 0xC0)
+  const ILeadRange* lead = nullptr;
+  for (const ILeadRange& range : kLeadRanges)
   {
-    length = 2;
-    c = s[0] & 0x1F;
-    min = 0x80;
+    if (s[0] >= range.first && s[0] <= range.last)
+      lead = &range;
   }
-  else if ((s[0] & 0xF0) == 0xE0)
+  // A byte that starts no sequence is malformed on its own; otherwise the bytes read are those
+  // that still begin a well-formed sequence, so a cut-off one gives a single U+FFFD and the byte
+  // that cut it starts the next character. The terminator fits no range and stops the loop.
+  int used = 1;
+  if (lead)
   {
-    length = 3;
-    c = s[0] & 0x0F;
-    min = 0x800;
-  }
-  else if ((s[0] & 0xF8) == 0xF0)
-  {
-    length = 4;
-    c = s[0] & 0x07;
-    min = 0x10000;
-  }
-  // The continuation bytes are read only while they are there: the terminator stops the loop.
-  for (int i = 1; i < length; ++i)
-  {
-    if ((s[i] & 0xC0) != 0x80)
+    c = s[0] & (0x7F >> lead->length);
+    for (; used < lead->length; ++used)
     {
-      length = 0;
-      break;
+      const unsigned char low = used == 1 ? lead->low : 0x80;
+      const unsigned char high = used == 1 ? lead->high : 0xBF;
+      if (s[used] < low || s[used] > high)
+        break;
+      c = (c << 6) | (s[used] & 0x3F);
     }
-    c = (c << 6) | (s[i] & 0x3F);
   }
-  if (length == 0 || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+  if (!lead || used < lead->length)
   {
     malformed = true;
     c = kReplacementChar;
-    return 1;
   }
-  return length;
+  return used;
 }
 
 std::u32string DecodeUtf8(const char* text)
@@ -71,7 +83,7 @@ std::u16string Utf8ToUnits(const char* text)
 {
   std::u16string units;
   for (char32_t c : DecodeUtf8(text))
-    units.push_back(static_cast<char16_t>(IsSingleUnit(c) ? c : kReplacementChar));
+    units.push_back(static_cast<char16_t>(IsStorableChar(c) ? c : kReplacementChar));
   return units;
 }
 

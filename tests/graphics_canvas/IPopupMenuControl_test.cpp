@@ -176,6 +176,49 @@ TEST_F(PopupMenuTest, ColumnBreaksEndTheLayout)
   }
 }
 
+// A restart forced by a column break lays the rows out from the panel's origin, so a menu opened
+// at the top edge keeps them inside the editor.
+TEST_F(PopupMenuTest, ColumnBreakRestartKeepsTheRowsInside)
+{
+  auto menu = MakeMenu(7);
+  Menu()->mMaxColumnItems = 3;
+  const IRECT limits = IRECT(0, 0, kEditor, kEditor).GetPadded(-10.f);
+  for (const IRECT& anchor : {IRECT(2, 2, 22, 12), IRECT(2, 388, 22, 398), kCentre})
+  {
+    ASSERT_TRUE(Menu()->OpenMenu(*menu, anchor)) << Rect(anchor);
+    const PopupPanel& root = Panel(0);
+    ASSERT_EQ(root.NRows(), 7);
+    EXPECT_TRUE(limits.Contains(root.mHitRect)) << Rect(anchor) << " -> " << Rect(root.mHitRect);
+    for (int i = 1; i < 7; ++i)
+      EXPECT_EQ(root.mCells[static_cast<size_t>(i)].T, root.mCells[0].T + i * 18.f) << i;
+    Menu()->mMenuState = IPopupMenuControl::kIdle;
+  }
+}
+
+// Limits a caller sets are kept; limits taken from the editor follow it to its new size.
+TEST_F(PopupMenuTest, MaxBoundsOfTheCallerAreKept)
+{
+  auto menu = MakeMenu(3);
+  ASSERT_TRUE(Menu()->OpenMenu(*menu, kCentre));
+  EXPECT_EQ(Menu()->mMaxBounds, IRECT(0, 0, kEditor, kEditor));
+  Menu()->mMenuState = IPopupMenuControl::kIdle;
+
+  mGraphics.SetSizeAndScale(300, 200, 1.f, false);
+  ASSERT_TRUE(Menu()->OpenMenu(*menu, kCentre));
+  EXPECT_EQ(Menu()->mMaxBounds, IRECT(0, 0, 300, 200));
+  Menu()->mMenuState = IPopupMenuControl::kIdle;
+
+  const IRECT own(100, 100, 300, 300);
+  Menu()->mMaxBounds = own;
+  for (int i = 0; i < 2; ++i)
+  {
+    ASSERT_TRUE(Menu()->OpenMenu(*menu, kCentre));
+    EXPECT_EQ(Menu()->mMaxBounds, own) << i;
+    EXPECT_TRUE(own.Contains(Panel(0).mHitRect)) << Rect(Panel(0).mHitRect);
+    Menu()->mMenuState = IPopupMenuControl::kIdle;
+  }
+}
+
 TEST_F(PopupMenuTest, ChoiceAndDismissal)
 {
   IPopupMenu menu("", 0, false, {"Zero", "Title", "", "Disabled", "Four"});
@@ -360,12 +403,31 @@ TEST_F(PopupMenuTest, DrawsAPanelThroughItsHooks)
   EXPECT_EQ(mGraphics.LogOf("triangle").size(), 1u);    // the submenu mark of "More"
 }
 
+// The prompt of a menu removed while it shows ends as dismissed: the gestures of the press that
+// opened it end with the host, and the target waits no more.
 TEST_F(PopupMenuTest, RemovedWhileOpen)
 {
   auto menu = MakeMenu(3);
-  Open(*menu);
+  auto* knob = new TestControl("knob", IRECT(50, 50, 90, 90), 1);
+  knob->mEvents = &mEvents;
+  knob->mAfter = [&](TestControl* control, const std::string& what)
+  {
+    if (what.rfind("down", 0) == 0)
+      mGraphics.OpenPopupMenu(*control, *menu, kCentre, 0);
+  };
+  mGraphics.AddControl(knob);
+  mGraphics.DispatchMouseDown({IMouseInfo{60, 60, 0.f, 0.f, LeftButton()}});
+  mGraphics.DispatchMouseUp({IMouseInfo{60, 60, 0.f, 0.f, LeftButton()}});
+  ASSERT_TRUE(mGraphics.CanvasMenuIsOpen());
+  ASSERT_EQ(mDelegate.OpenGestures(), 1);
+  mEvents.clear();
+
   mGraphics.RemovePopupMenuControl();
   EXPECT_FALSE(mGraphics.CanvasMenuIsOpen());
+  EXPECT_EQ(mEvents, std::vector<std::string>{"knob menu null 0"});
+  EXPECT_EQ(mGraphics.mMenuTarget, nullptr);
+  EXPECT_EQ(mGraphics.OpenGestureCount(), 0);
+  EXPECT_EQ(mDelegate.OpenGestures(), 0);
   mGraphics.Frame();
   // Menus are native again.
   mGraphics.mMenuChoice = 2;

@@ -103,6 +103,16 @@ TEST_F(TextEntryTest, OpeningSelectsAllAndATypedDigitReplacesIt)
   EXPECT_EQ(mGraphics.mEntryTarget, nullptr);
 }
 
+// The prompt's text keeps no character that typing could not insert: a tab and other control
+// characters show as U+FFFD, one unit each.
+TEST_F(TextEntryTest, OpeningTextStoresNoControlCharacters)
+{
+  Open(mFree, "a\tb\x7F");
+  EXPECT_EQ(Text(), "a\xEF\xBF\xBD"
+                    "b\xEF\xBF\xBD");
+  EXPECT_EQ(Field()->SelectionEnd(), 4);
+}
+
 // Which keys insert what, by the kind of the value being edited; refused keys report false so the
 // graphics object can pass them on.
 TEST_F(TextEntryTest, CharacterFilterByParameterKind)
@@ -335,14 +345,22 @@ TEST_F(TextEntryTest, CaretBlinksOnTheClockAndStopsWithTheField)
   EXPECT_FALSE(Field()->mAnimationStep);
 }
 
+// Removing the field cancels its entry: nothing is delivered, and drags reach controls again.
 TEST_F(TextEntryTest, FieldRemovedWhileItsCaretBlinks)
 {
   Open(mFree, "abc");
   mGraphics.Frame();
+  mEvents.clear();
   mGraphics.RemoveTextEntryControl();
   mClock.AdvanceMs(600);
   mGraphics.Frame();
   EXPECT_FALSE(mGraphics.CanvasEntryIsEditing());
+  EXPECT_EQ(mGraphics.mEntryTarget, nullptr);
+  mGraphics.DispatchMouseDown({Press(10, 10)});
+  mGraphics.DispatchMouseDrag({IMouseInfo{20, 20, 10.f, 10.f, Press(20, 20).ms}});
+  mGraphics.DispatchMouseUp({Press(20, 20)});
+  EXPECT_EQ(mEvents,
+            (std::vector<std::string>{"bool down 10 10", "bool drag 20 20", "bool up 20 20"}));
   // Prompts go to the native field from then on.
   Open(mFree, "x");
   EXPECT_EQ(mGraphics.LogOf("text field").size(), 1u);
