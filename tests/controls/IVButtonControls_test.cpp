@@ -234,6 +234,52 @@ TEST_F(VButtonControlsTest, BoundsWithoutAreaDrawNothing)
   }
 }
 
+TEST_F(VButtonControlsTest, ParameterSpanningOneStateBindsOneState)
+{
+  // A parameter spans at least one step, so a one-entry enumeration still has two values; a
+  // span below 1 is what gives a bound switch a single state.
+  ASSERT_TRUE(mDelegate.GetParam(5)->SetupDouble("Narrow", 0.25, 0.0, 0.5, 0.01));
+  struct Case
+  {
+    const char* name;
+    std::function<ISwitchControlBase*()> make;
+    std::vector<std::string> faces;  // after a click
+  };
+  const Case cases[] = {
+      {"switch",
+       [&] { return new IVSwitchControl(IRECT(0, 0, 90, 30), 5, "", PlainStyle(), true); },
+       {"rrect fill 0 0 90 30"}},
+      {"slide switch",
+       [&] {
+         return new IVSlideSwitchControl(IRECT(0, 0, 90, 30), 5, "", PlainStyle(), true, kAlongX);
+       },
+       {"rrect shadow 0 0 90 30", "rrect fill 0 0 90 30"}},  // one handle over the whole track
+      {"tabs",
+       [&]
+       {
+         return new IVTabSwitchControl(IRECT(0, 0, 90, 30), 5, {}, "", PlainStyle(), kShapeRect,
+                                       kAlongX);
+       },
+       {"rrect pressed 0 0 90 30"}},  // the only tab, selected
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ISwitchControlBase* control = Add(c.make());
+    EXPECT_EQ(control->mStateCount, 1);
+    control->DisableState(1, true);  // past the only state: ignored
+    EXPECT_FALSE(control->IsStateDisabled(1));
+    control->StoreValue(0.6, 0);
+    Click(45, 15);
+    EXPECT_EQ(control->NormalizedValue(0), 0.0);
+    EXPECT_EQ(control->SelectedIndex(), 0);
+    EXPECT_EQ(mDelegate.GetParam(5)->Value(), 0.0);
+    Draw(control);
+    EXPECT_EQ(Filter(mGraphics.mLog, "rrect"), c.faces);
+    mGraphics.RemoveControl(control);
+  }
+}
+
 TEST_F(VButtonControlsTest, RadioButtonsDrawSmallButtonsAndColourTheSelectedText)
 {
   auto* radio = Add(new IVRadioButtonControl(IRECT(0, 0, 100, 60), nullptr, {"one", "two"}, "",
