@@ -179,6 +179,8 @@ void IVToggleControl::DrawBody(IGraphics& g)
 
 void IVToggleControl::DrawValueText(IGraphics& g, bool mouseOver)
 {
+  if (!HasPositiveArea(mValueRect))
+    return;
   if (mouseOver)
     g.PaintRect(Color(kRoleHighlight), mValueRect, &mBlendSpec);
   const WDL_StringBuf& text = NormalizedValue(0) > 0.5 ? mTextWhenOn : mTextWhenOff;
@@ -288,6 +290,8 @@ void IVSlideSwitchControl::DrawBody(IGraphics& g)
 
 void IVSlideSwitchControl::PaintSlideTrack(IGraphics& g, const IRECT&)
 {
+  if (!HasPositiveArea(mWidgetRect))
+    return;
   const float radius = std::min(mHandleRect.W(), mHandleRect.H()) * 0.5f * mVStyle.cornerRounding;
   g.PaintRoundRect(Color(kRoleShadow), mWidgetRect, radius, nullptr);
 }
@@ -341,7 +345,8 @@ const char* IVTabSwitchControl::SelectedLabel() const
 void IVTabSwitchControl::OnBoundsChanged()
 {
   LayoutOwner(false);
-  const int n = std::max(0, static_cast<int>(mStateCount));
+  // A widget without area has no tabs: radio buttons keep their size in a cell of any size.
+  const int n = HasPositiveArea(mWidgetRect) ? std::max(0, static_cast<int>(mStateCount)) : 0;
   mTabRects.Resize(0);
   mTabRects.Resize(n);
   if (mTabRects.GetSize() == n)

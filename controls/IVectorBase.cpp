@@ -45,6 +45,8 @@ IRECT IVectorBase::MeasureText(const IText& style, const char* text) const
 
 void IVectorBase::DrawBackdrop(IGraphics& g, const IRECT& r)
 {
+  if (!HasPositiveArea(r))
+    return;
   g.PaintRect(Color(kRoleBackground), r, OwnerBlend());
 }
 
@@ -59,6 +61,8 @@ void IVectorBase::DrawLabelText(IGraphics& g)
 
 void IVectorBase::DrawValueText(IGraphics& g, bool mouseOver)
 {
+  if (!HasPositiveArea(mValueRect))
+    return;
   if (mouseOver)
     g.PaintRect(kColorFaint, mValueRect, nullptr);
   if (mVStyle.valueVisible && mValueText.GetLength() > 0)
@@ -74,6 +78,12 @@ IRECT IVectorBase::LayoutRects(const IRECT& bounds, bool insetForShape)
 {
   if (!mOwnerControl || !mOwnerControl->GetUI())
     return bounds;
+  if (!HasPositiveArea(bounds))
+  {
+    // The label strip and value box would sit outside the control, the widget inside out.
+    mLabelRect = mValueRect = mWidgetRect = IRECT();
+    return bounds;
+  }
   IRECT area = bounds;
 
   if (!mLabelOnWidget)
@@ -190,6 +200,8 @@ IRECT IVectorBase::DrawRectButton(IGraphics& g, const IRECT& bounds, bool presse
   const IBlendSpec* blend = OwnerBlend();
   const float o = mVStyle.shadowDistance;
   const IRECT h = HandleRect(bounds);
+  if (!HasPositiveArea(h))
+    return h;
   const IRECT centre(h.L + o, h.T + o, h.R - o, h.B - o);
   const IRECT shadow = h.GetTranslated(o, o);
   const float radius = std::min(h.W(), h.H()) * 0.5f * mVStyle.cornerRounding;
@@ -244,6 +256,8 @@ IRECT IVectorBase::DrawRectButton(IGraphics& g, const IRECT& bounds, bool presse
 void IVectorBase::DrawEllipseButton(IGraphics& g, const IRECT& bounds, bool pressed, bool mouseOver,
                                     bool disabled)
 {
+  if (!HasPositiveArea(bounds))
+    return;
   const IBlendSpec* blend = OwnerBlend();
   const float o = mVStyle.shadowDistance;
   const IRECT inner = bounds.GetPadded(-o);
@@ -294,6 +308,8 @@ IRECT IVectorBase::DrawTriangleButton(IGraphics& g, const IRECT& bounds, bool pr
   const IBlendSpec* blend = OwnerBlend();
   const float o = mVStyle.shadowDistance;
   const IRECT h = HandleRect(bounds);
+  if (!HasPositiveArea(h))
+    return h;
   const float cx = h.MW();
   const float cy = h.MH();
   const float theta = angleDegrees * static_cast<float>(M_PI) / 180.f;

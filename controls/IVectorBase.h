@@ -36,12 +36,14 @@ public:
 
   // [main-thread] Sets the label, value and widget rectangles; returns the bounds less the label
   // strip. Text is measured through the owner's graphics, so nothing happens before attaching.
+  // Bounds without area lay out nothing: every rectangle is empty.
   IRECT LayoutRects(const IRECT& bounds, bool insetForShape);
   // [main-thread] The common bounds change of vector controls: the owner's hit area becomes the
   // laid-out area (bounds less the label strip) and its hover flag is cleared.
   void LayoutOwner(bool insetForShape);
 
-  // [main-thread] The painters, also used directly by controls that draw several shapes.
+  // [main-thread] The painters, also used directly by controls that draw several shapes. A shape
+  // whose rectangle has no positive area (after the frame and shadow insets) paints nothing.
   IRECT DrawRectButton(IGraphics& g, const IRECT& bounds, bool pressed, bool mouseOver,
                        bool disabled, bool roundTopLeft, bool roundTopRight, bool roundBottomLeft,
                        bool roundBottomRight);
@@ -85,6 +87,10 @@ protected:
   // Measures text with the owner's graphics from an all-zero rectangle.
   IRECT MeasureText(const IText& style, const char* text) const;
 };
+
+// A rectangle with positive width and height: one without (empty, zero-size or inside out) is
+// never laid out or painted. False for NaN sides too.
+inline bool HasPositiveArea(const IRECT& r) { return r.W() > 0.f && r.H() > 0.f; }
 
 // [main-thread] The first of the rectangles holding the point (half-open), -1 for none.
 int RectIndexAt(const WDL_TypedBuf<IRECT>& rects, float x, float y);

@@ -1,6 +1,6 @@
 // Golden pixels of whole frames drawn through the real backend, the controls driven by the
 // graphics object's dispatch: a knob and a slider dragged with and without the fine modifier, the
-// XY pad's handle pushed into its corner, a swatch recoloured through the colour panel, a bitmap
+// XY pad's handle pushed into its corner, the range slider's handles pushed into each other, a swatch recoloured through the colour panel, a bitmap
 // knob stepping its frames and an SVG switch cycling its documents. Pixels are sampled inside
 // uniform areas, away from anti-aliased edges.
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "IVColorSwatchControl.h"
 #include "IVKnobControl.h"
 #include "IVSliderControl.h"
+#include "IVTrackControlBase.h"
 #include "IVXYPadControl.h"
 #include "skia/PngWriter.h"
 #include "skia/SkiaTestGraphics.h"
@@ -201,6 +202,35 @@ TEST_F(ControlFrames, PadHandleInItsCornerIsClippedToThePad)
   g.DispatchMouseUp({IMouseInfo{1000, -1000, 0.f, 0.f, IMouseMod()}});
   Frame();
   ExpectPixels({{114, 25, kBlue}, {125, 25, kWhite}});
+}
+
+TEST_F(ControlFrames, RangeSliderHandleStopsAtTheOtherHandle)
+{
+  // Track (8, 28, 192, 32) with values at 8 + 184 v; the lower value's handle (blue) points up
+  // from below the track, the upper's down from above, the red stretch between them.
+  auto* range = new IVRangeSliderControl(IRECT(0, 0, 200, 60), {-1, -1}, "", GoldenStyle(), kAlongX,
+                                         8.f, 2.f);
+  g.AddControl(range);
+  range->StoreValue(0.25, 0);
+  range->StoreValue(0.75, 1);
+  Frame();
+  ExpectPixels({{54, 42, kBlue},
+                {146, 18, kBlue},
+                {146, 42, kWhite},
+                {54, 18, kWhite},
+                {100, 30, kRed},
+                {30, 30, kWhite}});
+  // The lower handle, found by hovering, pushed far past the upper one stops at it.
+  g.mHoverEnabled = true;
+  g.DispatchMouseOver(54, 42, IMouseMod());
+  g.DispatchMouseDown({IMouseInfo{54, 42, 0.f, 0.f, IMouseMod()}});
+  g.DispatchMouseDrag({IMouseInfo{190, 42, 136.f, 0.f, IMouseMod()}});
+  g.DispatchMouseUp({IMouseInfo{190, 42, 0.f, 0.f, IMouseMod()}});
+  g.DispatchMouseOut();
+  EXPECT_DOUBLE_EQ(range->NormalizedValue(0), 0.75);
+  EXPECT_DOUBLE_EQ(range->NormalizedValue(1), 0.75);
+  Frame();
+  ExpectPixels({{146, 42, kBlue}, {146, 18, kBlue}, {54, 42, kWhite}, {100, 30, kWhite}});
 }
 
 TEST_F(ControlFrames, SwatchRecolouredThroughTheColourPanel)

@@ -1,6 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "IVButtonControls.h"
 #include "controls/ControlTestGraphics.h"
@@ -8,6 +10,7 @@
 using namespace iplug;
 using namespace iplug::igraphics;
 using namespace iplug::igraphics::test;
+using ::testing::IsEmpty;
 
 namespace
 {
@@ -182,6 +185,99 @@ TEST_F(VButtonControlsTest, OneStateTabClickStoresZeroNotNaN)
   Click(45, 15);
   EXPECT_FALSE(std::isnan(tabs->NormalizedValue(0)));
   EXPECT_EQ(tabs->NormalizedValue(0), 0.0);
+}
+
+TEST_F(VButtonControlsTest, BoundsWithoutAreaDrawNothing)
+{
+  // With the full style (label, value, frame, shadow) the frame and shadow insets used to turn
+  // such a widget inside out, and the painters filled and stroked it anyway.
+  using Make = std::function<IControl*(const IRECT&)>;
+  const IVStyle style = DistinctStyle();
+  const std::pair<const char*, Make> controls[] = {
+      {"button", [&](const IRECT& r)
+       { return new IVButtonControl(r, nullptr, "Go", style, false, false, kShapeRect); }},
+      {"round button", [&](const IRECT& r)
+       { return new IVButtonControl(r, nullptr, "Go", style, true, true, kShapeEllipse); }},
+      {"triangle button", [&](const IRECT& r)
+       { return new IVButtonControl(r, nullptr, "Go", style, false, false, kShapeTriangle); }},
+      {"switch", [&](const IRECT& r) { return new IVSwitchControl(r, 1, "Sw", style, false); }},
+      {"toggle", [&](const IRECT& r)
+       { return new IVToggleControl(r, nullptr, "T", style, "off", "on", true); }},
+      {"slide switch",
+       [&](const IRECT& r) { return new IVSlideSwitchControl(r, 1, "Sl", style, true, kAlongX); }},
+      {"tabs", [&](const IRECT& r)
+       { return new IVTabSwitchControl(r, 1, {}, "", style, kShapeTabbed, kAlongX); }},
+      {"radio",
+       [&](const IRECT& r)
+       {
+         return new IVRadioButtonControl(r, 1, {"a", "b", "c"}, "R", style, kShapeEllipse, kAlongY,
+                                         10.f);
+       }},
+  };
+  for (const IRECT& bounds : {IRECT(), IRECT(20, 20, 20, 60), IRECT(20, 20, 60, 20)})
+  {
+    for (const auto& [name, make] : controls)
+    {
+      SCOPED_TRACE(std::string(name) + " at " + Rect(bounds));
+      IControl* control = Add(make(bounds));
+      Draw(control);
+      EXPECT_THAT(mGraphics.mLog, IsEmpty());
+      // Pressed, hovered and on.
+      control->StoreValue(1.0, 0);
+      control->mHovered = true;
+      if (auto* sw = dynamic_cast<ISwitchControlBase*>(control))
+        sw->mSwitchPressed = true;
+      Draw(control);
+      EXPECT_THAT(mGraphics.mLog, IsEmpty());
+      mGraphics.RemoveControl(control);
+    }
+  }
+}
+
+TEST_F(VButtonControlsTest, ParameterSpanningOneStateBindsOneState)
+{
+  // A parameter spans at least one step, so a one-entry enumeration still has two values; a
+  // span below 1 is what gives a bound switch a single state.
+  ASSERT_TRUE(mDelegate.GetParam(5)->SetupDouble("Narrow", 0.25, 0.0, 0.5, 0.01));
+  struct Case
+  {
+    const char* name;
+    std::function<ISwitchControlBase*()> make;
+    std::vector<std::string> faces;  // after a click
+  };
+  const Case cases[] = {
+      {"switch",
+       [&] { return new IVSwitchControl(IRECT(0, 0, 90, 30), 5, "", PlainStyle(), true); },
+       {"rrect fill 0 0 90 30"}},
+      {"slide switch",
+       [&] {
+         return new IVSlideSwitchControl(IRECT(0, 0, 90, 30), 5, "", PlainStyle(), true, kAlongX);
+       },
+       {"rrect shadow 0 0 90 30", "rrect fill 0 0 90 30"}},  // one handle over the whole track
+      {"tabs",
+       [&]
+       {
+         return new IVTabSwitchControl(IRECT(0, 0, 90, 30), 5, {}, "", PlainStyle(), kShapeRect,
+                                       kAlongX);
+       },
+       {"rrect pressed 0 0 90 30"}},  // the only tab, selected
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ISwitchControlBase* control = Add(c.make());
+    EXPECT_EQ(control->mStateCount, 1);
+    control->DisableState(1, true);  // past the only state: ignored
+    EXPECT_FALSE(control->IsStateDisabled(1));
+    control->StoreValue(0.6, 0);
+    Click(45, 15);
+    EXPECT_EQ(control->NormalizedValue(0), 0.0);
+    EXPECT_EQ(control->SelectedIndex(), 0);
+    EXPECT_EQ(mDelegate.GetParam(5)->Value(), 0.0);
+    Draw(control);
+    EXPECT_EQ(Filter(mGraphics.mLog, "rrect"), c.faces);
+    mGraphics.RemoveControl(control);
+  }
 }
 
 TEST_F(VButtonControlsTest, RadioButtonsDrawSmallButtonsAndColourTheSelectedText)
