@@ -286,21 +286,31 @@ TEST_F(PrimitivePixels, BlendModesChangeOnlyCoveredPixels)
                {25, 50, false, true},
                {75, 150, false, true},
                {125, 150, false, false}};
+  enum
+  {
+    kFill,
+    kStroke,
+    kShadow
+  };
   for (int mode = 0; mode <= 10; ++mode)
-    for (bool stroke : {false, true})
+    for (int kind : {kFill, kStroke, kShadow})
     {
-      SCOPED_TRACE(::testing::Message() << "mode " << mode << (stroke ? " stroke" : " fill"));
+      static const char* const kKindNames[] = {"fill", "stroke", "shadow"};
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << " " << kKindNames[kind]);
       g.Clear();
       g.PaintRect(dst, IRECT(0, 0, 100, 200), nullptr);
       const IBlendSpec blend(static_cast<EBlendMode>(mode), 1.f);
-      if (stroke)
+      if (kind == kStroke)
         g.StrokeLine(src, 50, 50, 150, 50, &blend, 100);  // a 100-wide stroke: the same square
+      else if (kind == kShadow)
+        g.DrawQuickShadow(IRECT(50, 0, 150, 100), IRECT(), 0.f, 0.f, 0.f, &blend);  // unblurred
       else
         g.PaintRect(src, IRECT(50, 0, 150, 100), &blend);
+      const IColor& drawn = kind == kShadow ? kColorHalfBlack : src;
       for (const auto& z : zones)
       {
         const IPremul d = z.inDst ? Premultiplied(dst) : IPremul{0, 0, 0, 0};
-        const IPremul expected = z.inShape ? Blend(mode, Premultiplied(src), d) : d;
+        const IPremul expected = z.inShape ? Blend(mode, Premultiplied(drawn), d) : d;
         EXPECT_TRUE(Near(g.At(z.x, z.y), Unpremultiplied(expected), 3))
             << "at " << z.x << ", " << z.y;
       }
