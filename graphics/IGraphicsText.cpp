@@ -126,6 +126,9 @@ void IGraphics::RotateMeasuredTextRect(const IText& style, const IRECT& bounds, 
 
 namespace
 {
+// A float that converts to int without leaving its range (NaN and infinities do not).
+bool FitsCount(float v) { return std::fabs(v) < 2147483520.f; }
+
 // The source offset of a frame (1-based, clamped to the strip) in 1x units.
 void FrameOffset(const IBitmapHandle& bitmap, int frame, int& srcX, int& srcY)
 {
@@ -158,8 +161,10 @@ void IGraphics::DrawBitmapFontText(const IBitmapHandle& font, const IRECT& bound
                                    bool centreVertically, bool multiline, int charWidth,
                                    int charHeight, int charOffset)
 {
-  // A character cell without extent would make the per-line count infinite.
-  if (!str || !*str || !font.mBitmap || charWidth <= 0 || charHeight <= 0)
+  // A character cell without extent would make the per-line count infinite; bounds that are not
+  // finite, or so large that the counts below leave the int range, draw nothing.
+  if (!str || !*str || !font.mBitmap || charWidth <= 0 || charHeight <= 0 || !FitsCount(bounds.L) ||
+      !FitsCount(bounds.T) || !FitsCount(bounds.R) || !FitsCount(bounds.B))
     return;
   const int len = static_cast<int>(std::strlen(str));
   const float width = bounds.W();
@@ -172,16 +177,20 @@ void IGraphics::DrawBitmapFontText(const IBitmapHandle& font, const IRECT& bound
   else if (style.mAlign == kAlignCenter)
     x0 = (width - textWidth) / 2.f + bounds.L;
 
+  const float cellsPerLine = width / static_cast<float>(charWidth);
   int perLine = 0, lines = 1;
   if (multiline && textWidth > width)
   {
-    perLine = static_cast<int>(width / static_cast<float>(charWidth));
-    lines = width > 0.f ? static_cast<int>(textWidth / width) + 1 : 0;
+    // A line narrower than one cell draws nothing (and would make the line count unbounded).
+    if (!(cellsPerLine >= 1.f) || !FitsCount(textWidth / width + 1.f))
+      return;
+    perLine = static_cast<int>(cellsPerLine);
+    lines = static_cast<int>(textWidth / width) + 1;
   }
   else if (multiline)
     perLine = len;
-  else
-    perLine = static_cast<int>(width / static_cast<float>(charWidth));
+  else if (FitsCount(cellsPerLine))
+    perLine = static_cast<int>(cellsPerLine);
   if (lines < 1 || perLine < 1)
     return;
 
@@ -195,8 +204,10 @@ void IGraphics::DrawBitmapFontText(const IBitmapHandle& font, const IRECT& bound
       const int frame = c < 33 || c >= 128 ? 1 : std::min(c - 31, font.mNumFrames);
       int srcX = 0, srcY = 0;
       FrameOffset(font, frame, srcX, srcY);
-      const float left = x0 + static_cast<float>(i * (charWidth + charOffset));
-      const float top = static_cast<float>(charHeight * k) + y0;
+      // In float: the int products could overflow for large cells.
+      const float left = x0 + static_cast<float>(i) *
+                                  (static_cast<float>(charWidth) + static_cast<float>(charOffset));
+      const float top = static_cast<float>(charHeight) * static_cast<float>(k) + y0;
       BlitBitmap(font,
                  IRECT(left, top, left + static_cast<float>(charWidth),
                        top + static_cast<float>(charHeight)),

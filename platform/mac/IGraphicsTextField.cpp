@@ -47,12 +47,15 @@ const char* AcceptedCharacters(IParam::EValueKind kind)
   }
 }
 
-// The font of the field: the registered font's descriptor at the backend's text size, or the
-// default font at the style's size when the font was never registered.
+// The font of the field: the descriptor of the font the backend draws the style's text with (its
+// own, or the fallback of a font that never registered) at the backend's text size; the system
+// font at the style's size when no font registered at all.
 NSFont* FieldFont(const IText& style, float drawScale)
 {
   const double size = style.mSize * drawScale;
-  std::optional<FontDescriptorRecord> record = sPlatformFontCache.Find(style.mFont);
+  const std::string fontId = IGraphicsSkia::TextFontId(style.mFont);
+  std::optional<FontDescriptorRecord> record =
+      fontId.empty() ? std::nullopt : sPlatformFontCache.Find(fontId.c_str());
   if (!record)
     return NSFont::systemFontOfSize(size);
   std::string family;

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "IGraphics.h"
 #include "IResourceCache.h"
@@ -137,6 +138,9 @@ public:
   float PlatformMeasureText(const IText& style, const char* text, IRECT& bounds) override;
   void PlatformDrawText(const IText& style, const char* text, const IRECT& bounds,
                         const IBlendSpec* blend) override;
+  // [any-thread] The id of the font that text in fontId is drawn with: fontId when adopted, else
+  // "Roboto-Regular" when adopted, else the first adopted font; empty when none is.
+  static std::string TextFontId(const char* fontId);
 
   // [main-thread] False when the current context has entered an error state (a fault of this
   // backend: every later drawing of that target would be lost). Checked after every frame in

@@ -236,8 +236,22 @@ void IGraphicsSkia::DrawQuickShadow(const IRECT& inner, const IRECT&, float xyDr
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, BlendedAlpha(kColorHalfBlack.A, blend) / 255.0);
-  cairo_set_operator(cr, BlendOperator(blend));
-  cairo_mask_surface(cr, mask, left, top);
+  const cairo_operator_t op = BlendOperator(blend);
+  if (IsUnbounded(op))
+  {
+    // The mask is the shadow's coverage: pixels beyond it keep what they had.
+    cairo_pattern_t* coverage = cairo_pattern_create_for_surface(mask);
+    cairo_matrix_t at;
+    cairo_matrix_init_translate(&at, -left, -top);
+    cairo_pattern_set_matrix(coverage, &at);
+    PaintBounded(cr, op, coverage);
+    cairo_pattern_destroy(coverage);
+  }
+  else
+  {
+    cairo_set_operator(cr, op);
+    cairo_mask_surface(cr, mask, left, top);
+  }
   cairo_restore(cr);
   cairo_surface_destroy(mask);
 }

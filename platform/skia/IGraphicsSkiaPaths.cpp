@@ -292,33 +292,13 @@ void IGraphicsSkia::StrokeCurrentPath(const IFillPattern& pattern, float thickne
   }
   else
   {
-    // Coverage of the stroke, the operator's result everywhere, then the result put back only
-    // through the coverage (SOURCE under a mask is bounded by it).
+    // The stroke's coverage, through which the operator's result is put back.
     cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
     cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 1.0);
     cairo_stroke(cr);
     cairo_pattern_t* coverage = cairo_pop_group(cr);
-    cairo_push_group(cr);
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, cairo_get_target(cr), 0.0, 0.0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    const bool painted = SetSourcePattern(cr, pattern, blend);
-    if (painted)
-    {
-      cairo_set_operator(cr, op);
-      cairo_paint(cr);
-    }
-    cairo_pattern_t* result = cairo_pop_group(cr);
-    if (painted)
-    {
-      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-      cairo_set_source(cr, result);
-      cairo_mask(cr, coverage);
-    }
-    cairo_pattern_destroy(result);
+    if (SetSourcePattern(cr, pattern, blend))
+      PaintBounded(cr, op, coverage);
     cairo_pattern_destroy(coverage);
   }
   cairo_new_path(cr);

@@ -1,7 +1,8 @@
 // Typefaces made from font bytes through FreeType and cairo-ft, kept in a process-wide cache,
 // and text measured and drawn with them. Advances come without kerning or shaping; ascent and
 // descent come from the font's own 'hhea' values, so a text's laid-out height is its style's
-// size exactly. A font id that never registered falls back to the default font.
+// size exactly. A font id that never registered falls back to the default font when that one
+// registered, else to the first font adopted; with none, text measures 0 and draws nothing.
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -9,7 +10,9 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "IGraphicsSkia.h"
 #include "SkiaCairo.h"
@@ -82,6 +85,30 @@ bool IsValidUtf8(const char* text)
   return true;
 }
 
+const IResourceCacheEntry<SkiaFont>* FontEntry(const char* fontId)
+{
+  for (int i = 0; i < sTypefaceCache.Size(); ++i)
+  {
+    const IResourceCacheEntry<SkiaFont>* e = sTypefaceCache.mEntries.Get(i);
+    if (e->mScale == 1.0 && std::strcmp(e->mName.Get(), fontId) == 0)
+      return e;
+  }
+  return nullptr;
+}
+
+// The entry whose typeface draws text in a font id: its own, else the default font's, else the
+// first adopted (editors whose default font file is missing still show their text); null when
+// nothing was adopted. The caller holds the cache's lock.
+const IResourceCacheEntry<SkiaFont>* TextFontEntry(const char* fontId)
+{
+  const IResourceCacheEntry<SkiaFont>* e = fontId ? FontEntry(fontId) : nullptr;
+  if (!e)
+    e = FontEntry(kDefaultFontId);
+  if (!e && sTypefaceCache.Size() > 0)
+    e = sTypefaceCache.mEntries.Get(0);
+  return e;
+}
+
 cairo_font_options_t* TextOptions()
 {
   cairo_font_options_t* options = cairo_font_options_create();
@@ -136,6 +163,13 @@ bool IGraphicsSkia::AdoptPlatformFont(const char* fontId, const PlatformFont& fo
   return true;
 }
 
+std::string IGraphicsSkia::TextFontId(const char* fontId)
+{
+  std::lock_guard<std::mutex> lock(sTypefaceCache.mMutex);
+  const IResourceCacheEntry<SkiaFont>* entry = TextFontEntry(fontId);
+  return entry ? entry->mName.Get() : "";
+}
+
 // ---- Layout -------------------------------------------------------------------------------------
 
 struct IGraphicsSkia::ITextLayout
@@ -152,11 +186,10 @@ bool IGraphicsSkia::LayoutText(const IText& style, const char* text, IRECT& r, I
   if (!text || !(size > 0.0) || !std::isfinite(size) || !IsValidUtf8(text))
     return false;
   std::lock_guard<std::mutex> lock(sTypefaceCache.mMutex);
-  const SkiaFont* font = sTypefaceCache.Find(style.mFont, 1.0);
-  if (!font)
-    font = sTypefaceCache.Find(kDefaultFontId, 1.0);
-  if (!font)
+  const IResourceCacheEntry<SkiaFont>* entry = TextFontEntry(style.mFont);
+  if (!entry)
     return false;
+  const SkiaFont* font = entry->mObject.get();
   const double em = size * font->mEmFactor;
   cairo_matrix_t fontMatrix, identity;
   cairo_matrix_init_scale(&fontMatrix, em, em);

@@ -41,6 +41,31 @@ bool IsUnbounded(cairo_operator_t op)
          op == CAIRO_OPERATOR_DEST_ATOP;
 }
 
+void PaintBounded(cairo_t* cr, cairo_operator_t op, cairo_pattern_t* coverage)
+{
+  cairo_pattern_t* source = cairo_pattern_reference(cairo_get_source(cr));
+  // The target's pixels, the operator applied to them everywhere...
+  cairo_push_group(cr);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, cairo_get_target(cr), 0.0, 0.0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_set_source(cr, source);
+  cairo_set_operator(cr, op);
+  cairo_paint(cr);
+  cairo_pattern_t* result = cairo_pop_group(cr);
+  // ...and back through the coverage only (SOURCE under a mask is bounded by it).
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source(cr, result);
+  cairo_mask(cr, coverage);
+  cairo_restore(cr);
+  cairo_pattern_destroy(result);
+  cairo_pattern_destroy(source);
+}
+
 int BlendedAlpha(int alpha, const IBlendSpec* blend)
 {
   if (!blend)

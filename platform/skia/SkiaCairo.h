@@ -16,6 +16,9 @@ cairo_operator_t BlendOperator(const IBlendSpec* blend);
 // Cairo's IN, OUT, DEST_IN and DEST_ATOP change pixels outside the shape; the drawing interface
 // expects only covered pixels to change.
 bool IsUnbounded(cairo_operator_t op);
+// Paints the context's source with such an operator as the bounded one: the operator's result
+// over the whole clip, put back only through the coverage (read at the current transform).
+void PaintBounded(cairo_t* cr, cairo_operator_t op, cairo_pattern_t* coverage);
 // A colour's alpha under a blend: clamp(trunc(alpha x weight)), not rounded.
 int BlendedAlpha(int alpha, const IBlendSpec* blend);
 // The device-pixel box of a context's clip, as whole pixels within its target surface; false

@@ -1,6 +1,10 @@
 // Native menus built from menu models and answered by script, and the native text field with
 // its formatter.
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "EditorFixture.h"
 #include "IGraphicsMenu.h"
 #include "IGraphicsTextField.h"
@@ -124,16 +128,60 @@ TEST_F(EditorFixture, OneTextFieldAtATimeAndTheWheelEndsIt)
 {
   IGraphicsView* view = Open();
   ASSERT_NE(view, nullptr);
+  Graphics()->SetSizeAndScale(Graphics()->Width(), Graphics()->Height(), 1.5f, false);
+  ASSERT_EQ(Graphics()->GetDrawScale(), 1.5f);
   IText style;
+  style.mSize = 14.f;
+  std::strcpy(style.mFont, "Nowhere");
   Graphics()->OpenNativeTextField(-1, style, IRECT(0, 0, 40, 20), 8, "one");
   IGraphicsTextField* first = view->textField();
   ASSERT_NE(first, nullptr);
   Graphics()->OpenNativeTextField(-1, style, IRECT(0, 40, 40, 60), 8, "two");
   EXPECT_EQ(view->textField(), first);
   EXPECT_EQ(first->stringValue(), "one");
-  EXPECT_NE(first->font(), nullptr) << "an unregistered font falls back to the default";
+  // No font registered at all: the system font at the style's size times the draw scale.
+  ASSERT_NE(first->font(), nullptr);
+  EXPECT_EQ(first->font()->familyName(), NSFont::systemFontOfSize(12)->familyName());
+  EXPECT_DOUBLE_EQ(first->font()->pointSize(), 14.0 * 1.5);
   driver.Wheel(100, 50, 1);
   EXPECT_EQ(view->textField(), nullptr);
+}
+
+TEST_F(EditorFixture, TextFieldOfAnUnregisteredFontTakesTheTextFallback)
+{
+  IGraphicsView* view = Open();
+  ASSERT_NE(view, nullptr);
+  Graphics()->SetSizeAndScale(Graphics()->Width(), Graphics()->Height(), 1.5f, false);
+  const char* dir = std::getenv("QUILLOTRON_SOURCE_DIR");
+  const std::string fonts = std::string(dir ? dir : ".") + "/resources/fonts/";
+  IText style;
+  style.mSize = 14.f;
+  std::strcpy(style.mFont, "Nowhere");
+  const struct
+  {
+    const char* id;
+    const char* file;
+    const char* family;
+    double emFactor;  // unitsPerEm / (hhea ascender - descender)
+  } steps[] = {
+      // Without the default font, the first registered one...
+      {"Orbitron-Bold", "Orbitron-Bold.ttf", "Orbitron", 1000.0 / (1011 + 243)},
+      // ...until the default font registers.
+      {"Roboto-Regular", "Roboto-Regular.ttf", "Roboto", 2048.0 / (1900 + 500)},
+  };
+  for (const auto& step : steps)
+  {
+    SCOPED_TRACE(step.id);
+    ASSERT_TRUE(Graphics()->RegisterFontFile(step.id, (fonts + step.file).c_str()));
+    Graphics()->OpenNativeTextField(-1, style, IRECT(0, 0, 40, 20), 8, "one");
+    ASSERT_NE(view->textField(), nullptr);
+    NSFont* font = view->textField()->font();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->familyName(), step.family);
+    EXPECT_NEAR(font->pointSize(), 14.0 * 1.5 * step.emFactor, 1e-6);
+    driver.Wheel(100, 50, 1);
+    ASSERT_EQ(view->textField(), nullptr);
+  }
 }
 
 struct FormatterCase

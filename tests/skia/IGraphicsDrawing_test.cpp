@@ -1,6 +1,7 @@
 // Golden pixels of the drawing primitives through the real backend, sampled inside uniform areas
 // (never on anti-aliased edges): shapes, arcs, corners, grids, rotations, blend weights, blend
 // modes against a per-pixel model of the bounded operators, gradients, dashes and hairlines.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -286,21 +287,31 @@ TEST_F(PrimitivePixels, BlendModesChangeOnlyCoveredPixels)
                {25, 50, false, true},
                {75, 150, false, true},
                {125, 150, false, false}};
+  enum
+  {
+    kFill,
+    kStroke,
+    kShadow
+  };
   for (int mode = 0; mode <= 10; ++mode)
-    for (bool stroke : {false, true})
+    for (int kind : {kFill, kStroke, kShadow})
     {
-      SCOPED_TRACE(::testing::Message() << "mode " << mode << (stroke ? " stroke" : " fill"));
+      static const char* const kKindNames[] = {"fill", "stroke", "shadow"};
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << " " << kKindNames[kind]);
       g.Clear();
       g.PaintRect(dst, IRECT(0, 0, 100, 200), nullptr);
       const IBlendSpec blend(static_cast<EBlendMode>(mode), 1.f);
-      if (stroke)
+      if (kind == kStroke)
         g.StrokeLine(src, 50, 50, 150, 50, &blend, 100);  // a 100-wide stroke: the same square
+      else if (kind == kShadow)
+        g.DrawQuickShadow(IRECT(50, 0, 150, 100), IRECT(), 0.f, 0.f, 0.f, &blend);  // unblurred
       else
         g.PaintRect(src, IRECT(50, 0, 150, 100), &blend);
+      const IColor& drawn = kind == kShadow ? kColorHalfBlack : src;
       for (const auto& z : zones)
       {
         const IPremul d = z.inDst ? Premultiplied(dst) : IPremul{0, 0, 0, 0};
-        const IPremul expected = z.inShape ? Blend(mode, Premultiplied(src), d) : d;
+        const IPremul expected = z.inShape ? Blend(mode, Premultiplied(drawn), d) : d;
         EXPECT_TRUE(Near(g.At(z.x, z.y), Unpremultiplied(expected), 3))
             << "at " << z.x << ", " << z.y;
       }
@@ -447,6 +458,86 @@ TEST_F(PrimitivePixels, BadGeometryDrawsNothingAndKeepsTheContextUsable)
   }
   g.PaintRect(kRed, IRECT(0, 0, 10, 10), nullptr);
   EXPECT_TRUE(Near(g.At(5, 5), kRed));
+}
+
+// ---- SVG paints ------------------------------------------------------------------------------
+
+IFillPattern Gradient(EPatternType type, EPatternExtend extend, std::vector<IGradientStop> stops,
+                      const IAffineTransform& t)
+{
+  IFillPattern p(type, extend);
+  for (const IGradientStop& stop : stops)
+    p.AddStop(stop.mColor, stop.mOffset);
+  p.mTransform = t;
+  return p;
+}
+
+TEST(SvgPaints, BecomePatternsWithTheirColoursStopsAndTransform)
+{
+  // Red in the lowest byte; a stop's own alpha byte (0x80 here) is not used.
+  const ISVGGradientStop two[] = {{0x80332211u, 0.f}, {0x000000ffu, 0.75f}};
+  ISVGGradientStop many[20];
+  for (int i = 0; i < 20; ++i)
+    many[i] = {uint32_t(i), i / 20.f};
+  std::vector<IGradientStop> firstSixteen;
+  for (int i = 0; i < 16; ++i)
+    firstSixteen.push_back({IColor(255, i, 0, 0), i / 20.f});
+  const IColor s1(255, 0x11, 0x22, 0x33), s2(255, 255, 0, 0);
+  const IAffineTransform t(2, 0.5, -0.5, 3, 10, 20);
+  const auto paint = [&](ESVGPaintType type, int spread, const ISVGGradientStop* stops, int n)
+  {
+    ISVGPaint p;
+    p.mType = type;
+    p.mColor = 0x00332211u;
+    const float xform[6] = {2, 0.5f, -0.5f, 3, 10, 20};  // a b c d e f
+    std::copy(std::begin(xform), std::end(xform), p.mXform);
+    p.mSpread = spread;
+    p.mStops = stops;
+    p.mNStops = n;
+    return p;
+  };
+  const struct
+  {
+    const char* name;
+    ISVGPaint paint;
+    float opacity;
+    IFillPattern expected;
+  } cases[] = {
+      {"colour at half opacity", paint(kSVGPaintColor, 0, nullptr, 0), 0.5f,
+       IFillPattern(IColor(128, 0x11, 0x22, 0x33))},
+      {"colour, opacity above 1 clamps", paint(kSVGPaintColor, 0, nullptr, 0), 3.f,
+       IFillPattern(IColor(255, 0x11, 0x22, 0x33))},
+      {"colour, negative opacity clamps", paint(kSVGPaintColor, 0, nullptr, 0), -1.f,
+       IFillPattern(IColor(0, 0x11, 0x22, 0x33))},
+      {"no paint: black at the opacity", paint(kSVGPaintNone, 0, nullptr, 0), 0.25f,
+       IFillPattern(IColor(64, 0, 0, 0))},
+      {"linear, pad, opacity not applied to stops", paint(kSVGPaintLinear, kSVGSpreadPad, two, 2),
+       0.5f, Gradient(kPatternLinear, kExtendPad, {{s1, 0.f}, {s2, 0.75f}}, t)},
+      {"linear, reflect", paint(kSVGPaintLinear, kSVGSpreadReflect, two, 2), 1.f,
+       Gradient(kPatternLinear, kExtendReflect, {{s1, 0.f}, {s2, 0.75f}}, t)},
+      {"radial, repeat", paint(kSVGPaintRadial, kSVGSpreadRepeat, two, 2), 1.f,
+       Gradient(kPatternRadial, kExtendRepeat, {{s1, 0.f}, {s2, 0.75f}}, t)},
+      {"radial, unknown spread pads", paint(kSVGPaintRadial, 7, two, 2), 1.f,
+       Gradient(kPatternRadial, kExtendPad, {{s1, 0.f}, {s2, 0.75f}}, t)},
+      {"at most sixteen stops", paint(kSVGPaintLinear, kSVGSpreadPad, many, 20), 1.f,
+       Gradient(kPatternLinear, kExtendPad, firstSixteen, t)},
+      {"stops counted but absent", paint(kSVGPaintLinear, kSVGSpreadPad, nullptr, 3), 1.f,
+       Gradient(kPatternLinear, kExtendPad, {}, t)},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const IFillPattern got = IGraphics::PatternFromSVGPaint(c.paint, c.opacity);
+    EXPECT_EQ(got.mType, c.expected.mType);
+    EXPECT_EQ(got.mExtend, c.expected.mExtend);
+    ASSERT_EQ(got.mNStops, c.expected.mNStops);
+    for (int i = 0; i < got.mNStops; ++i)
+    {
+      EXPECT_EQ(got.mStops[i].mColor, c.expected.mStops[i].mColor) << "stop " << i;
+      EXPECT_EQ(got.mStops[i].mOffset, c.expected.mStops[i].mOffset) << "stop " << i;
+    }
+    EXPECT_EQ(got.mTransform, c.expected.mTransform);  // identity for solid patterns
+  }
 }
 
 // ---- Per-pixel fills and the quick shadow ---------------------------------------------------------

@@ -206,16 +206,21 @@ TEST_F(ResourceTest, FramesAndSourceOffsetsSelectTheRightPixels)
   delete twoX;
 }
 
-TEST_F(ResourceTest, BitmapFontTextUsesOneFramePerCharacter)
+// A bitmap font of 96 frames of 10 x 10 (frame c - 31 for code c), frame k coloured by its number.
+IBitmapHandle FrameColouredFont(IGraphics& g)
 {
-  // Frame c - 31 for code c; 96 frames, frame k coloured by its number.
   Bytes rgba;
   for (int f = 0; f < 96; ++f)
     for (int y = 0; y < 10; ++y)
       for (int x = 0; x < 10; ++x)
         rgba.insert(rgba.end(), {uint8_t(f), uint8_t(255 - f), 0, 255});
   const Bytes png = EncodePng(10, 960, rgba);
-  const IBitmapHandle font = g.FetchBitmap("font.png", png.data(), int(png.size()), 96, false, 1);
+  return g.FetchBitmap("font.png", png.data(), int(png.size()), 96, false, 1);
+}
+
+TEST_F(ResourceTest, BitmapFontTextUsesOneFramePerCharacter)
+{
+  const IBitmapHandle font = FrameColouredFont(g);
   ASSERT_NE(font.mBitmap, nullptr);
   IText centred;
   centred.mAlign = kAlignCenter;
@@ -225,6 +230,45 @@ TEST_F(ResourceTest, BitmapFontTextUsesOneFramePerCharacter)
   EXPECT_TRUE(Near(g.At(55, 5), IColor(255, 34, 221, 0)));
   EXPECT_TRUE(Near(g.At(35, 5), kClear));
   EXPECT_TRUE(Near(g.At(65, 5), kClear));
+}
+
+TEST_F(ResourceTest, BitmapFontTextWithoutCellsOrUsableBoundsDrawsNothing)
+{
+  const IBitmapHandle font = FrameColouredFont(g);
+  ASSERT_NE(font.mBitmap, nullptr);
+  const struct
+  {
+    const char* name;
+    IRECT bounds;
+    bool multiline;
+    int charWidth, charHeight;
+  } cases[] = {
+      {"cell width 0", IRECT(0, 0, 100, 10), false, 0, 10},
+      {"cell height 0", IRECT(0, 0, 100, 10), false, 10, 0},
+      {"negative cell width", IRECT(0, 0, 100, 10), true, -10, 10},
+      {"NaN bounds", IRECT(NAN, 0, 100, 10), false, 10, 10},
+      {"NaN bounds, multiline", IRECT(0, 0, NAN, 10), true, 10, 10},
+      {"infinite bounds", IRECT(0, 0, INFINITY, 10), false, 10, 10},
+      // Cells per line past the int range.
+      {"bounds of 1e30", IRECT(0, 0, 1e30f, 10), false, 10, 10},
+      // A line far narrower than a cell: the line count would leave the int range.
+      {"a line of 1e-30, multiline", IRECT(0, 0, 1e-30f, 10), true, 10, 10},
+  };
+  IText near;
+  near.mAlign = kAlignNear;  // the text would be drawn from x = 0
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    g.DrawBitmapFontText(font, c.bounds, near, nullptr, "AB", false, c.multiline, c.charWidth,
+                         c.charHeight, 0);
+    EXPECT_TRUE(g.CanvasStatusOk());
+    for (int x : {5, 15, 25})
+      EXPECT_TRUE(Near(g.At(x, 5), kClear)) << "at x " << x;
+  }
+  // The same font and call with a usable cell and bounds draws.
+  g.DrawBitmapFontText(font, IRECT(0, 0, 100, 10), near, nullptr, "AB", false, false, 10, 10, 0);
+  EXPECT_TRUE(Near(g.At(5, 5), IColor(255, 33, 222, 0)));
+  EXPECT_TRUE(Near(g.At(15, 5), IColor(255, 34, 221, 0)));
 }
 
 TEST(ResourceCaches, SharedByTwoEditorsAndEmptiedWithTheLast)
@@ -298,6 +342,48 @@ TEST_F(ResourceTest, SvgFittedKeepsItsAspectAnchoredTopLeft)
   EXPECT_TRUE(Near(g.At(150, 50), kBlue));
   EXPECT_TRUE(Near(g.At(100, 150), kClear));  // the lower half stays empty
   EXPECT_TRUE(Near(g.At(50, 150), kClear));
+}
+
+TEST_F(ResourceTest, FittedBitmapAndSvgSkipEmptyOrReversedBounds)
+{
+  const Bytes png = SolidPng(10, 10, 255, 0, 0);
+  const IBitmapHandle bitmap = g.FetchBitmap("fit.png", png.data(), int(png.size()), 1, false, 1);
+  ASSERT_NE(bitmap.mBitmap, nullptr);
+  const ISVGHandle svg =
+      g.FetchSVG("fit.svg", kTwoSquares, int(std::strlen(kTwoSquares)), "px", 72.f);
+  ASSERT_TRUE(svg);
+  const struct
+  {
+    const char* name;
+    IRECT bounds;
+  } cases[] = {
+      {"zero width", IRECT(20, 20, 20, 80)},
+      {"zero height", IRECT(20, 20, 80, 20)},
+      {"zero size", IRECT(20, 20, 20, 20)},
+      // A negative scale would draw the picture mirrored to the left of the bounds.
+      {"reversed left and right", IRECT(80, 20, 20, 80)},
+      {"reversed top and bottom", IRECT(20, 80, 80, 20)},
+      {"NaN", IRECT(20, 20, NAN, 80)},
+  };
+  for (const auto& c : cases)
+    for (bool isSvg : {false, true})
+    {
+      SCOPED_TRACE(::testing::Message() << c.name << (isSvg ? ", SVG" : ", bitmap"));
+      if (isSvg)
+        g.DrawSVGFitted(svg, c.bounds, nullptr);
+      else
+        g.DrawBitmapFitted(bitmap, c.bounds, nullptr);
+      EXPECT_TRUE(g.CanvasStatusOk());
+      EXPECT_EQ(g.TransformStackDepth(), 0);
+      for (int y = 0; y < 100; y += 3)
+        for (int x = 0; x < 100; x += 3)
+          ASSERT_TRUE(Near(g.At(x, y), kClear)) << "at " << x << ", " << y;
+    }
+  // Both draw into usable bounds.
+  g.DrawBitmapFitted(bitmap, IRECT(20, 20, 40, 40), nullptr);
+  g.DrawSVGFitted(svg, IRECT(50, 50, 90, 90), nullptr);
+  EXPECT_TRUE(Near(g.At(30, 30), kRed));
+  EXPECT_TRUE(Near(g.At(80, 55), kBlue));
 }
 
 TEST_F(ResourceTest, SvgSizeFromItsOwnWidthOrItsIntrinsicSize)

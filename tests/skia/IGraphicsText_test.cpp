@@ -131,6 +131,7 @@ TEST_F(TextTest, UnknownFontFallsBackToTheDefault)
   IRECT r(0, 0, 100, 20);
   // Nothing registered yet: nothing is measured or drawn, and nothing breaks.
   EXPECT_EQ(g.MeasureTextBounds(Style("Nowhere", 14), "abc", r), 0.f);
+  EXPECT_EQ(IGraphicsSkia::TextFontId("Nowhere"), "");
   EXPECT_EQ(r, IRECT(0, 0, 100, 20));
   g.DrawTextInRect(Style("Nowhere", 14), "abc", r, nullptr);
   EXPECT_TRUE(Near(g.At(5, 10), kClear));
@@ -145,6 +146,35 @@ TEST_F(TextTest, UnknownFontFallsBackToTheDefault)
   EXPECT_EQ(g.MeasureTextBounds(Style("Roboto-Regular", 14), "", c), 0.f);
   EXPECT_EQ(g.MeasureTextBounds(Style("Roboto-Regular", 14), nullptr, c), 0.f);
   EXPECT_EQ(c, IRECT(1, 2, 3, 4));
+}
+
+TEST_F(TextTest, WithoutTheDefaultFontUnknownIdsUseTheFirstAdopted)
+{
+  // The default font file missing: text in a font that failed to register still shows.
+  ASSERT_TRUE(g.RegisterFontFile("Orbitron-Bold", FontFile("Orbitron-Bold.ttf").c_str()));
+  ASSERT_TRUE(g.RegisterFontFile("Audiowide-Regular", FontFile("Audiowide-Regular.ttf").c_str()));
+  const IText unknown = Style("Pitviper-Italic", 20);
+  IRECT a(0, 0, 200, 40), b(0, 0, 200, 40), c(0, 0, 200, 40);
+  const float w = g.MeasureTextBounds(unknown, "Quillotron", a);
+  EXPECT_GT(w, 0.f);
+  EXPECT_EQ(w, g.MeasureTextBounds(Style("Orbitron-Bold", 20), "Quillotron", b));
+  EXPECT_NE(w, g.MeasureTextBounds(Style("Audiowide-Regular", 20), "Quillotron", c));
+  EXPECT_EQ(IGraphicsSkia::TextFontId("Pitviper-Italic"), "Orbitron-Bold");
+  EXPECT_EQ(IGraphicsSkia::TextFontId("Audiowide-Regular"), "Audiowide-Regular");
+
+  g.DrawTextInRect(unknown, "Quillotron", IRECT(0, 0, 200, 40), nullptr);
+  int painted = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x)
+      painted += g.At(x, y).A > 0;
+  EXPECT_GT(painted, 100);
+
+  // Once the default font registers, it is the fallback.
+  RegisterRoboto();
+  IRECT d(0, 0, 200, 40), e(0, 0, 200, 40);
+  EXPECT_EQ(g.MeasureTextBounds(unknown, "Quillotron", d),
+            g.MeasureTextBounds(Style("Roboto-Regular", 20), "Quillotron", e));
+  EXPECT_EQ(IGraphicsSkia::TextFontId("Pitviper-Italic"), "Roboto-Regular");
 }
 
 TEST_F(TextTest, FontWithAnEmptyEmBoxIsRefused)
