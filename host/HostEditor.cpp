@@ -255,7 +255,12 @@ bool EditorSession::Run(const std::vector<ScriptCommand>& commands)
   {
     const size_t pendingBefore = mDriver.PendingAnswers();
     std::string error;
-    if (!Execute(c, error))
+    bool done;
+    {
+      NSAutoreleasePool pool;  // as around each event of a real run loop
+      done = Execute(c, error);
+    }
+    if (!done)
       return Say("line " + std::to_string(c.line) + ": " + error);
     if (mRenderFailed)
       return false;
