@@ -262,6 +262,7 @@ std::unique_ptr<GtkDriver> GtkDriver::Open(std::string* error)
                      : std::string("no X11 display (DISPLAY is not set)");
       return nullptr;
     }
+    EndOnDisplayLoss();
     initialised = true;
   }
   return std::unique_ptr<GtkDriver>(new GtkDriver);
