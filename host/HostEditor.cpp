@@ -95,8 +95,9 @@ private:
   compat::HeadlessDriver mDriver;  // on the wall clock, unused, when a window driver runs
   compat::CocoaDriver* mWindowDriver = nullptr;
   std::unique_ptr<HostedUnit> mUnit;
-  NSWindow* mWindow = nullptr;  // owned
-  NSView* mView = nullptr;      // the editor's; in the window while open
+  NSWindow* mWindow = nullptr;          // owned
+  NSView* mView = nullptr;              // the editor's; in the window while open
+  EditorWindowSizer* mSizer = nullptr;  // owned; the window follows the view's size
   AUEventListenerRef mListener = nullptr;
   CFRunLoopTimerRef mRenderTimer = nullptr;
   std::vector<MidiFileEvent> mMidi;
@@ -157,6 +158,7 @@ bool EditorSession::Open(const std::vector<MidiFileEvent>& midi)
                 ->initWithContentRect(NSMakeRect(0, 0, frame.size.width, frame.size.height),
                                       NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
   mWindow->contentView()->addSubview(mView);
+  mSizer = EditorWindowSizer::Make(mView, mWindow);
   mWindow->makeKeyAndOrderFront(nullptr);
 
   mLeft.resize(block);
@@ -253,7 +255,12 @@ bool EditorSession::Run(const std::vector<ScriptCommand>& commands)
   {
     const size_t pendingBefore = mDriver.PendingAnswers();
     std::string error;
-    if (!Execute(c, error))
+    bool done;
+    {
+      NSAutoreleasePool pool;  // as around each event of a real run loop
+      done = Execute(c, error);
+    }
+    if (!done)
       return Say("line " + std::to_string(c.line) + ": " + error);
     if (mRenderFailed)
       return false;
@@ -315,9 +322,8 @@ bool EditorSession::Execute(const ScriptCommand& c, std::string& error)
       mDriver.RunFor(c.value / 1000.0);
       return true;
     case EKind::kResize:
-      mWindow->setContentSize(NSMakeSize(c.x, c.y));
       if (mView)
-        mView->setFrameSize(NSMakeSize(c.x, c.y));
+        mView->setFrameSize(NSMakeSize(c.x, c.y));  // the window follows (EditorWindowSizer)
       return true;
     case EKind::kScale:
       mOptions.mBackingScale = c.value;
@@ -420,6 +426,12 @@ void EditorSession::Close()
 {
   {
     NSAutoreleasePool pool;
+    if (mSizer)
+    {
+      mSizer->Stop();
+      mSizer->release();
+      mSizer = nullptr;
+    }
     // The host closes the editor by taking its view out of the window.
     if (mView)
     {

@@ -9,6 +9,8 @@ namespace host
 namespace
 {
 
+SEL FrameDidChangeSelector() { return sel_registerName("viewFrameDidChange:"); }
+
 std::string Text(CFStringRef string)
 {
   char text[1024] = {};
@@ -71,6 +73,39 @@ NSView* CreateEditorView(HostedUnit& unit, std::string& error)
   if (!view)
     error = info.className + " made no view";
   return view;
+}
+
+EditorWindowSizer* EditorWindowSizer::Make(NSView* view, NSWindow* window)
+{
+  auto* sizer = new EditorWindowSizer(view, window);
+  NSNotificationCenter::defaultCenter()->addObserver(sizer, FrameDidChangeSelector(),
+                                                     NSViewFrameDidChangeNotification, view);
+  return sizer;
+}
+
+void EditorWindowSizer::Stop() { NSNotificationCenter::defaultCenter()->removeObserver(this); }
+
+bool EditorWindowSizer::performSelector(SEL selector, NSObject* argument)
+{
+  if (selector != FrameDidChangeSelector())
+    return NSObject::performSelector(selector, argument);
+  Fit();
+  return true;
+}
+
+bool EditorWindowSizer::respondsToSelector(SEL selector) const
+{
+  return selector == FrameDidChangeSelector() || NSObject::respondsToSelector(selector);
+}
+
+void EditorWindowSizer::Fit()
+{
+  const NSSize size = mView->frame().size;
+  NSView* content = mWindow->contentView();
+  if (content && !CGSizeEqualToSize(content->frame().size, size))
+    mWindow->setContentSize(size);
+  // The content's y goes up: origin 0 is its top-left once it has the view's height.
+  mView->setFrameOrigin(NSMakePoint(0, 0));
 }
 
 }  // namespace host

@@ -262,6 +262,7 @@ std::unique_ptr<GtkDriver> GtkDriver::Open(std::string* error)
                      : std::string("no X11 display (DISPLAY is not set)");
       return nullptr;
     }
+    EndOnDisplayLoss();
     initialised = true;
   }
   return std::unique_ptr<GtkDriver>(new GtkDriver);
@@ -467,17 +468,18 @@ void GtkDriver::ViewFrameChanged(NSView* view)
   if (!record || !record->outer)
     return;
   if (view->window() && view == view->window()->contentView())
-  {
     WindowResized(view->window());
-    return;
+  else
+  {
+    GtkWidget* container = gtk_widget_get_parent(record->outer);
+    const NSRect frame = TopLeftFrame(view);
+    if (GTK_IS_FIXED(container))
+      gtk_fixed_move(GTK_FIXED(container), record->outer, Pixels(frame.origin.x),
+                     Pixels(frame.origin.y));
+    SetSize(record->outer, frame.size);
   }
-  GtkWidget* container = gtk_widget_get_parent(record->outer);
-  const NSRect frame = TopLeftFrame(view);
-  if (GTK_IS_FIXED(container))
-    gtk_fixed_move(GTK_FIXED(container), record->outer, Pixels(frame.origin.x),
-                   Pixels(frame.origin.y));
-  SetSize(record->outer, frame.size);
-  // Its subviews are placed from the bottom when it is not flipped.
+  // Its subviews are placed from the bottom when it is not flipped (the content view too: a new
+  // height moves them).
   for (NSView* subview : view->subviews())
     if (!view->isFlipped())
       ViewFrameChanged(subview);

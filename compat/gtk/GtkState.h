@@ -82,6 +82,8 @@ struct GtkDriver::State
 };
 
 // Parts of the driver in their own files.
+// GtkDisplayLoss.cpp: once the display is open, its loss ends the process with a message.
+void EndOnDisplayLoss();
 void ConnectInput(GtkDriver::State& state, GtkWidget* drawing);  // GtkInput.cpp
 void StartTimerSources(GtkDriver::State& state);                 // GtkTimers.cpp
 void StopTimerSources(GtkDriver::State& state);

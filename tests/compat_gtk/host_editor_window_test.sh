@@ -1,7 +1,9 @@
 #!/bin/sh
 # quillotron-host editor in a real window: without a display it says so and exits 2; on one, its
 # window opens at the editor's size, and closing it as a window manager does, or destroying it,
-# ends the command with 0. Arguments: the host, the plug-in bundle, x11_close_window, the editor's width and height.
+# or closing it in the middle of a knob drag, ends the command with 0; a display that goes away
+# under it ends it with a message and a non-zero status.
+# Arguments: the host, the plug-in bundle, x11_close_window, the editor's width and height.
 host=$1 plugin=$2 closer=$3 width=$4 height=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -25,8 +27,39 @@ run() {
   wait $pid
   status=$?
   kill $watchdog 2>/dev/null
+  xdotool mouseup 1
   [ $status -eq 0 ] || fail "$1 ended the command with $status"
+}
+# The button stays held on the test editor's knob (its cursor hidden and locked) while it closes.
+close_while_dragging() {
+  xdotool mousemove --window "$1" 35 35 mousedown 1 sleep 0.2 mousemove_relative 0 10 sleep 0.2 &&
+    "$closer" "$1"
 }
 run "$closer"                # its close button
 run "xdotool windowclose"    # its X window destroyed under it
+run close_while_dragging
+
+# A display of its own, killed under the running editor.
+displays=$(mktemp)
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$displays" >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 50); do [ -s "$displays" ] && break; sleep 0.1; done
+display=:$(cat "$displays")
+rm -f "$displays"
+[ "$display" != ":" ] || fail "no X server of its own"
+errors=$(mktemp)
+DISPLAY=$display "$host" editor --plugin "$plugin" 2>"$errors" &
+pid=$!
+DISPLAY=$display xdotool search --sync --onlyvisible --class quillotron-host >/dev/null
+kill $server
+(sleep 20 && kill $pid) >/dev/null 2>&1 &
+watchdog=$!
+wait $pid
+status=$?
+kill $watchdog 2>/dev/null
+message=$(cat "$errors")
+rm -f "$errors"
+[ $status -ne 0 ] || fail "the display went away and the status is 0"
+echo "$message" | grep -q "lost the connection to the display" ||
+  fail "the display went away and it said: $message"
 echo "PASS"

@@ -228,12 +228,26 @@ class EditorHost(unittest.TestCase):
         self.assertTrue(crop(off, (0, 0, 928, 215)) == crop(on, (0, 0, 928, 215)))
 
     def test_corner_resize_changes_the_size_not_the_parameters(self):
-        entries = self.run_host("wait 50\nparams {dir}/before.json\ndown 920 675\n"
-                                "drag 820 600\nup 820 600\nwait 200\nparams {dir}/after.json\n")
-        self.assertEqual(self.params("after.json"), self.params("before.json"))
+        # The grip drags the editor past its largest and its smallest size. The window follows
+        # with the editor at its top-left, so the next grip is at the new window's corner and a
+        # knob at its scaled place (half scale at the smallest size) still turns.
+        kx, ky = FINE_KNOB[0] // 2, FINE_KNOB[1] // 2
+        entries = self.run_host(
+            "wait 50\nparams {dir}/before.json\n"
+            "down 920 675\ndrag 3000 3000\nup 3000 3000\nwait 100\nshot {dir}/largest.png\n"
+            "down 1850 1360\ndrag 5 5\nup 5 5\nwait 100\nshot {dir}/smallest.png\n"
+            "params {dir}/resized.json\n"
+            f"move {kx} {ky}\ndown {kx} {ky}\ndrag {kx} {ky + 10}\nup {kx} {ky + 10}\n"
+            "wait 100\nparams {dir}/turned.json\n")
+        self.assertEqual(read_png(self.path("largest.png"))[:2], (1856, 1366))
+        self.assertEqual(read_png(self.path("smallest.png"))[:2], (464, 341))
         sizes = [(e["w"], e["h"]) for e in entries if e["kind"] == "frame"]
         self.assertEqual(sizes[0], (928, 683))
-        self.assertNotEqual(sizes[-1], (928, 683))
+        self.assertTrue(all(464 <= w <= 1856 and 341 <= h <= 1366 for w, h in sizes), sizes)
+        resized = self.params("resized.json")
+        self.assertEqual(resized, self.params("before.json"))
+        self.assertEqual({i for i, (a, b) in enumerate(zip(resized, self.params("turned.json")))
+                          if a != b}, {1})
         self.assert_balanced_gestures(entries)
 
     def test_incremental_redraw_equals_a_full_redraw_of_the_same_state(self):

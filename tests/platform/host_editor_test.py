@@ -15,7 +15,9 @@ PLUGIN = sys.argv.pop(1)
 MIDI = sys.argv.pop(1)
 
 SCRIPT = """\
-# the knob, the mode menu and the steps field
+# a larger window (the editor stays at its top-left), the knob, the mode menu and the steps field
+wait 20
+resize 240 120
 wait 20
 down 35 35
 drag 35 45      # ten points down, from the held point each time
@@ -64,6 +66,7 @@ class HostEditor(unittest.TestCase):
         result = self.run_script(SCRIPT.format(params=params), "--shot", shot, "--log", log,
                                  "--midi", MIDI, "--out", out)
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("autoreleased with no pool", result.stderr)
         values = json.load(open(params))
         self.assertAlmostEqual(values[0], -16.4, places=3)  # gain: two steps of a tenth down
         self.assertEqual(values[2], 2)  # mode: the third item
@@ -108,10 +111,12 @@ class HostEditor(unittest.TestCase):
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
 
-    def test_the_headless_flag_is_required(self):
+    def test_without_a_reachable_display_it_exits_2_and_points_to_headless(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         result = subprocess.run([HOST, "editor", "--plugin", PLUGIN], capture_output=True,
-                                text=True, timeout=60)
-        self.assertNotEqual(result.returncode, 0)
+                                text=True, timeout=60, env=env)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("display", result.stderr)
         self.assertIn("--headless", result.stderr)
 
 
