@@ -483,8 +483,13 @@ int RunEditor(int argc, const char* const* argv)
   std::string error;
   if (!ParseEditorOptions(argc, argv, options, error))
   {
-    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
+    std::fprintf(stderr, "quillotron-host: %s\n%s", error.c_str(), HostUsage("editor").c_str());
     return 2;
+  }
+  if (options.mHelp)
+  {
+    std::fputs(HostUsage("editor").c_str(), stdout);
+    return 0;
   }
   std::vector<ScriptCommand> commands;
   if (!options.mScriptPath.empty())

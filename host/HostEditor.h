@@ -16,6 +16,7 @@ struct EditorOptions
   std::string mPluginPath;  // --plugin; the module next to the host when empty
   EntryRoute mRoute = EntryRoute::kFactory;
   bool mHeadless = false;  // --headless; else a real window on the desktop
+  bool mHelp = false;      // --help or -h: print the usage and do nothing else
   bool mLoop = false;      // --loop: the MIDI file plays again from its start when it ends
   double mBackingScale = 1.0;
   std::string mStatePath;

@@ -14,6 +14,13 @@ namespace host
 bool ParseEditorOptions(int argc, const char* const* argv, EditorOptions& options,
                         std::string& error)
 {
+  // The command's own --help wins over everything else on its line, as for the other commands.
+  for (int i = 2; i < argc; ++i)
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))
+    {
+      options.mHelp = true;
+      return true;
+    }
   for (int i = 2; i < argc; ++i)
   {
     const std::string flag = argv[i];

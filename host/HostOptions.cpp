@@ -52,6 +52,12 @@ std::string HostUsage(const std::string& command)
       {"info", "  quillotron-host info [--plugin PATH] [--entry factory|component]\n"},
       {"state", "  quillotron-host state save FILE [--set INDEX=VALUE]... [--plugin PATH]\n"},
       {"validate", "  quillotron-host validate [--plugin PATH] [--entry factory|component]\n"},
+      {"editor",
+       "  quillotron-host editor [--plugin PATH] [--entry factory|component] [--state FILE]\n"
+       "                         [--midi IN.mid [--loop]] [--out OUT.wav] [--rate HZ] "
+       "[--block FRAMES]\n"
+       "  quillotron-host editor --headless [--scale S] [--script FILE] [--shot FILE.png]\n"
+       "                         [--log FILE] [--measure-redraw N] and the options above\n"},
   };
   std::string text = "usage:\n";
   for (const auto& c : kCommands)

@@ -115,6 +115,9 @@ class HostCommands(unittest.TestCase):
             (["state", "--help"], "quillotron-host state save"),
             (["state", "save", "--help"], "quillotron-host state save"),
             (["validate", "-h"], "quillotron-host validate"),
+            (["--help"], "quillotron-host editor --headless"),
+            (["editor", "--help"], "quillotron-host editor --headless"),
+            (["editor", "--plugin", "-h"], "quillotron-host editor [--plugin PATH]"),
         ):
             r = run(*args)
             self.assertEqual(r.returncode, 0, args)
@@ -123,6 +126,7 @@ class HostCommands(unittest.TestCase):
             self.assertEqual(r.stderr, "", args)
         # A command's help shows that command alone.
         self.assertNotIn("validate", run("info", "--help").stdout)
+        self.assertNotIn("validate", run("editor", "--help").stdout)
 
     def test_clamped_settings_are_reported_and_still_succeed(self):
         r = run("state", "save", self.path("s.txt"), "--set", "3=1e9", "--set", "14=99",
