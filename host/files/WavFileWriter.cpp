@@ -11,6 +11,8 @@ namespace
 {
 // The data a RIFF file can count, less room for the chunks in front of it.
 constexpr int64_t kRiffDataBytes = int64_t{UINT32_MAX} - 4096;
+// Frames gathered before a write to the file.
+constexpr size_t kPendingFrames = 16384;
 }  // namespace
 
 WavFileWriter::~WavFileWriter()
@@ -51,6 +53,8 @@ bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, 
   if (!rf64)
     sf_command(mFile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   mChannels = channels;
+  mPending.clear();
+  mPending.reserve(kPendingFrames * static_cast<size_t>(channels));
   mFramesLeft = rf64 ? std::numeric_limits<int64_t>::max() : riffFrames;
   mPath = path;
   return true;
@@ -71,12 +75,33 @@ bool WavFileWriter::Write(const float* interleaved, long frames, std::string& er
             " as a WAV file announced to be smaller";
     return false;
   }
+  mFramesLeft -= frames;
+  // Blocks gather in the buffer and reach the file in large writes: a write call per host block
+  // cost more than the rest of the writing.
+  const size_t values = static_cast<size_t>(frames) * static_cast<size_t>(mChannels);
+  if (mPending.size() + values > mPending.capacity() && !Flush(error))
+    return false;
+  if (values > mPending.capacity())
+    return WriteFrames(interleaved, frames, error);
+  mPending.insert(mPending.end(), interleaved, interleaved + values);
+  return true;
+}
+
+bool WavFileWriter::Flush(std::string& error)
+{
+  const long frames = static_cast<long>(mPending.size() / static_cast<size_t>(mChannels));
+  const bool written = frames == 0 || WriteFrames(mPending.data(), frames, error);
+  mPending.clear();
+  return written;
+}
+
+bool WavFileWriter::WriteFrames(const float* interleaved, long frames, std::string& error)
+{
   if (sf_writef_float(mFile, interleaved, frames) != frames)
   {
     error = "cannot write to " + mPath + ": " + sf_strerror(mFile);
     return false;
   }
-  mFramesLeft -= frames;
   return true;
 }
 
@@ -84,6 +109,7 @@ bool WavFileWriter::Close(std::string& error)
 {
   if (!mFile)
     return true;
+  const bool flushed = Flush(error);
   const int status = sf_close(mFile);
   mFile = nullptr;
   if (status != 0)
@@ -91,7 +117,7 @@ bool WavFileWriter::Close(std::string& error)
     error = "cannot finish " + mPath + ": " + sf_error_number(status);
     return false;
   }
-  return true;
+  return flushed;
 }
 
 bool WriteWavFile(const std::string& path, const float* interleaved, long frames, int channels,

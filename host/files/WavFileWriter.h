@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 typedef struct sf_private_tag SNDFILE;
 
@@ -25,13 +26,18 @@ public:
   // known); false with a message for a bad rate or channel count or a file that cannot be created.
   bool Open(const std::string& path, int sampleRate, int channels, std::string& error,
             int64_t expectedFrames = 0);
-  // [main-thread] Appends frames of interleaved samples.
+  // [main-thread] Appends frames of interleaved samples (gathered, then written in large pieces).
   bool Write(const float* interleaved, long frames, std::string& error);
-  // [main-thread] Finishes the header; false when the data could not be written out.
+  // [main-thread] Writes what is gathered and finishes the header; false when the data could not
+  // be written out.
   bool Close(std::string& error);
 
 private:
+  bool Flush(std::string& error);  // writes the gathered frames out
+  bool WriteFrames(const float* interleaved, long frames, std::string& error);
+
   SNDFILE* mFile = nullptr;
+  std::vector<float> mPending;  // interleaved frames not yet written
   int mChannels = 0;
   int64_t mFramesLeft = 0;  // before a plain WAV's sizes would wrap; unbounded for RF64
   std::string mPath;

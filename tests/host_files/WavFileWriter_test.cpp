@@ -28,19 +28,28 @@ std::filesystem::path TempPath(const char* name)
          (std::string("quillotron-") + std::to_string(::getpid()) + "-" + name);
 }
 
+// Blocks of any size, smaller and larger than what the writer gathers before a write, arrive in
+// order as one file, bit for bit.
 TEST(WavFileWriter, BlocksArriveAsOneFloatStereoFile)
 {
   const auto path = TempPath("blocks.wav");
-  std::vector<float> samples;
-  for (int i = 0; i < 300; ++i)
-    samples.push_back(static_cast<float>(i) / 7.0f - 20.0f);  // beyond ±1
+  const long blocks[] = {100, 50, 0, 16000, 1, 40000, 333, 16384};
+  long total = 0;
+  for (long frames : blocks)
+    total += frames;
+  std::vector<float> samples(static_cast<size_t>(total) * 2);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<float>(i % 1000) / 7.0f - 20.0f;  // beyond ±1
 
   WavFileWriter writer;
   std::string error;
   ASSERT_TRUE(writer.Open(path, 48000, 2, error)) << error;
-  ASSERT_TRUE(writer.Write(samples.data(), 100, error)) << error;
-  ASSERT_TRUE(writer.Write(samples.data() + 200, 50, error)) << error;
-  ASSERT_TRUE(writer.Write(samples.data(), 0, error)) << error;
+  long written = 0;
+  for (long frames : blocks)
+  {
+    ASSERT_TRUE(writer.Write(samples.data() + written * 2, frames, error)) << error;
+    written += frames;
+  }
   ASSERT_TRUE(writer.Close(error)) << error;
 
   SF_INFO info{};
@@ -49,15 +58,27 @@ TEST(WavFileWriter, BlocksArriveAsOneFloatStereoFile)
   EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
   EXPECT_EQ(info.channels, 2);
   EXPECT_EQ(info.samplerate, 48000);
-  ASSERT_EQ(info.frames, 150);
-  std::vector<float> back(300);
-  ASSERT_EQ(sf_readf_float(file, back.data(), 150), 150);
+  ASSERT_EQ(info.frames, total);
+  std::vector<float> back(samples.size());
+  ASSERT_EQ(sf_readf_float(file, back.data(), total), total);
   sf_close(file);
   std::filesystem::remove(path);
-  for (int i = 0; i < 200; ++i)
-    EXPECT_EQ(back[i], samples[i]) << i;  // unclipped, bit for bit
-  for (int i = 0; i < 100; ++i)
-    EXPECT_EQ(back[200 + i], samples[200 + i]) << i;
+  EXPECT_TRUE(back == samples);  // unclipped, bit for bit, in order
+}
+
+// Data that cannot reach the disk is an error by the time the file is closed at the latest.
+TEST(WavFileWriter, AFullDiskIsAnError)
+{
+  if (!std::filesystem::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full";
+  const float samples[4] = {0.5f, -0.5f, 0.25f, 0};
+  WavFileWriter writer;
+  std::string error;
+  if (!writer.Open("/dev/full", 48000, 2, error))
+    SUCCEED() << "refused at once: " << error;
+  else
+    EXPECT_FALSE(writer.Write(samples, 2, error) && writer.Close(error));
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(WavFileWriter, RefusesWhatItCannotWriteWithAMessage)
