@@ -44,17 +44,23 @@ public:
   // The operations below assume the caller holds mMutex (the lock is not recursive, so a
   // loader takes it once for a whole lookup-decode-store sequence).
 
-  // The object of the first entry matching name and scale, in insertion order; null when none.
-  T* Find(const char* name, double scale) const
+  // The first entry matching name and scale, in insertion order; null when none.
+  const IResourceCacheEntry<T>* FindEntry(const char* name, double scale) const
   {
     const uint64_t hash = ResourceKeyHash(name, scale);
     for (int i = 0; i < mEntries.GetSize(); ++i)
     {
       const IResourceCacheEntry<T>* e = mEntries.Get(i);
       if (e->mKeyHash == hash && e->mScale == scale && std::strcmp(e->mName.Get(), name) == 0)
-        return e->mObject.get();
+        return e;
     }
     return nullptr;
+  }
+  // The object of that entry; null when none.
+  T* Find(const char* name, double scale) const
+  {
+    const IResourceCacheEntry<T>* e = FindEntry(name, scale);
+    return e ? e->mObject.get() : nullptr;
   }
   // The shared reference of the first entry holding that object; empty when none.
   std::shared_ptr<T> Share(const T* object) const

@@ -10,7 +10,6 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -85,25 +84,14 @@ bool IsValidUtf8(const char* text)
   return true;
 }
 
-const IResourceCacheEntry<SkiaFont>* FontEntry(const char* fontId)
-{
-  for (int i = 0; i < sTypefaceCache.Size(); ++i)
-  {
-    const IResourceCacheEntry<SkiaFont>* e = sTypefaceCache.mEntries.Get(i);
-    if (e->mScale == 1.0 && std::strcmp(e->mName.Get(), fontId) == 0)
-      return e;
-  }
-  return nullptr;
-}
-
 // The entry whose typeface draws text in a font id: its own, else the default font's, else the
 // first adopted (editors whose default font file is missing still show their text); null when
 // nothing was adopted. The caller holds the cache's lock.
 const IResourceCacheEntry<SkiaFont>* TextFontEntry(const char* fontId)
 {
-  const IResourceCacheEntry<SkiaFont>* e = fontId ? FontEntry(fontId) : nullptr;
+  const IResourceCacheEntry<SkiaFont>* e = fontId ? sTypefaceCache.FindEntry(fontId, 1.0) : nullptr;
   if (!e)
-    e = FontEntry(kDefaultFontId);
+    e = sTypefaceCache.FindEntry(kDefaultFontId, 1.0);
   if (!e && sTypefaceCache.Size() > 0)
     e = sTypefaceCache.mEntries.Get(0);
   return e;
