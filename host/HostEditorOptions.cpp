@@ -16,7 +16,7 @@ bool ParseEditorOptions(int argc, const char* const* argv, EditorOptions& option
 {
   // The command's own --help wins over everything else on its line, as for the other commands.
   for (int i = 2; i < argc; ++i)
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))
+    if (IsHelpFlag(argv[i]))
     {
       options.mHelp = true;
       return true;

@@ -82,6 +82,8 @@ std::string DefaultPluginPath(const char* argv0)
   return path + "/Quillotron.component/Contents/MacOS/Quillotron";
 }
 
+bool IsHelpFlag(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
+
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error)
 {
   if (argc < 2)
@@ -89,10 +91,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     error = "no command given";
     return false;
   }
-  auto isHelp = [](const char* arg)
-  { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); };
   options.mCommand = argv[1];
-  if (isHelp(argv[1]) || options.mCommand == "help")
+  if (IsHelpFlag(argv[1]) || options.mCommand == "help")
   {
     options.mCommand.clear();
     options.mHelp = true;
@@ -102,7 +102,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                      options.mCommand == "state" || options.mCommand == "validate";
   // A command's own --help wins over everything else on its line.
   for (int k = 2; known && k < argc; k++)
-    if (isHelp(argv[k]))
+    if (IsHelpFlag(argv[k]))
     {
       options.mHelp = true;
       return true;

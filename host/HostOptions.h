@@ -35,6 +35,9 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
 // The module a host uses when none is named: Quillotron.component next to the host's build folder.
 std::string DefaultPluginPath(const char* argv0);
 
+// Whether an argument asks for the usage ("--help" or "-h").
+bool IsHelpFlag(const char* arg);
+
 // The usage of one command, or of all for "".
 std::string HostUsage(const std::string& command = "");
 
