@@ -3,6 +3,7 @@
 // shown window whose one view presents a known pixel pattern and records what reaches it, and a
 // check that every model object made meanwhile is gone at the end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -210,10 +211,12 @@ protected:
     view = nullptr;
   }
 
-  // Runs the main loop until the condition holds (true) or two seconds passed (false).
+  // Runs the main loop until the condition holds (true) or a minute passed (false). What is waited
+  // for must happen: the deadline costs time only when a test fails, and a loaded machine (a
+  // sanitizer build, other window tests beside) may take seconds to show a window or deliver input.
   static bool RunUntil(const std::function<bool()>& done)
   {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done())
     {
       if (std::chrono::steady_clock::now() > end)
@@ -251,7 +254,9 @@ protected:
   std::vector<uint8_t> Screenshot(const std::string& keepAs = "", int width = kWidth,
                                   int height = kHeight) const
   {
-    const std::string file = ::testing::TempDir() + "gtk_window.rgb";
+    // A file of this process's own: other window tests may be taking theirs at the same time.
+    const std::string file =
+        ::testing::TempDir() + "gtk_window." + std::to_string(getpid()) + ".rgb";
     width = Device(width);
     height = Device(height);
     const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
@@ -267,6 +272,7 @@ protected:
     const size_t read = in ? std::fread(pixels.data(), 1, pixels.size(), in) : 0;
     if (in)
       std::fclose(in);
+    std::remove(file.c_str());
     return read == pixels.size() ? pixels : std::vector<uint8_t>{};
   }
 

@@ -117,8 +117,7 @@ TEST_F(EditorWindowTest, ADragAndAMenuChoiceDoWhatTheyDoHeadlessAndTheWindowShow
 
   // The knob hides the cursor and puts it back after each move: those warps are no drags.
   Shell("xdotool " + At(kKnobX, kKnobY) + " mousedown 1");
-  Driver().RunFor(0.15);
-  EXPECT_EQ(compat::CursorHideCount(), 1);
+  ASSERT_TRUE(RunUntil([&] { return compat::CursorHideCount() == 1; }));
   for (int step : kDragSteps)
   {
     Shell("xdotool " + At(kKnobX, kKnobY - step));
@@ -138,14 +137,23 @@ TEST_F(EditorWindowTest, ADragAndAMenuChoiceDoWhatTheyDoHeadlessAndTheWindowShow
   EXPECT_NE(shown.gain,
             EditorTestPlugin(iplug::InstanceInfo{}).GetParam(TestEffect::kGain)->GetNormalized())
       << "the drag changed nothing";
-  std::vector<uint8_t> shot =
-      Screenshot(::testing::TempDir() + "gtk_editor.png", kEditorWidth, kEditorHeight);
+  // The last frame reaches the X server in its own time.
+  std::vector<uint8_t> shot;
+  int wrong = -1;
+  EXPECT_TRUE(RunUntil(
+      [&]
+      {
+        shot = Screenshot("", kEditorWidth, kEditorHeight);
+        if (shot.size() != headless.rgb.size())
+          return false;
+        wrong = 0;
+        for (size_t i = 0; i < shot.size(); ++i)
+          wrong += shot[i] != headless.rgb[i];
+        return wrong == 0;
+      }))
+      << wrong << " colour values differing from the headless frame";
+  Screenshot(::testing::TempDir() + "gtk_editor.png", kEditorWidth, kEditorHeight);
   window = nullptr;
-  ASSERT_EQ(shot.size(), headless.rgb.size());
-  int wrong = 0;
-  for (size_t i = 0; i < shot.size(); ++i)
-    wrong += shot[i] != headless.rgb[i];
-  EXPECT_EQ(wrong, 0) << "colour values differing from the headless frame";
 }
 
 }  // namespace

@@ -34,9 +34,16 @@ TEST_F(WindowTest, OpensAtItsContentSizeAndShowsEachPresentedFramePixelForPixel)
   EXPECT_EQ(window->frame().size.width, kWidth);
   EXPECT_EQ(window->frame().size.height, kHeight);
   const int width = Device(kWidth), height = Device(kHeight);
-  std::vector<uint8_t> shot = Screenshot(::testing::TempDir() + "gtk_window.png");
-  ASSERT_FALSE(shot.empty());
-  EXPECT_EQ(Mismatches(shot, width, height, 0, width), 0);
+  // The window is up; its first frame reaches the X server in its own time.
+  std::vector<uint8_t> shot;
+  EXPECT_TRUE(RunUntil(
+      [&]
+      {
+        shot = Screenshot();
+        return !shot.empty() && Mismatches(shot, width, height, 0, width) == 0;
+      }))
+      << (shot.empty() ? -1 : Mismatches(shot, width, height, 0, width)) << " pixels differ";
+  Screenshot(::testing::TempDir() + "gtk_window.png");
 
   // A later frame that covers only part of the view: the rest is black, never an old frame.
   view->Present(40, width - 20, height);
@@ -46,7 +53,7 @@ TEST_F(WindowTest, OpensAtItsContentSizeAndShowsEachPresentedFramePixelForPixel)
         shot = Screenshot();
         return !shot.empty() && Mismatches(shot, width, height, 40, width - 20) == 0;
       }))
-      << Mismatches(shot, width, height, 40, width - 20) << " pixels differ";
+      << (shot.empty() ? -1 : Mismatches(shot, width, height, 40, width - 20)) << " pixels differ";
 
   // A press lands on the view's point, whatever the scale.
   Shell("xdotool " + At(30, 40) + " click 1");

@@ -11,9 +11,10 @@ pid=$!
 window=$(xdotool search --sync --onlyvisible --class quillotron-host | head -1)
 [ -n "$window" ] || fail "no window"
 size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
-# Waits up to five seconds for the window's size (w, h) to pass the test given; true if it did.
+# Waits up to $2 tenths of a second (a minute if not given) for the window's size (w, h) to pass
+# the test given; true if it did.
 size_becomes() {
-  for _ in $(seq 50); do
+  for _ in $(seq ${2:-600}); do
     w=$(size | cut -dx -f1) h=$(size | cut -dx -f2)
     eval "$1" && return 0
     sleep 0.1
@@ -31,13 +32,13 @@ wait_for_size '[ $w -eq 928 ] && [ $h -eq 683 ]' "opening"
 # has drawn at its new size: a drag that changed nothing is made again, up to three times.
 for _ in 1 2 3; do
   drag 920 675 870 640 820 600
-  size_becomes '[ $w -lt 900 ] && [ $h -lt 660 ]' && break
+  size_becomes '[ $w -lt 900 ] && [ $h -lt 660 ]' 100 && break
 done
 wait_for_size '[ $w -lt 900 ] && [ $h -lt 660 ]' "a drag inward"
 for _ in 1 2 3; do
   sleep 0.5
   drag $((w - 5)) $((h - 5)) 950 700 1000 750
-  size_becomes '[ $w -gt 960 ] && [ $h -gt 710 ]' && break
+  size_becomes '[ $w -gt 960 ] && [ $h -gt 710 ]' 100 && break
 done
 wait_for_size '[ $w -gt 960 ] && [ $h -gt 710 ]' "a drag outward"
 "$closer" "$window"

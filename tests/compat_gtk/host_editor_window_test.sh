@@ -6,6 +6,8 @@
 # Arguments: the host, the plug-in bundle, x11_close_window, the editor's width and height.
 host=$1 plugin=$2 closer=$3 width=$4 height=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The waits below are for what must happen (a window, the command's end): a minute, since a loaded
+# machine may be slow and the time is spent only when the test fails.
 
 message=$(env -u DISPLAY "$host" editor --plugin "$plugin" 2>&1)
 status=$?
@@ -22,7 +24,7 @@ run() {
   size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
   [ "$size" = "${width}x${height}" ] || fail "the window is $size, not ${width}x${height}"
   $1 "$window" || fail "$1 failed"
-  (sleep 20 && kill $pid) >/dev/null 2>&1 &
+  (sleep 60 && kill $pid) >/dev/null 2>&1 &
   watchdog=$!
   wait $pid
   status=$?
@@ -43,7 +45,7 @@ run close_while_dragging
 displays=$(mktemp)
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$displays" >/dev/null 2>&1 &
 server=$!
-for _ in $(seq 50); do [ -s "$displays" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -s "$displays" ] && break; sleep 0.1; done
 display=:$(cat "$displays")
 rm -f "$displays"
 [ "$display" != ":" ] || fail "no X server of its own"
@@ -52,7 +54,7 @@ DISPLAY=$display "$host" editor --plugin "$plugin" 2>"$errors" &
 pid=$!
 DISPLAY=$display xdotool search --sync --onlyvisible --class quillotron-host >/dev/null
 kill $server
-(sleep 20 && kill $pid) >/dev/null 2>&1 &
+(sleep 60 && kill $pid) >/dev/null 2>&1 &
 watchdog=$!
 wait $pid
 status=$?
