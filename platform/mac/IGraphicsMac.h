@@ -70,12 +70,12 @@ public:
   void EndNativeTextEntry() override;
 
   // ---- Platform fonts and resources -------------------------------------------------------------
-  // These override the graphics object's own once it declares them (with the drawing backend).
-  PlatformFontPtr OpenPlatformFontFile(const char* fontID, const char* fileName);
-  PlatformFontPtr OpenPlatformFontData(const char* fontID, const void* data, int size);
-  PlatformFontPtr OpenPlatformSystemFont(const char* fontID, const char* family, int style);
-  void RememberPlatformFont(const char* fontID, const PlatformFont& font);
-  const char* BundleIdentifier();
+  PlatformFontPtr OpenPlatformFontFile(const char* fontID, const char* fileName) override;
+  PlatformFontPtr OpenPlatformFontData(const char* fontID, const void* data, int size) override;
+  PlatformFontPtr OpenPlatformSystemFont(const char* fontID, const char* family,
+                                         int style) override;
+  void RememberPlatformFont(const char* fontID, const PlatformFont& font) override;
+  const char* BundleIdentifier() override;
   void SetBundleIdentifier(const char* identifier)
   {
     mBundleIdent.Set(identifier ? identifier : "");
