@@ -73,13 +73,18 @@ std::string DefaultPluginPath(const char* argv0)
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
   std::string path =
       n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv0 ? argv0 : "");
-  // The host lives in <build>/host/, the module's bundle folder in <build>/.
+  // Built, the host lives in <build>/host/ and the bundle folder in <build>/; installed, the host
+  // lives in <prefix>/bin/ and the bundle folder in <prefix>/lib/quillotron/.
   for (int up = 0; up < 2; up++)
   {
     const size_t slash = path.rfind('/');
     path = slash == std::string::npos ? "." : path.substr(0, slash);
   }
-  return path + "/Quillotron.component/Contents/MacOS/Quillotron";
+  const std::string module = "/Quillotron.component/Contents/MacOS/Quillotron";
+  const std::string installed = path + "/lib/quillotron" + module;
+  return access((path + module).c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0
+             ? installed
+             : path + module;
 }
 
 bool IsHelpFlag(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }

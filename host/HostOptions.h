@@ -32,7 +32,8 @@ struct HostOptions
 // Parses argv; false with a message in error for anything it cannot use.
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
 
-// The module a host uses when none is named: Quillotron.component next to the host's build folder.
+// The module a host uses when none is named: Quillotron.component in the host's build folder, or
+// where `cmake --install` puts it beside an installed host (<prefix>/lib/quillotron/).
 std::string DefaultPluginPath(const char* argv0);
 
 // Whether an argument asks for the usage ("--help" or "-h").

@@ -16,6 +16,8 @@ if(TARGET host_files)
     ${CMAKE_CURRENT_SOURCE_DIR}/HostValidate.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HostMidiFile.cpp)
   target_link_libraries(quillotron-host PRIVATE host_unit host_files)
+  set_target_properties(quillotron-host PROPERTIES INSTALL_RPATH "$ORIGIN/../${QUILLOTRON_INSTALL_DIR}")
+  install(TARGETS quillotron-host RUNTIME DESTINATION bin)
   if(TARGET Quillotron)
     add_dependencies(quillotron-host Quillotron)
   endif()
