@@ -2,6 +2,22 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
+# `make demo` and `make test` build optimised code without debug information, quick to compile and
+# link; BUILD_TYPE=RelWithDebInfo gives a build a debugger can read. The tests' own sources are
+# compiled unoptimised (QUILLOTRON_TEST_COMPILE_OPTIONS), the code they test as the build type says.
+BUILD_TYPE ?= Release
+BUILD_FLAGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DQUILLOTRON_TEST_COMPILE_OPTIONS=-O0
+# The sanitizer builds: -O1 as the sanitizers advise (quicker to build, fast enough to run the
+# suite), with line tables only, so that reports still name files and lines.
+SANITIZER_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DQUILLOTRON_TEST_COMPILE_OPTIONS=-O0
+# Ninja for new build folders; a folder made before with another generator keeps it.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
+configure = cmake -S . -B $(1) $(call generator,$(1))
+
 .PHONY: all setup build test demo sanitize tsan bench fuzz clean
 
 all: build
@@ -10,28 +26,31 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(call configure,build) $(BUILD_FLAGS) $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# Only the plug-in and the host it runs in; `make test` builds the rest in the same folder.
+demo: setup
+	$(call configure,build) $(BUILD_FLAGS) $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target Quillotron quillotron-host
 	@bash scripts/demo.sh build
 
 sanitize: setup
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOTRON_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	$(call configure,build-sanitize) $(SANITIZER_FLAGS) -DQUILLOTRON_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -LE nosanitize
 
 # The tests labelled "tsan" (threads sharing lock-free state) under ThreadSanitizer.
 tsan: setup
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOTRON_SANITIZE=thread $(CMAKE_FLAGS)
+	$(call configure,build-tsan) $(SANITIZER_FLAGS) -DQUILLOTRON_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS) --target tsan_tests
 	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L tsan
 
 bench: setup
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUILLOTRON_BENCH=ON $(CMAKE_FLAGS)
+	$(call configure,build-bench) -DCMAKE_BUILD_TYPE=Release -DQUILLOTRON_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	@bash scripts/bench.sh build-bench
 
@@ -42,7 +61,7 @@ bench: setup
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS = font_reader images state_chunk bank_chunk preset_files class_info midi_file state_text plugin_calls
 fuzz: setup
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOTRON_FUZZ=ON -DQUILLOTRON_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	CC=clang CXX=clang++ $(call configure,build-fuzz) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOTRON_FUZZ=ON -DQUILLOTRON_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	@for t in $(FUZZ_TARGETS); do \
 	  rm -rf build-fuzz/findings/$$t; mkdir -p build-fuzz/corpus/$$t build-fuzz/findings/$$t; \

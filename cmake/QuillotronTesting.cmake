@@ -1,13 +1,35 @@
-# quillotron_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# One GoogleTest executable; its cases are registered with ctest one by one.
+# Helpers of the test suite.
 # Executables labelled "tsan" are also collected under the target tsan_tests (see `make tsan`).
 add_custom_target(tsan_tests)
 
+# GoogleTest, GoogleMock and the standard headers most tests include, precompiled once and reused
+# by every test executable. Its host is an executable so that it is compiled exactly as the tests
+# are (position-independent executable code); a test with definitions of its own still takes it.
+add_executable(quillotron_test_pch ${PROJECT_SOURCE_DIR}/tests/TestPch.cpp)
+target_link_libraries(quillotron_test_pch PRIVATE GTest::gtest GTest::gmock)
+target_compile_options(quillotron_test_pch PRIVATE ${QUILLOTRON_TEST_COMPILE_OPTIONS})
+target_precompile_headers(quillotron_test_pch PRIVATE
+  <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstring> <filesystem>
+  <fstream> <functional> <map> <memory> <sstream> <string> <thread> <vector>)
+
+# quillotron_test_sources(<executable>)
+# Makes <executable> a test program: GoogleTest, the tests' include folder, the precompiled headers
+# and the tests' compile options.
+function(quillotron_test_sources executable)
+  target_link_libraries(${executable} PRIVATE GTest::gtest GTest::gmock)
+  target_include_directories(${executable} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${executable} PRIVATE ${QUILLOTRON_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${executable} REUSE_FROM quillotron_test_pch)
+endfunction()
+
+# quillotron_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# One GoogleTest executable; its cases are registered with ctest one by one.
 function(quillotron_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
+  quillotron_test_sources(${T_NAME})
   # An empty LABELS value would take the next word as its value: name labels only when there are.
   set(properties ENVIRONMENT "QUILLOTRON_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(T_LABELS)
@@ -37,4 +59,28 @@ function(quillotron_add_test_dir)
   if(plain)
     quillotron_add_test(NAME ${T_NAME} SOURCES ${plain} LIBS ${T_LIBS})
   endif()
+endfunction()
+
+# quillotron_add_python_tests(SCRIPT <file.py> ARGS <arguments...> [PROPERTIES <properties...>])
+# Each test method of the script's unittest classes becomes a ctest test of its own,
+# <script name>.<class>.<method>, so that ctest spreads a long suite over the cores. The script
+# takes ARGS first and then the unittest names it runs.
+function(quillotron_add_python_tests)
+  cmake_parse_arguments(P "" "SCRIPT" "ARGS;PROPERTIES" ${ARGN})
+  get_filename_component(suite ${P_SCRIPT} NAME_WE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${P_SCRIPT})
+  file(STRINGS ${P_SCRIPT} lines REGEX "^(class [A-Za-z0-9_]+\\(|    def test_[A-Za-z0-9_]+\\()")
+  set(class "")
+  foreach(line ${lines})
+    if(line MATCHES "^class ([A-Za-z0-9_]+)\\(")
+      set(class ${CMAKE_MATCH_1})
+    elseif(line MATCHES "def (test_[A-Za-z0-9_]+)\\(")
+      set(name ${suite}.${class}.${CMAKE_MATCH_1})
+      add_test(NAME ${name}
+        COMMAND ${Python3_EXECUTABLE} ${P_SCRIPT} ${P_ARGS} ${class}.${CMAKE_MATCH_1})
+      if(P_PROPERTIES)
+        set_tests_properties(${name} PROPERTIES ${P_PROPERTIES})
+      endif()
+    endif()
+  endforeach()
 endfunction()

@@ -15,11 +15,10 @@ endif()
 
 # quillotron-host as a user runs it.
 if(TARGET quillotron-host AND Python3_Interpreter_FOUND)
-  add_test(NAME host_cli_test
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/host_cli_test.py
-      $<TARGET_FILE:quillotron-host> ${PROJECT_SOURCE_DIR}/resources/demo.mid
-      ${CMAKE_BINARY_DIR}/TestEffect.component/Contents/MacOS/TestEffect)
-  set_tests_properties(host_cli_test PROPERTIES TIMEOUT 600)
+  quillotron_add_python_tests(SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/host_cli_test.py
+    ARGS $<TARGET_FILE:quillotron-host> ${PROJECT_SOURCE_DIR}/resources/demo.mid
+      ${CMAKE_BINARY_DIR}/TestEffect.component/Contents/MacOS/TestEffect
+    PROPERTIES TIMEOUT 600)
 endif()
 
 # The render path's allocations, counted by a replaced allocator: an executable of its own, so the
