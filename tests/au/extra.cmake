@@ -24,9 +24,12 @@ endif()
 # The render path's allocations, counted by a replaced allocator: an executable of its own, so the
 # replacement reaches no other test.
 if(TARGET au_tests)
+  # The allocator runs before main, while a sanitizer is still setting up: it is compiled as the
+  # code under test is, never with the test sources' own options (unoptimised, every access of
+  # its globals would be checked against shadow memory that is not there yet).
+  add_library(au_allocation_counter OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/alloc/AllocationCounter.cpp)
   quillotron_add_test(NAME au_alloc_tests
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/alloc/RenderAllocations_test.cpp
-      ${CMAKE_CURRENT_SOURCE_DIR}/alloc/AllocationCounter.cpp
-    LIBS au quillotron_plugin test_effect ${CMAKE_DL_LIBS})
+    LIBS au quillotron_plugin test_effect au_allocation_counter ${CMAKE_DL_LIBS})
   target_include_directories(au_alloc_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endif()
