@@ -71,17 +71,20 @@ FolderReader::EEntryKind FolderReader::EntryIsFolder() const
   WDL_StringBuf path;
   if (!mEntry || !EntryFullPath(path))
     return kNotFolder;
+  // By the entry's type, not by whether it opens: a folder this user cannot read is still a
+  // folder (an empty submenu), never a file item pointing at a folder.
+  unsigned char type = mEntry->d_type;
   struct stat info;
-  if (lstat(path.Get(), &info) != 0)
-    return kNotFolder;
-  if (!S_ISLNK(info.st_mode))
+  if (type == DT_UNKNOWN)
   {
-    DIR* dir = opendir(path.Get());
-    if (!dir)
+    if (lstat(path.Get(), &info) != 0)
       return kNotFolder;
-    closedir(dir);
-    return kFolder;
+    type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;
   }
+  if (type == DT_DIR)
+    return kFolder;
+  if (type != DT_LNK)
+    return kNotFolder;
   char resolved[PATH_MAX];
   if (!realpath(path.Get(), resolved) || stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode))
     return kNotFolder;

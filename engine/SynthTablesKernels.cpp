@@ -65,6 +65,16 @@ QUILLOTRON_KERNEL Vector Abs(Vector x)
   return x < 0.0 ? -x : x;
 }
 
+// The bits of a vector as another vector type of the same size. Not std::bit_cast: that is a call
+// where nothing is inlined (at -O0), and a 32-byte vector returned from a function built without
+// AVX is not where the AVX2 code that calls it looks for it.
+template <typename To, typename From>
+QUILLOTRON_KERNEL To BitCast(From from)
+{
+  static_assert(sizeof(To) == sizeof(From));
+  return __builtin_bit_cast(To, from);
+}
+
 // ---- shaping searches ------------------------------------------------------------------------
 
 // A batch of searches side by side, in as many vectors as it takes, so that their dependency
@@ -140,8 +150,8 @@ QUILLOTRON_KERNEL typename L::Real Exp(typename L::Real z)
   sum = sum * r + 1.0;
   sum = sum * r + 1.0;
   const auto power =
-      (std::bit_cast<typename L::Bits>(shifted) - std::bit_cast<uint64_t>(kRoundingShift)) + 1023;
-  return sum * std::bit_cast<Lanes>(power << 52);
+      (BitCast<typename L::Bits>(shifted) - std::bit_cast<uint64_t>(kRoundingShift)) + 1023;
+  return sum * BitCast<Lanes>(power << 52);
 }
 
 // ln v for normal 0 < v (other inputs give garbage, which the caller screens out).
@@ -149,11 +159,11 @@ template <typename L>
 QUILLOTRON_KERNEL typename L::Real Log(typename L::Real v)
 {
   using Lanes = typename L::Real;
-  const auto bits = std::bit_cast<typename L::Bits>(v);
+  const auto bits = BitCast<typename L::Bits>(v);
   const auto mantissaBits = (bits & 0x000FFFFFFFFFFFFF) | 0x3FF0000000000000;
   const auto exponentBits = ((bits >> 52) & 0x7FF) | 0x4330000000000000;
-  Lanes mantissa = std::bit_cast<Lanes>(mantissaBits);  // 1 <= m < 2
-  Lanes exponent = std::bit_cast<Lanes>(exponentBits) - (0x1p52 + 1023.0);
+  Lanes mantissa = BitCast<Lanes>(mantissaBits);  // 1 <= m < 2
+  Lanes exponent = BitCast<Lanes>(exponentBits) - (0x1p52 + 1023.0);
   const auto large = mantissa > kSqrt2;
   mantissa = large ? mantissa * 0.5 : mantissa;
   exponent = large ? exponent + 1.0 : exponent;

@@ -1,6 +1,6 @@
 #include "HostMidiFile.h"
 
-#include "MidiFileReader.h"
+#include <utility>
 
 namespace host
 {
@@ -11,10 +11,7 @@ bool ReadMidiFileEvents(const std::string& path, std::vector<MidiFileEvent>& eve
   files::MidiFileContents contents;
   if (!files::ReadMidiFile(path, contents, error))
     return false;
-  events.clear();
-  events.reserve(contents.mMessages.size());
-  for (const files::MidiFileMessage& m : contents.mMessages)
-    events.push_back({m.mSeconds, m.mBytes});
+  events = std::move(contents.mMessages);
   lengthSeconds = contents.mLengthSeconds;
   return true;
 }

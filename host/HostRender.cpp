@@ -122,7 +122,7 @@ int RunRender(const HostOptions& options)
       if (at >= pos + frames)
         break;
       const UInt32 offset = static_cast<UInt32>(std::max<int64_t>(0, at - pos));
-      const std::vector<uint8_t>& bytes = events[next].mBytes;
+      const files::MidiMessageBytes& bytes = events[next].mBytes;
       if (bytes.empty())
         continue;
       const OSStatus status = bytes[0] == 0xF0

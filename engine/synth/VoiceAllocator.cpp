@@ -18,6 +18,14 @@ int32_t RampLength(double sampleRate, double seconds)
 {
   return static_cast<int32_t>(std::min(std::trunc(sampleRate * seconds), kMaxRampLength));
 }
+
+// The target in every zone. A note may sound on a voice of another zone than its command's (see
+// ChooseVoice), so what follows the note finds its voice by channel and key alone.
+IVoiceTarget InAnyZone(IVoiceTarget target)
+{
+  target.mZone = kVoiceAny;
+  return target;
+}
 }  // namespace
 
 VoiceAllocator::VoiceAllocator() : mKeyToPitch(EqualTemperedPitch)
@@ -123,7 +131,7 @@ void VoiceAllocator::Apply(const IVoiceCommand& command, int offset, int64_t sam
       const auto input =
           static_cast<EVoiceInput>(command.mAction - kVoicePitchBend + kVoiceInputPitchBend);
       Selection voices;
-      Select(target, voices);
+      Select(InAnyZone(target), voices);
       for (int i = 0; i < voices.mCount; ++i)
         SetRamp(voices.mIndices[i], input, command.mValue, std::max(mControlRampLength, 1), offset);
       break;
@@ -167,7 +175,7 @@ void VoiceAllocator::NoteOn(const IVoiceTarget& target, double velocity, int off
     // Without voices there is nothing to play the note on (and no index to take a modulo of).
     if (mVoices.empty())
       return;
-    const int voice = ChooseVoice(time);
+    const int voice = ChooseVoice(target.mZone, time);
     StartVoice(voice, target, velocity, pitch, offset, time);
     if (mVoiceRotation)
       mNextVoice = voice + 1;
@@ -182,7 +190,7 @@ void VoiceAllocator::NoteOff(const IVoiceTarget& target, int offset)
     mLowestHeldVelocity = 1.;
   if (mSustain)
     return;
-  StopMatching(target, offset);
+  StopMatching(InAnyZone(target), offset);
   mSoundingKeys.Remove(target.mKey);
 }
 
@@ -288,25 +296,35 @@ void VoiceAllocator::Select(const IVoiceTarget& target, Selection& out) const
   out.mCount = 1;
 }
 
-int VoiceAllocator::ChooseVoice(int64_t time) const
+int VoiceAllocator::ChooseVoice(uint8_t zone, int64_t time) const
 {
   const int count = VoiceCount();
+  // The note's zone keeps to its own voices when it has any; otherwise every voice may play it.
+  const bool zoneHasVoices =
+      zone != kVoiceAny &&
+      std::any_of(mVoices.begin(), mVoices.end(), [zone](auto* v) { return v->mZone == zone; });
+  const auto eligible = [&](int voice) { return !zoneHasVoices || mVoices[voice]->mZone == zone; };
   const int first = mNextVoice % count;
   for (int i = 0; i < count; ++i)
   {
     const int voice = (first + i) % count;
-    if (!mVoices[voice]->IsActive())
+    if (eligible(voice) && !mVoices[voice]->IsActive())
       return voice;
   }
-  // All busy: steal the oldest voice started before this note, else voice 0.
+  // All busy: steal the oldest voice started before this note, else the first one.
   int oldest = -1;
+  int lowest = -1;
   for (int voice = 0; voice < count; ++voice)
   {
+    if (!eligible(voice))
+      continue;
+    if (lowest < 0)
+      lowest = voice;
     const int64_t start = mVoices[voice]->mStartTime;
     if (start < time && (oldest < 0 || start < mVoices[oldest]->mStartTime))
       oldest = voice;
   }
-  return oldest >= 0 ? oldest : 0;
+  return oldest >= 0 ? oldest : lowest;
 }
 
 void VoiceAllocator::StartVoice(int voice, const IVoiceTarget& target, double velocity,

@@ -109,7 +109,9 @@ private:
   void SetSustain(bool down, int offset);
 
   void Select(const IVoiceTarget& target, Selection& out) const;
-  int ChooseVoice(int64_t time) const;
+  // A free voice from the next-voice index on, else the oldest started before time; among the
+  // voices of the zone when it has any.
+  int ChooseVoice(uint8_t zone, int64_t time) const;
   void StartVoice(int voice, const IVoiceTarget& target, double velocity, double pitch, int offset,
                   int64_t time);
   void StopVoice(int voice, int offset);

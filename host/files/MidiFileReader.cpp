@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
+#include <functional>
+#include <queue>
+#include <utility>
 
 #include "RegularFile.h"
 
@@ -86,155 +88,142 @@ int DataBytesOf(uint8_t status)
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
-struct TrackResult
+// A message or a tempo change, as TrackReader finds it. A message's bytes are mLead followed by
+// mData: a channel message is all lead, a sysex message F0 and its data, an escape packet data.
+struct TrackEvent
 {
-  std::vector<MidiFileMessage> mMessages;
-  std::vector<MidiTempoChange> mTempoChanges;
-  uint32_t mEndTick = 0;
+  uint32_t mTick = 0;
+  uint32_t mTempo = 0;  // microseconds per quarter note for a tempo change, 0 for a message
+  std::array<uint8_t, 3> mLead{};
+  size_t mLeadSize = 0;
+  std::span<const uint8_t> mData;
+
+  MidiMessageBytes Bytes() const { return MidiMessageBytes({mLead.data(), mLeadSize}, mData); }
 };
 
-bool ReadTrack(std::span<const uint8_t> bytes, size_t begin, size_t end, int track,
-               TrackResult& result, std::string& error)
+// Reads one track chunk event by event, refusing what breaks the format. Any number of tracks can
+// be read side by side.
+class TrackReader
 {
-  ByteReader reader(bytes, end);
-  reader.Seek(begin);
-  uint32_t tick = 0;
-  uint8_t runningStatus = 0;
-  char where[48];
-  std::snprintf(where, sizeof where, "track %d: ", track);
-
-  while (reader.Left() > 0)
+public:
+  TrackReader(std::span<const uint8_t> bytes, size_t begin, size_t end, int track)
+      : mBytes(bytes), mReader(bytes, end)
   {
-    uint32_t delta = 0;
-    if (!reader.VariableLength(delta, error))
-    {
-      error = where + error;
-      return false;
-    }
-    if (tick > UINT32_MAX - delta)
-    {
-      error = where + Describe("track longer than 2^32 ticks", reader.Position());
-      return false;
-    }
-    tick += delta;
-    const size_t eventAt = reader.Position();
-    uint8_t status = 0;
-    if (!reader.Byte(status))
-    {
-      error = where + Describe("event missing after its delta time", eventAt);
-      return false;
-    }
-
-    if (status == kMetaEvent)
-    {
-      uint8_t type = 0;
-      uint32_t length = 0;
-      if (!reader.Byte(type) || !reader.VariableLength(length, error) || reader.Left() < length)
-      {
-        error = where + Describe("meta event cut off", eventAt);
-        return false;
-      }
-      const size_t dataAt = reader.Position();
-      reader.Seek(dataAt + length);
-      runningStatus = 0;
-      if (type == kMetaEndOfTrack)
-      {
-        result.mEndTick = tick;
-        return true;  // anything after the end of the track is not part of it
-      }
-      if (type == kMetaTempo)
-      {
-        if (length != 3)
-        {
-          error = where + Describe("tempo event without three bytes", eventAt);
-          return false;
-        }
-        const uint32_t tempo = (uint32_t{bytes[dataAt]} << 16) |
-                               (uint32_t{bytes[dataAt + 1]} << 8) | bytes[dataAt + 2];
-        if (tempo == 0)
-        {
-          error = where + Describe("tempo of 0 microseconds per quarter note", eventAt);
-          return false;
-        }
-        result.mTempoChanges.push_back({tick, tempo});
-      }
-      result.mEndTick = tick;
-      continue;
-    }
-
-    if (status == kSysexStart || status == kSysexEscape)
-    {
-      uint32_t length = 0;
-      if (!reader.VariableLength(length, error) || reader.Left() < length)
-      {
-        error = where + Describe("system-exclusive event cut off", eventAt);
-        return false;
-      }
-      MidiFileMessage message{0.0, tick, track, {}};
-      if (status == kSysexStart)
-        message.mBytes.push_back(kSysexStart);
-      const size_t dataAt = reader.Position();
-      message.mBytes.insert(message.mBytes.end(), bytes.begin() + dataAt,
-                            bytes.begin() + dataAt + length);
-      reader.Seek(dataAt + length);
-      if (!message.mBytes.empty())
-        result.mMessages.push_back(std::move(message));
-      runningStatus = 0;
-      result.mEndTick = tick;
-      continue;
-    }
-
-    if (status > kSysexStart)
-    {
-      char text[64];
-      std::snprintf(text, sizeof text, "status byte 0x%02X is not allowed in a file", status);
-      error = where + Describe(text, eventAt);
-      return false;
-    }
-
-    MidiFileMessage message{0.0, tick, track, {}};
-    uint8_t first = status;
-    if (status < 0x80)
-    {
-      if (!runningStatus)
-      {
-        error = where + Describe("data byte without a running status", eventAt);
-        return false;
-      }
-      status = runningStatus;
-    }
-    else
-    {
-      runningStatus = status;
-      if (!reader.Byte(first))
-      {
-        error = where + Describe("channel message cut off", eventAt);
-        return false;
-      }
-    }
-    message.mBytes.push_back(status);
-    message.mBytes.push_back(first);
-    if (DataBytesOf(status) == 2)
-    {
-      uint8_t second = 0;
-      if (!reader.Byte(second))
-      {
-        error = where + Describe("channel message cut off", eventAt);
-        return false;
-      }
-      message.mBytes.push_back(second);
-    }
-    if (std::any_of(message.mBytes.begin() + 1, message.mBytes.end(),
-                    [](uint8_t b) { return b >= 0x80; }))
-    {
-      error = where + Describe("channel message with a data byte of 0x80 or more", eventAt);
-      return false;
-    }
-    result.mMessages.push_back(std::move(message));
-    result.mEndTick = tick;
+    mReader.Seek(begin);
+    std::snprintf(mWhere, sizeof mWhere, "track %d: ", track);
   }
-  return true;
-}
+
+  // The time of the last event read, end-of-track included.
+  uint32_t EndTick() const { return mEndTick; }
+  bool Failed() const { return mFailed; }
+
+  // The next message or tempo change. False at the end of the track, and when the track breaks
+  // the format (Failed) with error saying why; error is left alone otherwise.
+  bool Next(TrackEvent& event, std::string& error)
+  {
+    while (!mEnded && mReader.Left() > 0)
+    {
+      uint32_t delta = 0;
+      if (!mReader.VariableLength(delta, error))
+        return Fail(error, error);
+      if (mTick > UINT32_MAX - delta)
+        return Fail(Describe("track longer than 2^32 ticks", mReader.Position()), error);
+      mTick += delta;
+      const size_t eventAt = mReader.Position();
+      uint8_t status = 0;
+      if (!mReader.Byte(status))
+        return Fail(Describe("event missing after its delta time", eventAt), error);
+      mEndTick = mTick;
+      event = {};
+      event.mTick = mTick;
+
+      if (status == kMetaEvent)
+      {
+        uint8_t type = 0;
+        uint32_t length = 0;
+        if (!mReader.Byte(type) || !mReader.VariableLength(length, error) ||
+            mReader.Left() < length)
+          return Fail(Describe("meta event cut off", eventAt), error);
+        const size_t dataAt = mReader.Position();
+        mReader.Seek(dataAt + length);
+        mRunningStatus = 0;
+        // Anything after the end of the track is not part of it.
+        mEnded = type == kMetaEndOfTrack;
+        if (type != kMetaTempo)
+          continue;
+        if (length != 3)
+          return Fail(Describe("tempo event without three bytes", eventAt), error);
+        event.mTempo = (uint32_t{mBytes[dataAt]} << 16) | (uint32_t{mBytes[dataAt + 1]} << 8) |
+                       mBytes[dataAt + 2];
+        if (event.mTempo == 0)
+          return Fail(Describe("tempo of 0 microseconds per quarter note", eventAt), error);
+        return true;
+      }
+
+      if (status == kSysexStart || status == kSysexEscape)
+      {
+        uint32_t length = 0;
+        if (!mReader.VariableLength(length, error) || mReader.Left() < length)
+          return Fail(Describe("system-exclusive event cut off", eventAt), error);
+        event.mData = mBytes.subspan(mReader.Position(), length);
+        mReader.Seek(mReader.Position() + length);
+        mRunningStatus = 0;
+        // A sysex message starts with its F0; an escape packet is its bytes alone, if any.
+        event.mLead[0] = status;
+        event.mLeadSize = status == kSysexStart ? 1 : 0;
+        if (event.mLeadSize + event.mData.size() == 0)
+          continue;
+        return true;
+      }
+
+      if (status > kSysexStart)
+      {
+        char text[64];
+        std::snprintf(text, sizeof text, "status byte 0x%02X is not allowed in a file", status);
+        return Fail(Describe(text, eventAt), error);
+      }
+
+      std::array<uint8_t, 3>& message = event.mLead;
+      message = {status, status, 0};
+      if (status < 0x80)
+      {
+        if (!mRunningStatus)
+          return Fail(Describe("data byte without a running status", eventAt), error);
+        message[0] = mRunningStatus;
+      }
+      else
+      {
+        mRunningStatus = status;
+        if (!mReader.Byte(message[1]))
+          return Fail(Describe("channel message cut off", eventAt), error);
+      }
+      event.mLeadSize = 1 + DataBytesOf(message[0]);
+      if (event.mLeadSize == 3 && !mReader.Byte(message[2]))
+        return Fail(Describe("channel message cut off", eventAt), error);
+      if (message[1] >= 0x80 || message[2] >= 0x80)
+        return Fail(Describe("channel message with a data byte of 0x80 or more", eventAt), error);
+      return true;
+    }
+    return false;
+  }
+
+private:
+  bool Fail(const std::string& what, std::string& error)
+  {
+    error = mWhere + what;
+    mFailed = true;
+    return false;
+  }
+
+  std::span<const uint8_t> mBytes;
+  ByteReader mReader;
+  char mWhere[48];  // "track N: ", before every error
+  uint32_t mTick = 0;
+  uint32_t mEndTick = 0;
+  uint8_t mRunningStatus = 0;
+  bool mEnded = false;
+  bool mFailed = false;
+};
 
 // Seconds per tick under a tempo, or for an SMPTE division (negative frames per second in the
 // high byte, ticks per frame in the low byte) independent of tempo.
@@ -295,6 +284,29 @@ bool ValidDivision(int division)
 
 }  // namespace
 
+MidiMessageBytes::MidiMessageBytes(std::span<const uint8_t> first, std::span<const uint8_t> second)
+    : mSize(static_cast<uint32_t>(first.size() + second.size()))
+{
+  if (mSize > mInline.size())
+    mHeap = std::make_unique_for_overwrite<uint8_t[]>(mSize);
+  uint8_t* to = mHeap ? mHeap.get() : mInline.data();
+  std::copy(first.begin(), first.end(), to);
+  std::copy(second.begin(), second.end(), to + first.size());
+}
+
+MidiMessageBytes::MidiMessageBytes(MidiMessageBytes&& other) noexcept
+    : mHeap(std::move(other.mHeap)), mSize(std::exchange(other.mSize, 0)), mInline(other.mInline)
+{
+}
+
+MidiMessageBytes& MidiMessageBytes::operator=(MidiMessageBytes other) noexcept
+{
+  mHeap = std::move(other.mHeap);
+  mSize = std::exchange(other.mSize, 0);
+  mInline = other.mInline;
+  return *this;
+}
+
 bool ParseMidiFile(std::span<const uint8_t> bytes, MidiFileContents& contents, std::string& error)
 {
   ByteReader reader(bytes, bytes.size());
@@ -335,16 +347,21 @@ bool ParseMidiFile(std::span<const uint8_t> bytes, MidiFileContents& contents, s
   result.mFormat = static_cast<int>(format);
   result.mTrackCount = static_cast<int>(trackCount);
   result.mDivision = signedDivision;
+
+  // The file is read twice. The first pass checks it, counts its messages and gathers the tempo
+  // map; the second reads every track at once, taking the earliest message each time, into a list
+  // of the counted size: a large file's messages are neither copied into larger lists nor sorted.
+  std::vector<TrackReader> tracks;
+  size_t messageCount = 0;
   uint32_t endTick = 0;
-  int track = 0;
-  while (track < result.mTrackCount)
+  while (static_cast<int>(tracks.size()) < result.mTrackCount)
   {
     const size_t chunkAt = reader.Position();
     uint32_t type = 0, length = 0;
     if (!reader.Number(4, type) || !reader.Number(4, length))
     {
       error = "header says " + std::to_string(trackCount) + " tracks but the file holds " +
-              std::to_string(track);
+              std::to_string(tracks.size());
       return false;
     }
     if (reader.Left() < length)
@@ -359,23 +376,51 @@ bool ParseMidiFile(std::span<const uint8_t> bytes, MidiFileContents& contents, s
     reader.Seek(begin + length);
     if (type != 0x4D54726B)  // not "MTrk": skipped, as the format asks
       continue;
-    TrackResult trackResult;
-    if (!ReadTrack(bytes, begin, begin + length, track, trackResult, error))
+    const TrackReader track(bytes, begin, begin + length, static_cast<int>(tracks.size()));
+    TrackReader check = track;
+    for (TrackEvent event; check.Next(event, error);)
+    {
+      if (event.mTempo)
+        result.mTempoMap.push_back({event.mTick, event.mTempo});
+      else
+        ++messageCount;
+    }
+    if (check.Failed())
       return false;
-    endTick = std::max(endTick, trackResult.mEndTick);
-    std::move(trackResult.mMessages.begin(), trackResult.mMessages.end(),
-              std::back_inserter(result.mMessages));
-    result.mTempoMap.insert(result.mTempoMap.end(), trackResult.mTempoChanges.begin(),
-                            trackResult.mTempoChanges.end());
-    ++track;
+    endTick = std::max(endTick, check.EndTick());
+    tracks.push_back(track);
   }
-
   auto byTick = [](const auto& a, const auto& b) { return a.mTick < b.mTick; };
-  std::stable_sort(result.mMessages.begin(), result.mMessages.end(), byTick);
   std::stable_sort(result.mTempoMap.begin(), result.mTempoMap.end(), byTick);
+
+  // Each track's next message, earliest first; equal ticks in track order.
+  std::vector<TrackEvent> next(tracks.size());
+  std::priority_queue<std::pair<uint32_t, int>, std::vector<std::pair<uint32_t, int>>,
+                      std::greater<>>
+      earliest;
+  const auto advance = [&](int track)
+  {
+    while (tracks[track].Next(next[track], error))
+    {
+      if (!next[track].mTempo)
+      {
+        earliest.push({next[track].mTick, track});
+        return;
+      }
+    }
+  };
+  for (int track = 0; track < static_cast<int>(tracks.size()); ++track)
+    advance(track);
   TickClock clock(result.mTempoMap, result.mDivision);
-  for (MidiFileMessage& message : result.mMessages)
-    message.mSeconds = clock.SecondsAt(message.mTick);
+  result.mMessages.reserve(messageCount);
+  while (!earliest.empty())
+  {
+    const int track = earliest.top().second;
+    earliest.pop();
+    const TrackEvent& event = next[track];
+    result.mMessages.push_back({clock.SecondsAt(event.mTick), event.mTick, track, event.Bytes()});
+    advance(track);
+  }
   result.mLengthSeconds = clock.SecondsAt(endTick);
   contents = std::move(result);
   return true;

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -130,6 +132,73 @@ TEST_F(FolderMenuTest, LinksBackIntoTheTreeAreNotFollowed)
     }
   } while (reader.Advance());
   EXPECT_EQ(ancestors, 1);
+}
+
+// Lowers the process's descriptor limit so that exactly one more descriptor can be opened; puts
+// it back when it goes.
+class OneDescriptorLeft
+{
+public:
+  OneDescriptorLeft()
+  {
+    getrlimit(RLIMIT_NOFILE, &mSaved);
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    ::close(lowestFree);
+    rlimit limit = mSaved;
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree) + 1;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  ~OneDescriptorLeft() { setrlimit(RLIMIT_NOFILE, &mSaved); }
+  OneDescriptorLeft(const OneDescriptorLeft&) = delete;
+  OneDescriptorLeft& operator=(const OneDescriptorLeft&) = delete;
+
+private:
+  rlimit mSaved{};
+};
+
+// A folder is a folder even when it cannot be opened, whatever its name ends in: an empty
+// submenu, dropped unless empty folders are kept, never an item pointing at a folder. Without a
+// descriptor left for it any user fails to open it (the scan takes the last one for the search
+// path); without permission, any user but root.
+TEST_F(FolderMenuTest, AFolderThatCannotBeOpenedIsAnEmptySubmenuNotAFile)
+{
+  fs::create_directory(mRoot / "Locked.fxp");
+  File("Locked.fxp/Inner.fxp");
+  File("Open.fxp");
+  Browser browser(IRECT(), "fxp");
+  browser.AddSearchPath(mRoot.c_str(), "Presets");
+  const auto noItemIsAFolder = [&browser]
+  {
+    for (int i = 0; i < browser.mFilePaths.GetSize(); ++i)
+      EXPECT_FALSE(fs::is_directory(browser.mFilePaths.Get(i)->Get()))
+          << browser.mFilePaths.Get(i)->Get();
+  };
+
+  std::vector<std::string> dropped, kept;
+  {
+    OneDescriptorLeft limit;
+    const int first = ::open("/dev/null", O_RDONLY);
+    const int second = ::open("/dev/null", O_RDONLY);
+    EXPECT_EQ(second, -1) << "the limit left more than one descriptor";
+    ::close(first);
+    dropped = Menu(browser);
+    noItemIsAFolder();
+    browser.mKeepEmptyFolders = true;
+    kept = Menu(browser);
+    noItemIsAFolder();
+    browser.mKeepEmptyFolders = false;
+  }
+  EXPECT_EQ(dropped, std::vector<std::string>{"Open"});
+  EXPECT_EQ(kept, (std::vector<std::string>{"Locked.fxp/", "Open"}));
+  EXPECT_EQ(Menu(browser), (std::vector<std::string>{"Locked.fxp/", "Locked.fxp/Inner", "Open"}));
+
+  if (geteuid() != 0)
+  {
+    fs::permissions(mRoot / "Locked.fxp", fs::perms::none);
+    EXPECT_EQ(Menu(browser), std::vector<std::string>{"Open"});
+    noItemIsAFolder();
+    fs::permissions(mRoot / "Locked.fxp", fs::perms::owner_all);
+  }
 }
 
 TEST_F(FolderMenuTest, ReaderRefusesBadFoldersAndPathsTooLongForIt)

@@ -1,5 +1,6 @@
 #include "MidiVoiceDriver.h"
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -489,6 +490,70 @@ TEST_F(MPEDriverTest, BendRangeFromAMemberSetsItsWholeZoneAndFromAMasterOnlyTheM
   Send(0xED, 0, 0x40, 1);  // member centred
   Process();
   EXPECT_NEAR(Upper().Input(kVoiceInputPitchBend), -1., 1e-6);
+}
+
+// ---- Zones -------------------------------------------------------------------------------------
+
+// Whatever zones the voices are registered in, each note's note-off silences its voice and its
+// bend reaches it. Notes follow one another, each bent to its own value so that a bend left on a
+// reused voice cannot pass for the new one.
+TEST(DriverZones, EveryNoteOffSilencesItsVoiceAndEveryBendReachesIt)
+{
+  struct Case
+  {
+    const char* mName;
+    int mLowerMembers;
+    int mUpperMembers;
+    std::array<uint8_t, 4> mZones;   // of the four voices
+    std::vector<uint8_t> mChannels;  // of the notes
+    int mBendRange;                  // semitones on those channels
+  };
+  const Case cases[] = {
+      {"MPE upper zone, every voice in zone 0", 0, 4, {0, 0, 0, 0}, {12, 13, 14, 11, 12}, 48},
+      {"MPE in both zones, voices in both", 7, 4, {0, 0, 1, 1}, {1, 12, 2, 13, 14, 3, 11, 4}, 48},
+      {"no MPE, voices in zones 0, 0, 1, 1", 0, 0, {0, 0, 1, 1}, {0, 1, 2, 3, 4, 5}, 12},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    MidiVoiceDriver driver(VoiceAllocator::kModePolyphonic, 16);
+    RecordingVoice voices[4];
+    for (int i = 0; i < 4; ++i)
+      driver.Allocator().RegisterVoice(&voices[i], c.mZones[i]);
+    ASSERT_TRUE(driver.Reset(64, 1000.));
+    testing::internal::CaptureStdout();
+    driver.SetMPEZone(0, c.mLowerMembers);
+    driver.SetMPEZone(15, c.mUpperMembers);
+    testing::internal::GetCapturedStdout();
+    const auto process = [&driver] { driver.ProcessBlock(nullptr, nullptr, 0, 0, 64); };
+
+    for (int note = 0; note < static_cast<int>(c.mChannels.size()); ++note)
+    {
+      const uint8_t channel = c.mChannels[note];
+      const uint8_t key = static_cast<uint8_t>(60 + note);
+      const uint8_t bendMSB = static_cast<uint8_t>(8 * note);
+      driver.AddMidiMsgToQueue({0, static_cast<uint8_t>(0x90 | channel), key, 100});
+      driver.AddMidiMsgToQueue({1, static_cast<uint8_t>(0xE0 | channel), 0, bendMSB});
+      process();
+      RecordingVoice* played = nullptr;
+      for (RecordingVoice& v : voices)
+      {
+        if (v.mKey == key)
+          played = &v;
+      }
+      ASSERT_NE(played, nullptr) << "note " << note;
+      EXPECT_EQ(played->mChannel, channel);
+      EXPECT_NEAR(played->Input(kVoiceInputPitchBend),
+                  (bendMSB * 128 - 8192) / 8192. * c.mBendRange / 12., 1e-6)
+          << "note " << note << " on channel " << int(channel);
+
+      driver.AddMidiMsgToQueue({0, static_cast<uint8_t>(0x80 | channel), key, 0});
+      process();
+      EXPECT_FALSE(played->mActive) << "note " << note << " on channel " << int(channel);
+      EXPECT_EQ(played->mKey, kVoiceAny) << "note " << note;
+      EXPECT_EQ(played->Input(kVoiceInputGate), 0.) << "note " << note;
+    }
+  }
 }
 
 TEST(DriverSetUp, ChunkLengthBelowOneIsRefused)

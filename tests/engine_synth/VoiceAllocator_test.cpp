@@ -220,6 +220,29 @@ TEST_F(AllocatorTest, StealingTiesKeepTheLowerIndexAndNothingOlderFallsBackToVoi
   EXPECT_EQ(b.mKey, 71);
 }
 
+// A note keeps to the voices of its zone, stealing among them rather than taking another zone's
+// free voice; a zone without voices of its own plays on any.
+TEST_F(AllocatorTest, NotesKeepToTheVoicesOfTheirZoneWhenItHasAny)
+{
+  AddVoices(2, 0);
+  AddVoices(1, 1);
+  NoteOn(60);
+  NoteOn(61);
+  Process();  // voices 0 and 1 at 0
+  NoteOn(62);
+  Process();  // zone 0 is full: voice 0 is stolen at 64
+  EXPECT_EQ(Keys(), (std::vector<int>{62, 61, kAny}));
+  NoteOn(70, 1.f, 0, 0, 1);
+  Process();  // voice 2 at 128
+  NoteOn(71, 1.f, 0, 0, 2);
+  Process();  // zone 2 has no voices: the oldest of all is stolen
+  EXPECT_EQ(Keys(), (std::vector<int>{62, 71, 70}));
+  // The note-off needs no zone to find its voice.
+  NoteOff(71, 0, 0, 0);
+  Process();
+  EXPECT_EQ(Keys(), (std::vector<int>{62, kAny, 70}));
+}
+
 // ---- Targets -----------------------------------------------------------------------------------
 
 TEST_F(AllocatorTest, TargetsSelectVoicesByZoneChannelKeyAndFlags)
@@ -234,7 +257,7 @@ TEST_F(AllocatorTest, TargetsSelectVoicesByZoneChannelKeyAndFlags)
   Process();
   NoteOn(61, 1.f, 1);
   Process();
-  NoteOn(62, 1.f, 0);
+  NoteOn(62, 1.f, 0, 0, 1);
   Process();
   NoteOn(63, 1.f, 0);
   Process();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ using host::files::ParseMidiFile;
 using host::files::ReadMidiFile;
 using Bytes = std::vector<uint8_t>;
 
-std::string Hex(const Bytes& bytes)
+std::string Hex(std::span<const uint8_t> bytes)
 {
   std::string text;
   char digits[3];
@@ -92,6 +93,22 @@ TEST(MidiFileReader, Format1KeepsEveryTracksTempoChangesInOneMap)
   EXPECT_EQ(contents.mTempoMap[2].mMicrosecondsPerQuarter, 250000u);
 }
 
+// A track chunk around event bytes.
+Bytes TrackChunk(const Bytes& events)
+{
+  const auto size = static_cast<uint32_t>(events.size());
+  Bytes chunk = {'M',
+                 'T',
+                 'r',
+                 'k',
+                 static_cast<uint8_t>(size >> 24),
+                 static_cast<uint8_t>(size >> 16),
+                 static_cast<uint8_t>(size >> 8),
+                 static_cast<uint8_t>(size)};
+  chunk.insert(chunk.end(), events.begin(), events.end());
+  return chunk;
+}
+
 // A file around one track's event bytes.
 Bytes SmallFile(const Bytes& track, uint16_t format = 0, uint16_t tracks = 1,
                 uint16_t division = 96)
@@ -110,18 +127,37 @@ Bytes SmallFile(const Bytes& track, uint16_t format = 0, uint16_t tracks = 1,
                 static_cast<uint8_t>(tracks),
                 static_cast<uint8_t>(division >> 8),
                 static_cast<uint8_t>(division)};
-  const auto size = static_cast<uint32_t>(track.size());
-  const Bytes header = {'M',
-                        'T',
-                        'r',
-                        'k',
-                        static_cast<uint8_t>(size >> 24),
-                        static_cast<uint8_t>(size >> 16),
-                        static_cast<uint8_t>(size >> 8),
-                        static_cast<uint8_t>(size)};
-  file.insert(file.end(), header.begin(), header.end());
-  file.insert(file.end(), track.begin(), track.end());
+  const Bytes chunk = TrackChunk(track);
+  file.insert(file.end(), chunk.begin(), chunk.end());
   return file;
+}
+
+// Any number of tracks merge in time order, equal ticks in track order. An escape packet is its
+// bytes alone (none: no message); a copy of the contents holds every message whole.
+TEST(MidiFileReader, TracksMergeByTickThenTrackAndMessagesCopyWhole)
+{
+  Bytes file = SmallFile({0x00, 0x90, 60, 64, 0x0A, 0x80, 60, 0, 0x0A, 0xF7, 2, 0xF3, 1}, 1, 3);
+  for (const Bytes& track : {Bytes{0x0A, 0x91, 61, 64, 0x00, 0xF7, 0, 0x0A, 0xB1, 7, 100},
+                             Bytes{0x00, 0xF0, 3, 0x7E, 1, 0xF7, 0x14, 0xC2, 5}})
+  {
+    const Bytes chunk = TrackChunk(track);
+    file.insert(file.end(), chunk.begin(), chunk.end());
+  }
+  MidiFileContents contents;
+  std::string error;
+  ASSERT_TRUE(ParseMidiFile(file, contents, error)) << error;
+  const std::vector<std::string> expected = {"903C40", "F07E01F7", "803C00", "913D40",
+                                             "F301",   "B10764",   "C205"};
+  const auto messages = [](const MidiFileContents& read)
+  {
+    std::vector<std::string> hex;
+    for (const auto& m : read.mMessages)
+      hex.push_back(Hex(m.mBytes));
+    return hex;
+  };
+  EXPECT_EQ(messages(contents), expected);
+  const MidiFileContents copy = contents;
+  EXPECT_EQ(messages(copy), expected);
 }
 
 TEST(MidiFileReader, SkipsUnknownChunksAndEndsATrackWithoutEndOfTrackAtItsChunk)
