@@ -668,10 +668,23 @@ void HeadlessDriver::ToolTipsChanged(NSView* view)
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
+void HeadlessDriver::SetFramesKept(size_t count)
+{
+  mFramesKept = std::max<size_t>(count, 1);
+  if (mFrames.size() > mFramesKept)
+    mFrames.erase(mFrames.begin(), mFrames.end() - static_cast<ptrdiff_t>(mFramesKept));
+}
+
 void HeadlessDriver::Present(CAMetalLayer* layer, const PixelBuffer& buffer)
 {
   const CGSize content = layer->compatPresentedContentSize();
+  // The oldest kept frame makes room for this one, and lends it its pixel memory.
   Frame frame{NowMs(), {}};
+  if (mFrames.size() >= mFramesKept)
+  {
+    frame.image = std::move(mFrames.front().image);
+    mFrames.erase(mFrames.begin());
+  }
   frame.image.width = std::min(buffer.width, static_cast<int>(content.width));
   frame.image.height = std::min(buffer.height, static_cast<int>(content.height));
   frame.image.bytesPerRow = frame.image.width * 4;
@@ -682,8 +695,6 @@ void HeadlessDriver::Present(CAMetalLayer* layer, const PixelBuffer& buffer)
                 frame.image.bytes.begin() + static_cast<ptrdiff_t>(row) * frame.image.bytesPerRow);
   Record("frame", "\"w\":" + std::to_string(frame.image.width) +
                       ",\"h\":" + std::to_string(frame.image.height));
-  if (mMode == EMode::kFallback)
-    mFrames.clear();
   mFrames.push_back(std::move(frame));
 }
 

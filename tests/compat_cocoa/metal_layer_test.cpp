@@ -39,6 +39,7 @@ TEST_F(MetalLayer, TheShownBufferIsNeverHandedOutAgain)
 {
   CAMetalLayer* layer = AddLayerView(NSMakeSize(4, 3));
   MTLCommandQueue* queue = layer->device()->newCommandQueue();
+  driver.SetFramesKept(8);
   std::vector<int> shownSlots;
   for (int frame = 0; frame < 8; ++frame)
   {
@@ -55,10 +56,43 @@ TEST_F(MetalLayer, TheShownBufferIsNeverHandedOutAgain)
     EXPECT_NE(layer->compatPresentedSlot(), shown);
     shownSlots.push_back(layer->compatPresentedSlot());
   }
-  // Every presented frame was kept with its own pixels.
+  // Every presented frame was kept (as asked) with its own pixels.
   ASSERT_EQ(driver.Frames().size(), 8u);
   EXPECT_EQ(driver.Frames()[5].image.bytes[0], 5);
   EXPECT_EQ(driver.Frames()[5].image.width, 4);
+  queue->release();
+}
+
+// The driver keeps the last presented frame, or the latest few when asked: never every one.
+TEST_F(MetalLayer, TheDriverKeepsOnlyTheLatestPresentedFrames)
+{
+  CAMetalLayer* layer = AddLayerView(NSMakeSize(4, 3));
+  MTLCommandQueue* queue = layer->device()->newCommandQueue();
+  auto present = [&](int from, int to)
+  {
+    for (int value = from; value < to; ++value)
+    {
+      NSAutoreleasePool pool;
+      DrawAndPresent(queue, layer->nextDrawable(), static_cast<uint8_t>(value));
+    }
+  };
+  auto kept = [&]
+  {
+    std::vector<int> values;
+    for (const auto& frame : driver.Frames())
+      values.push_back(frame.image.bytes[0]);
+    return values;
+  };
+  present(0, 5);
+  EXPECT_EQ(kept(), std::vector<int>{4});
+  driver.SetFramesKept(3);
+  present(5, 9);
+  EXPECT_EQ(kept(), (std::vector<int>{6, 7, 8}));
+  driver.SetFramesKept(0);  // one at least
+  EXPECT_EQ(kept(), std::vector<int>{8});
+  present(9, 10);
+  EXPECT_EQ(kept(), std::vector<int>{9});
+  EXPECT_EQ(driver.LogOf("frame").size(), 10u);  // every one was presented
   queue->release();
 }
 

@@ -224,21 +224,25 @@ TEST_F(EditorFixture, LockedCursorDragMovesTheKnobFromTheHeldPoint)
 
 TEST_F(EditorFixture, TimerPresentsOneFramePerTickOnlyWhenSomethingIsDirty)
 {
+  auto presented = [this] { return driver.LogOf("frame").size(); };
   ASSERT_NE(Open(), nullptr);
   Ticks(1);
-  EXPECT_EQ(driver.Frames().size(), 1u) << "the first tick draws the new editor";
+  EXPECT_EQ(presented(), 1u) << "the first tick draws the new editor";
   Ticks(5);
-  EXPECT_EQ(driver.Frames().size(), 1u) << "nothing dirty, nothing drawn";
+  EXPECT_EQ(presented(), 1u) << "nothing dirty, nothing drawn";
 
   Graphics()->GetControl(1)->ApplyDelegateValue(1.0, 0);
   Ticks(1);
-  EXPECT_EQ(driver.Frames().size(), 2u);
+  EXPECT_EQ(presented(), 2u);
   Graphics()->GetControl(0)->ApplyDelegateValue(0.0, 0);
   Graphics()->GetControl(2)->ApplyDelegateValue(1.0, 0);
   Ticks(1);
-  EXPECT_EQ(driver.Frames().size(), 3u) << "two dirty controls, one frame";
+  EXPECT_EQ(presented(), 3u) << "two dirty controls, one frame";
   Ticks(3);
-  EXPECT_EQ(driver.Frames().size(), 3u);
+  EXPECT_EQ(presented(), 3u);
+  // Only the last one is kept: a session presenting for hours keeps one frame's memory.
+  ASSERT_EQ(driver.Frames().size(), 1u);
+  EXPECT_EQ(driver.Frames().back().timeMs, driver.LogOf("frame").back().timeMs);
 }
 
 TEST_F(EditorFixture, FramesHaveThePixelSizeOfEachBackingScale)
