@@ -178,15 +178,16 @@ void HeadlessDriver::SetScreens(const std::vector<ScreenInfo>& screens)
   }
 }
 
-void HeadlessDriver::SetBackingScale(double scale)
+bool HeadlessDriver::SetBackingScale(double scale)
 {
-  if (!(scale > 0))
-    return;
+  if (!(scale > 0 && scale <= kMaxBackingScale))
+    return false;
   const int screen = Target() ? WindowScreen(Target()) : 0;
   const double old = mScreens[screen].backingScale;
   mScreens[screen].backingScale = scale;
   Record("scale", "\"screen\":" + std::to_string(screen) + ",\"scale\":" + Number(scale));
   NotifyScaleChange(screen, old);
+  return true;
 }
 
 void HeadlessDriver::NotifyScaleChange(int screen, double oldScale)

@@ -77,8 +77,9 @@ public:
 
   // ---- Screens and appearance -----------------------------------------------------------------
   void SetScreens(const std::vector<ScreenInfo>& screens);  // at least one; the primary first
-  // The backing scale of the target window's screen; its windows hear of a change.
-  void SetBackingScale(double scale);
+  // The backing scale of the target window's screen; its windows hear of a change. False, and
+  // nothing changes, for one not in (0, kMaxBackingScale].
+  bool SetBackingScale(double scale);
   void MoveWindowToScreen(NSWindow* window, int screen);
   void SetDarkAppearance(bool dark);
 

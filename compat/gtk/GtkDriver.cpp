@@ -80,11 +80,15 @@ gboolean PaintView(GtkWidget* widget, cairo_t* cr, gpointer)
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(const_cast<uint8_t*>(buffer->bytes.data()),
                                           CAIRO_FORMAT_ARGB32, width, height, buffer->bytesPerRow);
-  // One buffer pixel is one device pixel.
-  const double scale = gtk_widget_get_scale_factor(widget);
+  // The buffer has the model's backing scale: one device pixel each, unless the monitor's scale is
+  // beyond what the model takes, and then it is stretched to fill the view.
+  const double scale =
+      view->window() ? view->window()->backingScaleFactor() : gtk_widget_get_scale_factor(widget);
   cairo_surface_set_device_scale(surface, scale, scale);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, surface, 0, 0);
+  if (scale != gtk_widget_get_scale_factor(widget))
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);  // sharp, as on screen
   cairo_rectangle(cr, 0, 0, width / scale, height / scale);
   cairo_fill(cr);
   cairo_surface_destroy(surface);
@@ -564,7 +568,7 @@ std::vector<ScreenInfo> GtkDriver::Screens()
     GdkRectangle area;
     gdk_monitor_get_geometry(monitor, &area);
     screens.push_back({CGRectMake(area.x, bottom - area.y - area.height, area.width, area.height),
-                       static_cast<double>(gdk_monitor_get_scale_factor(monitor))});
+                       HeldBackingScale(gdk_monitor_get_scale_factor(monitor))});
   }
   if (screens.empty())
     screens.push_back({CGRectMake(0, 0, 1920, 1080), 1.0});

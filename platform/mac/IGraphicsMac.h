@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "CGGeometry.h"
 #include "IGraphicsMacBackend.h"
 #include "PlatformFont.h"
 #include "WDLStringBuf.h"
@@ -94,6 +95,10 @@ public:
   // Every editor rectangle handed to Cocoa: scaled by s and rounded outwards (view coordinates,
   // origin top-left).
   static void RoundedViewRect(const IRECT& r, float s, double& x, double& y, double& w, double& h);
+
+  // The editor's size in view points (its size times the draw scale): the view's frame, unless
+  // the host gave it another, and what the layer's drawable covers at the backing scale.
+  NSSize EditorViewSize() const;
 
   IGraphicsView* View() const { return mView; }
 

@@ -34,8 +34,8 @@ constexpr NSUInteger kTrackingOptions = 0x481;
 IGraphicsView* IGraphicsView::initWithIGraphics(IGraphicsMac* graphics)
 {
   mGraphics = graphics;
-  const float s = graphics->GetDrawScale();
-  initWithFrame(NSMakeRect(0, 0, graphics->Width() * s, graphics->Height() * s));
+  const NSSize size = graphics->EditorViewSize();
+  initWithFrame(NSMakeRect(0, 0, size.width, size.height));
   mMouseOutDuringDrag = false;
   setWantsLayer(true);
   setLayerContentsRedrawPolicy(NSViewLayerContentsRedrawDuringViewResize);
@@ -178,11 +178,14 @@ void IGraphicsView::viewDidMoveToWindow()
   }
 }
 
-static void SetDrawableSize(NSView* view, CGFloat backing)
+void IGraphicsView::updateDrawableSize()
 {
-  if (auto* metal = dynamic_cast<CAMetalLayer*>(view->layer()))
-    metal->setDrawableSize(
-        CGSizeMake(view->frame().size.width * backing, view->frame().size.height * backing));
+  auto* metal = dynamic_cast<CAMetalLayer*>(layer());
+  if (!metal || !mGraphics)
+    return;
+  const NSSize size = mGraphics->EditorViewSize();
+  const CGFloat backing = mGraphics->GetScreenScale();
+  metal->setDrawableSize(CGSizeMake(size.width * backing, size.height * backing));
 }
 
 void IGraphicsView::viewDidChangeBackingProperties()
@@ -193,13 +196,13 @@ void IGraphicsView::viewDidChangeBackingProperties()
   const CGFloat backing = win->backingScaleFactor();
   if (static_cast<float>(backing) != mGraphics->GetScreenScale())
     mGraphics->ApplyScreenScale(static_cast<float>(backing));
-  SetDrawableSize(this, backing);
+  updateDrawableSize();
 }
 
 void IGraphicsView::frameDidChange()
 {
-  if (window() && mGraphics)
-    SetDrawableSize(this, window()->backingScaleFactor());
+  if (window())
+    updateDrawableSize();
 }
 
 void IGraphicsView::viewDidChangeEffectiveAppearance()

@@ -2,10 +2,10 @@
 // The editor's Cocoa view, registered with the class registry as "IGraphicsView_vQuillotron_au":
 // a flipped, layer-backed view on a CAMetalLayer that drives frames with a repeating timer,
 // translates mouse, key, wheel and drop events into the graphics object's input records, keeps
-// the drawable size and screen scale in step with the window, sets cursors, answers tooltips,
-// runs the colour panel and hosts the native menus and text field (IGraphicsMenu.h,
-// IGraphicsTextField.h). Every handler does nothing once the view is detached from its graphics
-// object. Every call [main-thread].
+// the drawable size (the editor's, not the frame's) and screen scale in step with the window and
+// the editor, sets cursors, answers tooltips, runs the colour panel and hosts the native menus
+// and text field (IGraphicsMenu.h, IGraphicsTextField.h). Every handler does nothing once the
+// view is detached from its graphics object. Every call [main-thread].
 
 #include <functional>
 
@@ -58,6 +58,10 @@ public:
   void viewDidChangeEffectiveAppearance() override;
   void updateTrackingAreas() override;
   void frameDidChange();
+  // The layer's drawable covers the editor at the graphics object's backing scale, whatever frame
+  // the host gave the view: the backend draws no more than that, and a frame taken as given could
+  // ask for any number of pixels.
+  void updateDrawableSize();
   bool performSelector(SEL selector, NSObject* argument) override;
   bool respondsToSelector(SEL selector) const override;
 

@@ -1,4 +1,6 @@
 // The headless driver's scripted answers, screens, pointer and records.
+#include <cmath>
+
 #include "CocoaFixture.h"
 
 namespace
@@ -277,6 +279,28 @@ TEST_F(Headless, ViewsHearOfBackingScaleChangesAndOfMovesToAScreenOfAnotherScale
   driver.SetDarkAppearance(true);
   EXPECT_EQ(view->appearanceChanges, 1);
   EXPECT_EQ(view->effectiveAppearance()->name(), NSAppearanceNameDarkAqua);
+}
+
+// A view's pixels grow with the square of the scale: one beyond the largest is refused, and a
+// screen reporting one (as a window system may) is held to it.
+TEST_F(Headless, BackingScalesAreHeldToTheLargest)
+{
+  Watcher* view = AddWatcher(NSMakeRect(0, 0, 100, 100));
+  for (double scale : {0.0, -1.0, std::nan(""), compat::kMaxBackingScale + 0.5, 100.0})
+    EXPECT_FALSE(driver.SetBackingScale(scale)) << scale;
+  EXPECT_TRUE(view->scales.empty());
+  EXPECT_TRUE(driver.SetBackingScale(compat::kMaxBackingScale));
+  EXPECT_EQ(window->backingScaleFactor(), compat::kMaxBackingScale);
+  const struct
+  {
+    double reported, held;
+  } screens[] = {{100, compat::kMaxBackingScale}, {std::nan(""), 1}, {0, 1}, {1.5, 1.5}};
+  for (const auto& c : screens)
+  {
+    driver.SetScreens({{CGRectMake(0, 0, 1920, 1080), c.reported}});
+    EXPECT_EQ(window->backingScaleFactor(), c.held) << c.reported;
+    EXPECT_EQ(NSScreen::mainScreen()->backingScaleFactor(), c.held) << c.reported;
+  }
 }
 
 TEST_F(Headless, TooltipsAreAskedOfTheirOwnerAndDropsReachTheViewTakingFiles)

@@ -1,6 +1,8 @@
 // The Metal layer's drawables: a ring of pixel buffers in which the shown one is never handed
-// out, a drawable size that follows the view and its backing scale, and presentation through
-// the driver.
+// out, a drawable size that follows the view and its backing scale and has a largest side, and
+// presentation through the driver, which keeps the latest frames.
+#include <limits>
+
 #include "CocoaFixture.h"
 
 namespace
@@ -138,6 +140,48 @@ TEST_F(MetalLayer, TheDrawableSizeFollowsTheFrameAndBackingScaleUntilSet)
   EXPECT_DOUBLE_EQ(layer->drawableSize().width, 10);
   NSAutoreleasePool pool;
   EXPECT_EQ(layer->nextDrawable(), nullptr);  // a dimension of 0
+}
+
+// A size beyond Metal's largest texture side, or no size at all, gets no drawable (and no memory),
+// whether it came from the view's frame or was set; the largest side still does.
+TEST_F(MetalLayer, ADrawableSizeBeyondTheLargestOrNotFiniteGetsNoDrawable)
+{
+  constexpr CGFloat kMax = CAMetalLayer::kMaxDrawableSide;
+  const CGFloat nan = std::numeric_limits<CGFloat>::quiet_NaN();
+  const CGFloat inf = std::numeric_limits<CGFloat>::infinity();
+  struct Case
+  {
+    const char* what;
+    CGSize size;
+    bool drawable;
+  };
+  const Case cases[] = {
+      {"a side one past the largest", {kMax + 1, 1}, false},
+      {"far beyond", {100000, 100000}, false},
+      {"not a number", {nan, 10}, false},
+      {"infinite", {10, inf}, false},
+      {"negative", {-4, 3}, false},
+      {"below a pixel", {0.5, 3}, false},
+      {"the largest side", {kMax, 1}, true},
+  };
+  CAMetalLayer* layer = AddLayerView(NSMakeSize(4, 3));
+  NSView* view = layer->compatView();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    NSAutoreleasePool pool;
+    layer->setDrawableSize(c.size);
+    EXPECT_EQ(layer->nextDrawable() != nullptr, c.drawable);
+  }
+  // A layer following its view: the view's frame is the size.
+  auto* following = new CAMetalLayer;
+  view->setLayer(following);
+  following->release();
+  view->setFrameSize(NSMakeSize(100000, 100000));
+  NSAutoreleasePool pool;
+  EXPECT_EQ(following->nextDrawable(), nullptr);
+  view->setFrameSize(NSMakeSize(4, 3));
+  EXPECT_NE(following->nextDrawable(), nullptr);
 }
 
 TEST_F(MetalLayer, KeptFramesAreCroppedToTheContentTheBackendDrew)

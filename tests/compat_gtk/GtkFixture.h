@@ -251,12 +251,17 @@ protected:
   std::vector<uint8_t> Screenshot(const std::string& keepAs = "", int width = kWidth,
                                   int height = kHeight) const
   {
+    return ScreenRegion(Device(Origin().first), Device(Origin().second), Device(width),
+                        Device(height), keepAs);
+  }
+
+  // `width` x `height` device pixels of the screen from (x, y), as Screenshot gives them.
+  static std::vector<uint8_t> ScreenRegion(int x, int y, int width, int height,
+                                           const std::string& keepAs = "")
+  {
     const std::string file = ::testing::TempDir() + "gtk_window.rgb";
-    width = Device(width);
-    height = Device(height);
     const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
-                             std::to_string(Device(Origin().first)) + "+" +
-                             std::to_string(Device(Origin().second));
+                             std::to_string(x) + "+" + std::to_string(y);
     std::string command = "import -window root -crop " + crop + " -depth 8 rgb:" + file;
     if (!keepAs.empty())
       command += " && import -window root -crop " + crop + " " + keepAs;
