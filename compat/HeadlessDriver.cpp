@@ -524,7 +524,10 @@ void HeadlessDriver::QueueTextAnswer(const std::optional<std::string>& text)
 
 // ---- Menus and modal panels ---------------------------------------------------------------------
 
-void HeadlessDriver::QueueMenuAnswer(const std::vector<int>& path) { mMenuAnswers.push_back(path); }
+void HeadlessDriver::QueueMenuAnswer(const std::vector<int>& path, std::function<void()> whileOpen)
+{
+  mMenuAnswers.push_back({path, std::move(whileOpen)});
+}
 
 void HeadlessDriver::QueueAlertAnswer(EAlertAnswer answer) { mAlertAnswers.push_back(answer); }
 
@@ -544,9 +547,17 @@ NSMenuItem* HeadlessDriver::PopUpMenu(NSMenu* menu, NSPoint location, NSView*)
     return nullptr;
   mModalRan = true;
   const bool queued = !mMenuAnswers.empty();
-  const std::vector<int> path = queued ? mMenuAnswers.front() : std::vector<int>{};
+  MenuAnswer answer = queued ? std::move(mMenuAnswers.front()) : MenuAnswer{};
   if (queued)
     mMenuAnswers.pop_front();
+  const std::vector<int>& path = answer.path;
+  if (answer.whileOpen)
+  {
+    mInMenu = true;  // a menu it opens is refused, as one opened behind a shown menu
+    NSAutoreleasePool pool;
+    answer.whileOpen();
+    mInMenu = false;
+  }
   NSMenuItem* chosen = path.empty() || path.front() < 0 ? nullptr : ItemAt(menu, path);
   std::string fields = "\"items\":" + MenuItemsJson(menu) + ",\"x\":" + Number(location.x) +
                        ",\"y\":" + Number(location.y) +

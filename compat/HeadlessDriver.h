@@ -29,6 +29,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -100,8 +101,9 @@ public:
   std::string ToolTipAt(double x, double y);  // asks the view's tooltip owner
 
   // ---- Scripted answers -----------------------------------------------------------------------
-  void
-  QueueMenuAnswer(const std::vector<int>& path);  // item indices down the submenus; {} dismisses
+  // Item indices down the submenus; {} dismisses. `whileOpen` runs while the menu is up, before
+  // it answers, as a host's own timer fires in a menu's nested loop (it may close the editor).
+  void QueueMenuAnswer(const std::vector<int>& path, std::function<void()> whileOpen = {});
   void QueueTextAnswer(const std::optional<std::string>& text);  // nullopt dismisses
   void QueueAlertAnswer(EAlertAnswer answer);
   void QueuePanelAnswer(const std::optional<std::string>& path);  // nullopt cancels
@@ -192,7 +194,12 @@ private:
   ECursorShape mCursor = ECursorShape::kArrow;
   bool mCursorHidden = false;
 
-  std::deque<std::vector<int>> mMenuAnswers;
+  struct MenuAnswer
+  {
+    std::vector<int> path;
+    std::function<void()> whileOpen;
+  };
+  std::deque<MenuAnswer> mMenuAnswers;
   std::deque<std::optional<std::string>> mTextAnswers;
   std::deque<EAlertAnswer> mAlertAnswers;
   std::deque<std::optional<std::string>> mPanelAnswers;

@@ -7,7 +7,8 @@
 //
 // Teardown runs one way only: DestroyEditorView (or the destructor) detaches the view first, so
 // the view's removal from its window no longer reaches the editor delegate; a view the host
-// removes itself asks the delegate to close the editor, which ends here.
+// removes itself asks the delegate to close the editor, which ends here (when the host removes it
+// during a call into the editor, a native menu's nested loop, once that call has returned).
 //
 // Every operation is [main-thread].
 

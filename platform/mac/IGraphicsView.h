@@ -40,7 +40,27 @@ public:
   // pointer cleared. After it the view's removal reaches nobody.
   void detachFromGraphics();
   IGraphicsMac* graphics() const { return mGraphics; }
-  void removeFromSuperview() override;  // the host closes the editor
+  // The host closes the editor; during a call into the graphics object, once that has returned.
+  void removeFromSuperview() override;
+
+  // ---- Calls into the graphics object ---------------------------------------------------------
+  // Held around each call the view makes into the graphics object (events, frames, drops, the
+  // colour panel, the text field's end) and around native menus and modal panels. The host may
+  // remove the view meanwhile (a timer of its own fires in a menu's nested loop): the editor then
+  // closes when the outermost of them returns, not under the code that is still running, and a
+  // menu's answer goes unused. Null-safe; the view is retained for the scope.
+  class CallScope
+  {
+  public:
+    explicit CallScope(IGraphicsView* view);
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+  private:
+    IGraphicsView* mView;
+  };
+  bool closePending() const { return mClosePending; }
 
   // ---- Frames ---------------------------------------------------------------------------------
   void setTimer();
@@ -112,6 +132,7 @@ private:
   void drag(NSEvent* event, bool right);
   void keyEvent(NSEvent* event, bool up);
   bool nativeEntryOpen() const;
+  void closeEditor();  // through the delegate, which tears this view down
 
   NSTimer* mTimer = nullptr;                     // retained while running
   NSTrackingArea* mTrackingArea = nullptr;       // owned
@@ -123,6 +144,8 @@ private:
   IRECTList mDirtyRects;
   std::function<void(const IColor&)> mColorPickerFunc;
   IGraphicsMac* mGraphics = nullptr;  // borrowed; cleared when detached
+  int mCallDepth = 0;                 // CallScopes open
+  bool mClosePending = false;         // removed by the host during one
 };
 
 }  // namespace iplug::igraphics

@@ -130,6 +130,29 @@ TEST_F(Headless, MenuAnswersChooseByPathAndAreLoggedWithTheItemsShown)
   EXPECT_EQ(driver.PendingAnswers(), 0u);
 }
 
+// An answer may bring something to run while its menu is up (a host's timer firing in the menu's
+// loop): it runs before the answer is taken, and a menu it opens meanwhile is refused.
+TEST_F(Headless, AnAnswersWhileOpenRunsBeforeTheAnswerAndNoMenuOpensInIt)
+{
+  Watcher* target = AddWatcher(NSMakeRect(0, 0, 10, 10));
+  NSMenu* menu = MakeMenu(target);
+  NSView* at = window->contentView();
+  bool nestedShown = true;
+  driver.QueueMenuAnswer({0},
+                         [&]
+                         {
+                           EXPECT_EQ(target->picked, nullptr);
+                           driver.QueueMenuAnswer({0});
+                           nestedShown = menu->popUpMenuPositioningItem(nullptr, {}, at);
+                         });
+  EXPECT_TRUE(menu->popUpMenuPositioningItem(nullptr, NSMakePoint(7, 8), at));
+  ASSERT_NE(target->picked, nullptr);
+  EXPECT_EQ(static_cast<NSMenuItem*>(target->picked)->title(), "One");
+  EXPECT_FALSE(nestedShown);
+  EXPECT_EQ(driver.LogOf("menu").size(), 1u);
+  EXPECT_EQ(driver.PendingAnswers(), 1u);  // the nested menu's, never taken
+}
+
 TEST_F(Headless, TheReleaseOfAPressThatRanAMenuIsNotDelivered)
 {
   Watcher* target = AddWatcher(NSMakeRect(0, 0, 10, 10));
