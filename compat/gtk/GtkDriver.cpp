@@ -139,6 +139,29 @@ void OnToplevelDestroyed(GtkWidget* toplevel, gpointer data)
     }
 }
 
+// Drivers alive (one, but nothing stops a host making another).
+std::vector<GtkDriver::State*>& LiveStates()
+{
+  static std::vector<GtkDriver::State*> states;
+  return states;
+}
+
+// Every event GDK reads passes here before GTK's own dispatch, which drops a window's delete event
+// (its close button, the window manager) while a menu or a modal dialog holds the grab: taken
+// first, the close waits for the nested loop instead of being lost.
+void HandleEvent(GdkEvent* event, gpointer)
+{
+  if (event->type == GDK_DELETE)
+    for (GtkDriver::State* state : LiveStates())
+      for (auto& [window, record] : state->windows)
+        if (record.toplevel && gtk_widget_get_window(record.toplevel) == event->any.window)
+        {
+          state->driver->RequestClose(window);
+          return;
+        }
+  gtk_main_do_event(event);
+}
+
 gboolean RunCloses(gpointer data)
 {
   auto* state = static_cast<GtkDriver::State*>(data);
@@ -275,6 +298,10 @@ std::unique_ptr<GtkDriver> GtkDriver::Open(std::string* error)
 GtkDriver::GtkDriver() : mState(std::make_unique<State>())
 {
   mState->driver = this;
+  // Once for the process: with no driver alive it only passes events on.
+  static const bool handling = (gdk_event_handler_set(HandleEvent, nullptr, nullptr), true);
+  (void)handling;
+  LiveStates().push_back(mState.get());
   GtkSettings* settings = gtk_settings_get_default();
   g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(OnAppearanceChanged),
                    mState.get());
@@ -303,6 +330,7 @@ GtkDriver::~GtkDriver()
   while (g_main_context_iteration(nullptr, FALSE))
   {
   }
+  std::erase(LiveStates(), mState.get());
 }
 
 void GtkDriver::SetCloseHandler(CloseHandler handler) { mState->onClose = std::move(handler); }
@@ -332,6 +360,7 @@ void GtkDriver::WindowCreated(NSWindow* window)
   record.content = gtk_fixed_new();
   gtk_container_add(GTK_CONTAINER(record.toplevel), record.content);
   g_object_set_data(G_OBJECT(record.toplevel), "compat-window", window);
+  // The window system's deletes are taken before GTK sees them (HandleEvent); GTK's own come here.
   g_signal_connect(record.toplevel, "delete-event",
                    G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer data) -> gboolean
                               {

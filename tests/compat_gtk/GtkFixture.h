@@ -210,10 +210,11 @@ protected:
     view = nullptr;
   }
 
-  // Runs the main loop until the condition holds (true) or two seconds passed (false).
-  static bool RunUntil(const std::function<bool()>& done)
+  // Runs the main loop until the condition holds (true) or the deadline passed (false).
+  static bool RunUntil(const std::function<bool()>& done,
+                       std::chrono::seconds deadline = std::chrono::seconds(2))
   {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done())
     {
       if (std::chrono::steady_clock::now() > end)
