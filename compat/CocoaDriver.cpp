@@ -1,5 +1,6 @@
 #include "CocoaDriver.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "CFRunLoop.h"
@@ -31,6 +32,13 @@ CocoaDriver& Driver()
 }
 
 void InstallCocoaDriver(CocoaDriver* driver) { gDriver.store(driver); }
+
+double HeldBackingScale(double reported)
+{
+  if (!(reported > 0))  // not a number too
+    return 1.0;
+  return std::min(reported, kMaxBackingScale);
+}
 
 const char* CursorShapeName(ECursorShape shape)
 {

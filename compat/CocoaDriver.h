@@ -67,6 +67,12 @@ struct ScreenInfo
   CGRect frame;
   double backingScale;
 };
+// The largest backing scale of the model's screens (AppKit's are 1x and 2x): a view's pixels grow
+// with its square, so NSScreen holds a larger one a driver reports (or one not above 0) to this
+// range, and every window and view sees it held.
+constexpr double kMaxBackingScale = 4.0;
+// [any-thread] The backing scale the model's screens have for one a driver reports.
+double HeldBackingScale(double reported);
 
 // A modal alert: titles of the default, alternate and other buttons ("" = no such button).
 struct AlertRequest

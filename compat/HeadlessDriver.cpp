@@ -178,15 +178,16 @@ void HeadlessDriver::SetScreens(const std::vector<ScreenInfo>& screens)
   }
 }
 
-void HeadlessDriver::SetBackingScale(double scale)
+bool HeadlessDriver::SetBackingScale(double scale)
 {
-  if (!(scale > 0))
-    return;
+  if (!(scale > 0 && scale <= kMaxBackingScale))
+    return false;
   const int screen = Target() ? WindowScreen(Target()) : 0;
   const double old = mScreens[screen].backingScale;
   mScreens[screen].backingScale = scale;
   Record("scale", "\"screen\":" + std::to_string(screen) + ",\"scale\":" + Number(scale));
   NotifyScaleChange(screen, old);
+  return true;
 }
 
 void HeadlessDriver::NotifyScaleChange(int screen, double oldScale)
@@ -523,7 +524,10 @@ void HeadlessDriver::QueueTextAnswer(const std::optional<std::string>& text)
 
 // ---- Menus and modal panels ---------------------------------------------------------------------
 
-void HeadlessDriver::QueueMenuAnswer(const std::vector<int>& path) { mMenuAnswers.push_back(path); }
+void HeadlessDriver::QueueMenuAnswer(const std::vector<int>& path, std::function<void()> whileOpen)
+{
+  mMenuAnswers.push_back({path, std::move(whileOpen)});
+}
 
 void HeadlessDriver::QueueAlertAnswer(EAlertAnswer answer) { mAlertAnswers.push_back(answer); }
 
@@ -543,9 +547,17 @@ NSMenuItem* HeadlessDriver::PopUpMenu(NSMenu* menu, NSPoint location, NSView*)
     return nullptr;
   mModalRan = true;
   const bool queued = !mMenuAnswers.empty();
-  const std::vector<int> path = queued ? mMenuAnswers.front() : std::vector<int>{};
+  MenuAnswer answer = queued ? std::move(mMenuAnswers.front()) : MenuAnswer{};
   if (queued)
     mMenuAnswers.pop_front();
+  const std::vector<int>& path = answer.path;
+  if (answer.whileOpen)
+  {
+    mInMenu = true;  // a menu it opens is refused, as one opened behind a shown menu
+    NSAutoreleasePool pool;
+    answer.whileOpen();
+    mInMenu = false;
+  }
   NSMenuItem* chosen = path.empty() || path.front() < 0 ? nullptr : ItemAt(menu, path);
   std::string fields = "\"items\":" + MenuItemsJson(menu) + ",\"x\":" + Number(location.x) +
                        ",\"y\":" + Number(location.y) +
@@ -668,10 +680,23 @@ void HeadlessDriver::ToolTipsChanged(NSView* view)
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
+void HeadlessDriver::SetFramesKept(size_t count)
+{
+  mFramesKept = std::max<size_t>(count, 1);
+  if (mFrames.size() > mFramesKept)
+    mFrames.erase(mFrames.begin(), mFrames.end() - static_cast<ptrdiff_t>(mFramesKept));
+}
+
 void HeadlessDriver::Present(CAMetalLayer* layer, const PixelBuffer& buffer)
 {
   const CGSize content = layer->compatPresentedContentSize();
+  // The oldest kept frame makes room for this one, and lends it its pixel memory.
   Frame frame{NowMs(), {}};
+  if (mFrames.size() >= mFramesKept)
+  {
+    frame.image = std::move(mFrames.front().image);
+    mFrames.erase(mFrames.begin());
+  }
   frame.image.width = std::min(buffer.width, static_cast<int>(content.width));
   frame.image.height = std::min(buffer.height, static_cast<int>(content.height));
   frame.image.bytesPerRow = frame.image.width * 4;
@@ -682,8 +707,6 @@ void HeadlessDriver::Present(CAMetalLayer* layer, const PixelBuffer& buffer)
                 frame.image.bytes.begin() + static_cast<ptrdiff_t>(row) * frame.image.bytesPerRow);
   Record("frame", "\"w\":" + std::to_string(frame.image.width) +
                       ",\"h\":" + std::to_string(frame.image.height));
-  if (mMode == EMode::kFallback)
-    mFrames.clear();
   mFrames.push_back(std::move(frame));
 }
 

@@ -15,11 +15,13 @@
 //   kind at once; with none queued they are dismissed, and logged. A text field's answer is typed
 //   key by key once the event that opened it returns (so its formatter sees each keystroke), then
 //   Return; a dismissed field ends as when the user clicks beside it, on the view holding it.
-// - Records: every presented frame (cropped to the drawable's content size) and a log of what
-//   the model asked of the platform, one JSON object per entry.
+// - Records: the last presented frame (cropped to the drawable's content size; more of the latest
+//   on request) and a log of what the model asked of the platform, one JSON object per entry,
+//   among them one per presented frame. An editor presents tens of frames a second: a session
+//   that kept them all would grow by megabytes every one.
 //
-// EMode::kFallback is the driver of a process that installed none: it keeps the wall clock,
-// keeps only the last frame and logs nothing, so a long-running host does not fill its memory.
+// EMode::kFallback is the driver of a process that installed none: it keeps the wall clock and
+// logs nothing, so a long-running host does not fill its memory.
 //
 // A scripted driver installs its clock from construction to destruction: one at a time.
 // Every call [main-thread] unless marked.
@@ -27,6 +29,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,8 +78,9 @@ public:
 
   // ---- Screens and appearance -----------------------------------------------------------------
   void SetScreens(const std::vector<ScreenInfo>& screens);  // at least one; the primary first
-  // The backing scale of the target window's screen; its windows hear of a change.
-  void SetBackingScale(double scale);
+  // The backing scale of the target window's screen; its windows hear of a change. False, and
+  // nothing changes, for one not in (0, kMaxBackingScale].
+  bool SetBackingScale(double scale);
   void MoveWindowToScreen(NSWindow* window, int screen);
   void SetDarkAppearance(bool dark);
 
@@ -97,8 +101,9 @@ public:
   std::string ToolTipAt(double x, double y);  // asks the view's tooltip owner
 
   // ---- Scripted answers -----------------------------------------------------------------------
-  void
-  QueueMenuAnswer(const std::vector<int>& path);  // item indices down the submenus; {} dismisses
+  // Item indices down the submenus; {} dismisses. `whileOpen` runs while the menu is up, before
+  // it answers, as a host's own timer fires in a menu's nested loop (it may close the editor).
+  void QueueMenuAnswer(const std::vector<int>& path, std::function<void()> whileOpen = {});
   void QueueTextAnswer(const std::optional<std::string>& text);  // nullopt dismisses
   void QueueAlertAnswer(EAlertAnswer answer);
   void QueuePanelAnswer(const std::optional<std::string>& path);  // nullopt cancels
@@ -109,8 +114,10 @@ public:
   void SetOpenResult(bool succeeds) { mOpenSucceeds = succeeds; }  // URLs and file reveals
 
   // ---- Records --------------------------------------------------------------------------------
+  // The latest presented frames, oldest first: the last one only, unless more were asked for.
   const std::vector<Frame>& Frames() const { return mFrames; }
   void ClearFrames() { mFrames.clear(); }
+  void SetFramesKept(size_t count);  // at least 1; the oldest beyond it go at once
   const std::vector<LogEntry>& Log() const { return mLog; }
   std::vector<LogEntry> LogOf(const std::string& kind) const;
   NSPoint Pointer() const { return mPointer; }  // screen points, y up
@@ -187,7 +194,12 @@ private:
   ECursorShape mCursor = ECursorShape::kArrow;
   bool mCursorHidden = false;
 
-  std::deque<std::vector<int>> mMenuAnswers;
+  struct MenuAnswer
+  {
+    std::vector<int> path;
+    std::function<void()> whileOpen;
+  };
+  std::deque<MenuAnswer> mMenuAnswers;
   std::deque<std::optional<std::string>> mTextAnswers;
   std::deque<EAlertAnswer> mAlertAnswers;
   std::deque<std::optional<std::string>> mPanelAnswers;
@@ -199,6 +211,7 @@ private:
   bool mOpenSucceeds = true;
 
   std::vector<Frame> mFrames;
+  size_t mFramesKept = 1;
   std::vector<LogEntry> mLog;
 };
 

@@ -1,6 +1,7 @@
 // The Metal stand-in and the Metal layer's ring of drawables.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "NSView.h"
 #include "NSWindow.h"
@@ -112,10 +113,12 @@ CGSize CAMetalLayer::drawableSize() const
 CAMetalDrawable* CAMetalLayer::nextDrawable()
 {
   const CGSize size = drawableSize();
+  // Compared before any conversion: a size taken from a frame may be anything.
+  const auto usable = [](CGFloat side) { return side >= 1 && side < kMaxDrawableSide + 1; };
+  if (!usable(size.width) || !usable(size.height))
+    return nullptr;
   const int width = static_cast<int>(size.width);
   const int height = static_cast<int>(size.height);
-  if (width <= 0 || height <= 0)
-    return nullptr;
   for (int slot = 0; slot < kRingSize; ++slot)
   {
     Slot& s = mSlots[slot];
@@ -123,10 +126,19 @@ CAMetalDrawable* CAMetalLayer::nextDrawable()
       continue;
     if (s.buffer.width != width || s.buffer.height != height)
     {
+      // The old pixels go first, so the new ones never need room for both.
+      s.buffer = {};
+      try
+      {
+        s.buffer.bytes.assign(static_cast<size_t>(width) * height * 4, 0);
+      }
+      catch (const std::bad_alloc&)
+      {
+        return nullptr;
+      }
       s.buffer.width = width;
       s.buffer.height = height;
       s.buffer.bytesPerRow = width * 4;
-      s.buffer.bytes.assign(static_cast<size_t>(width) * height * 4, 0);
     }
     s.contentSize = CGSizeMake(width, height);
     s.handedOut = true;

@@ -22,7 +22,7 @@ const std::vector<NSScreen*>& NSScreen::screens()
   for (size_t i = 0; i < infos.size(); ++i)
   {
     (*screens)[i]->mFrame = infos[i].frame;
-    (*screens)[i]->mBackingScale = infos[i].backingScale;
+    (*screens)[i]->mBackingScale = compat::HeldBackingScale(infos[i].backingScale);
   }
   return *screens;
 }

@@ -17,8 +17,9 @@ public:
   // [main-thread] The screen of the key window, else the primary one.
   static NSScreen* mainScreen();
 
-  NSRect frame() const { return mFrame; }                       // [main-thread] points, y up
-  CGFloat backingScaleFactor() const { return mBackingScale; }  // [main-thread]
+  NSRect frame() const { return mFrame; }  // [main-thread] points, y up
+  // [main-thread] The driver's scale, held to (0, compat::kMaxBackingScale].
+  CGFloat backingScaleFactor() const { return mBackingScale; }
 
   // Not platform calls: the key window, whose screen is the main one.
   static void compatSetKeyWindow(NSWindow* window);  // [main-thread]

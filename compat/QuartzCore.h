@@ -5,6 +5,10 @@
 // pixels. Presenting passes the buffer to the driver. Calls not marked otherwise are
 // [main-thread].
 //
+// A drawable side is at most kMaxDrawableSide pixels, Metal's largest texture side: a larger (or
+// not finite) drawable size gets no drawable, whatever the view's frame or the caller asked for,
+// and nothing is allocated for it.
+//
 // Where this differs from the platform: with every buffer of the ring in use, nextDrawable
 // returns nil at once instead of waiting up to a second.
 #include <vector>
@@ -62,6 +66,7 @@ class CAMetalLayer : public CALayer
 {
 public:
   static constexpr int kRingSize = 3;
+  static constexpr int kMaxDrawableSide = 16384;
 
   void setDevice(MTLDevice* device) { compat::SetRetained(mDevice, device); }  // [main-thread]
   MTLDevice* device() const { return mDevice; }
@@ -73,8 +78,8 @@ public:
   // window's backing scale, each truncated to whole pixels (0 without a view).
   void setDrawableSize(CGSize size);
   CGSize drawableSize() const;
-  // [main-thread] A drawable of the drawable size (autoreleased), or nil when a dimension is 0
-  // or every buffer not shown is in use.
+  // [main-thread] A drawable of the drawable size (autoreleased), or nil when a dimension is below
+  // 1 or above kMaxDrawableSide, or its memory cannot be had, or every buffer not shown is in use.
   CAMetalDrawable* nextDrawable();
 
   // Not platform calls. [main-thread]

@@ -42,10 +42,12 @@ bool MeasureRedraw(compat::HeadlessDriver& driver, NSView* view, int frames, dou
     return false;
   }
   std::vector<double> full, one;
+  // Another scale the screens take (double, or half at the largest).
+  const double other = scale * 2 <= compat::kMaxBackingScale ? scale * 2 : scale / 2;
   for (int i = 0; i < frames; ++i)
   {
     // A change of backing scale and back leaves every control to draw again at this scale.
-    driver.SetBackingScale(scale * 2);
+    driver.SetBackingScale(other);
     driver.SetBackingScale(scale);
     full.push_back(TimedRedraw(driver, view, redraw));
   }

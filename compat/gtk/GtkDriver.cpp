@@ -80,11 +80,15 @@ gboolean PaintView(GtkWidget* widget, cairo_t* cr, gpointer)
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(const_cast<uint8_t*>(buffer->bytes.data()),
                                           CAIRO_FORMAT_ARGB32, width, height, buffer->bytesPerRow);
-  // One buffer pixel is one device pixel.
-  const double scale = gtk_widget_get_scale_factor(widget);
+  // The buffer has the model's backing scale: one device pixel each, unless the monitor's scale is
+  // beyond what the model takes, and then it is stretched to fill the view.
+  const double scale =
+      view->window() ? view->window()->backingScaleFactor() : gtk_widget_get_scale_factor(widget);
   cairo_surface_set_device_scale(surface, scale, scale);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, surface, 0, 0);
+  if (scale != gtk_widget_get_scale_factor(widget))
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);  // sharp, as on screen
   cairo_rectangle(cr, 0, 0, width / scale, height / scale);
   cairo_fill(cr);
   cairo_surface_destroy(surface);
@@ -133,6 +137,29 @@ void OnToplevelDestroyed(GtkWidget* toplevel, gpointer data)
       state->driver->RequestClose(window);
       return;
     }
+}
+
+// Drivers alive (one, but nothing stops a host making another).
+std::vector<GtkDriver::State*>& LiveStates()
+{
+  static std::vector<GtkDriver::State*> states;
+  return states;
+}
+
+// Every event GDK reads passes here before GTK's own dispatch, which drops a window's delete event
+// (its close button, the window manager) while a menu or a modal dialog holds the grab: taken
+// first, the close waits for the nested loop instead of being lost.
+void HandleEvent(GdkEvent* event, gpointer)
+{
+  if (event->type == GDK_DELETE)
+    for (GtkDriver::State* state : LiveStates())
+      for (auto& [window, record] : state->windows)
+        if (record.toplevel && gtk_widget_get_window(record.toplevel) == event->any.window)
+        {
+          state->driver->RequestClose(window);
+          return;
+        }
+  gtk_main_do_event(event);
 }
 
 gboolean RunCloses(gpointer data)
@@ -271,6 +298,10 @@ std::unique_ptr<GtkDriver> GtkDriver::Open(std::string* error)
 GtkDriver::GtkDriver() : mState(std::make_unique<State>())
 {
   mState->driver = this;
+  // Once for the process: with no driver alive it only passes events on.
+  static const bool handling = (gdk_event_handler_set(HandleEvent, nullptr, nullptr), true);
+  (void)handling;
+  LiveStates().push_back(mState.get());
   GtkSettings* settings = gtk_settings_get_default();
   g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(OnAppearanceChanged),
                    mState.get());
@@ -299,6 +330,7 @@ GtkDriver::~GtkDriver()
   while (g_main_context_iteration(nullptr, FALSE))
   {
   }
+  std::erase(LiveStates(), mState.get());
 }
 
 void GtkDriver::SetCloseHandler(CloseHandler handler) { mState->onClose = std::move(handler); }
@@ -328,6 +360,7 @@ void GtkDriver::WindowCreated(NSWindow* window)
   record.content = gtk_fixed_new();
   gtk_container_add(GTK_CONTAINER(record.toplevel), record.content);
   g_object_set_data(G_OBJECT(record.toplevel), "compat-window", window);
+  // The window system's deletes are taken before GTK sees them (HandleEvent); GTK's own come here.
   g_signal_connect(record.toplevel, "delete-event",
                    G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer data) -> gboolean
                               {
@@ -564,7 +597,7 @@ std::vector<ScreenInfo> GtkDriver::Screens()
     GdkRectangle area;
     gdk_monitor_get_geometry(monitor, &area);
     screens.push_back({CGRectMake(area.x, bottom - area.y - area.height, area.width, area.height),
-                       static_cast<double>(gdk_monitor_get_scale_factor(monitor))});
+                       HeldBackingScale(gdk_monitor_get_scale_factor(monitor))});
   }
   if (screens.empty())
     screens.push_back({CGRectMake(0, 0, 1920, 1080), 1.0});

@@ -21,7 +21,8 @@
 // - A close the user asks for while a menu or a dialog runs waits until the outermost one has
 //   returned and the stack below it has unwound.
 //
-// Where this differs from AppKit: backing scales are whole numbers (GDK_SCALE=2 for 2x); the
+// Where this differs from AppKit: backing scales are whole numbers (GDK_SCALE=2 for 2x), and a
+// monitor's above kMaxBackingScale is reported as that (the window's pixels stretched); the
 // window has no title bar of the model's; the cursor warp needs X11 (no Wayland).
 //
 // Every call [main-thread] unless marked.

@@ -76,15 +76,22 @@ void IGraphicsMac::TearDownView(bool deleteControls)
 
 void* IGraphicsMac::NativeView() { return mView; }
 
+NSSize IGraphicsMac::EditorViewSize() const
+{
+  const float s = GetDrawScale();
+  return NSMakeSize(Width() * s, Height() * s);
+}
+
 void IGraphicsMac::ResizeNativeView(bool)
 {
   if (mView)
   {
     NSAnimationContext::beginGrouping();
     NSAnimationContext::currentContext()->setDuration(0);
-    const float s = GetDrawScale();
-    mView->setFrameSize(NSMakeSize(Width() * s, Height() * s));
+    mView->setFrameSize(EditorViewSize());
     NSAnimationContext::endGrouping();
+    // Every size and scale change comes here, the frame changed or not.
+    mView->updateDrawableSize();
   }
   UpdateTooltips();
 }

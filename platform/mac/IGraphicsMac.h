@@ -7,12 +7,14 @@
 //
 // Teardown runs one way only: DestroyEditorView (or the destructor) detaches the view first, so
 // the view's removal from its window no longer reaches the editor delegate; a view the host
-// removes itself asks the delegate to close the editor, which ends here.
+// removes itself asks the delegate to close the editor, which ends here (when the host removes it
+// during a call into the editor, a native menu's nested loop, once that call has returned).
 //
 // Every operation is [main-thread].
 
 #include <memory>
 
+#include "CGGeometry.h"
 #include "IGraphicsMacBackend.h"
 #include "PlatformFont.h"
 #include "WDLStringBuf.h"
@@ -94,6 +96,10 @@ public:
   // Every editor rectangle handed to Cocoa: scaled by s and rounded outwards (view coordinates,
   // origin top-left).
   static void RoundedViewRect(const IRECT& r, float s, double& x, double& y, double& w, double& h);
+
+  // The editor's size in view points (its size times the draw scale): the view's frame, unless
+  // the host gave it another, and what the layer's drawable covers at the backing scale.
+  NSSize EditorViewSize() const;
 
   IGraphicsView* View() const { return mView; }
 

@@ -104,6 +104,8 @@ std::string Folder(const std::string& path)
 int IGraphicsMac::ShowAlert(const char* title, const char* message, int type,
                             const std::function<void(int result)>& completion)
 {
+  // The view may be removed while the panel runs: the editor closes once this has returned.
+  const IGraphicsView::CallScope call(mView);
   ClearMouseCapture();
   int result = 2;
   if (type >= 0 && type < kAlertTypeCount && type != kNoPanelType)
@@ -126,6 +128,7 @@ void IGraphicsMac::ChooseFile(WDL_StringBuf& fileName, WDL_StringBuf& directory,
     fileName.Set("");
     return;
   }
+  const IGraphicsView::CallScope call(mView);
   NSAutoreleasePool pool;
   const std::string startFile = fileName.Get() ? fileName.Get() : "";
   const std::string startFolder = directory.Get() ? directory.Get() : "";
@@ -159,6 +162,7 @@ void IGraphicsMac::ChooseFile(WDL_StringBuf& fileName, WDL_StringBuf& directory,
 
 void IGraphicsMac::ChooseDirectory(WDL_StringBuf& directory)
 {
+  const IGraphicsView::CallScope call(mView);
   NSAutoreleasePool pool;
   std::string start = directory.Get() ? directory.Get() : "";
   if (start.empty())

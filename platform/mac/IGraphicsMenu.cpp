@@ -77,6 +77,9 @@ IGraphicsMenu* IGraphicsMenu::initWithIPopupMenuAndReceiver(IPopupMenu* menu, NS
 
 IPopupMenu* IGraphicsView::createPopupMenu(IPopupMenu& menu, NSRect area)
 {
+  // The host may close the editor while the menu runs its loop: the menu's model then stays until
+  // this returns.
+  const CallScope call(this);
   // Autoreleased into a pool of this call: they outlive the menu's own loop, and go with it.
   NSAutoreleasePool pool;
   auto* receiver = compat::Autorelease(
@@ -85,6 +88,8 @@ IPopupMenu* IGraphicsView::createPopupMenu(IPopupMenu& menu, NSRect area)
       compat::Autorelease((new IGraphicsMenu)->initWithIPopupMenuAndReceiver(&menu, receiver));
   const NSPoint where = NSMakePoint(area.origin.x, area.origin.y + area.size.height + kMenuDrop);
   nsMenu->popUpMenuPositioningItem(nullptr, where, this);
+  if (mClosePending)
+    return nullptr;  // nothing is chosen in an editor that is closing
 
   NSMenuItem* chosen = receiver->menuItem();
   auto* chosenMenu = chosen ? dynamic_cast<IGraphicsMenu*>(chosen->menu()) : nullptr;

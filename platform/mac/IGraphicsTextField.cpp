@@ -242,15 +242,14 @@ void IGraphicsView::controlTextDidEndEditing(NSNotification*)
   if (!mTextFieldView || !mGraphics)
     return;
   const std::string text = mTextFieldView->stringValue();
-  // Kept alive: applying the value may close the editor, which detaches and releases this view.
-  retain();
+  // Applying the value may close the editor, which detaches and releases this view.
+  const CallScope call(this);
   mGraphics->ApplyTextEntryResult(text.c_str());
   if (mGraphics)
   {
     mGraphics->MarkAllControlsDirty();
     endUserInput();
   }
-  release();
 }
 
 void IGraphicsView::endUserInput()

@@ -34,8 +34,8 @@ constexpr NSUInteger kTrackingOptions = 0x481;
 IGraphicsView* IGraphicsView::initWithIGraphics(IGraphicsMac* graphics)
 {
   mGraphics = graphics;
-  const float s = graphics->GetDrawScale();
-  initWithFrame(NSMakeRect(0, 0, graphics->Width() * s, graphics->Height() * s));
+  const NSSize size = graphics->EditorViewSize();
+  initWithFrame(NSMakeRect(0, 0, size.width, size.height));
   mMouseOutDuringDrag = false;
   setWantsLayer(true);
   setLayerContentsRedrawPolicy(NSViewLayerContentsRedrawDuringViewResize);
@@ -78,16 +78,49 @@ void IGraphicsView::removeFromSuperview()
   // The delegate's close releases the graphics object's reference to this view: stay alive until
   // the superclass has run.
   retain();
-  if (IGraphicsMac* graphics = mGraphics)
+  if (mGraphics)
   {
-    if (mTextFieldView)
-      endUserInput();
-    // The host closes the editor: the graphics object tears this view down, detaching it first.
-    graphics->EndUserInput();
-    graphics->GetDelegate()->CloseEditorView();
+    if (mCallDepth > 0)
+      mClosePending = true;
+    else
+      closeEditor();
   }
   NSView::removeFromSuperview();
   release();
+}
+
+void IGraphicsView::closeEditor()
+{
+  IGraphicsMac* graphics = mGraphics;
+  if (!graphics)
+    return;
+  if (mTextFieldView)
+    endUserInput();
+  // The graphics object tears this view down, detaching it first.
+  graphics->EndUserInput();
+  graphics->GetDelegate()->CloseEditorView();
+}
+
+IGraphicsView::CallScope::CallScope(IGraphicsView* view) : mView(view)
+{
+  if (!mView)
+    return;
+  mView->retain();
+  ++mView->mCallDepth;
+}
+
+IGraphicsView::CallScope::~CallScope()
+{
+  if (!mView)
+    return;
+  if (--mView->mCallDepth == 0 && mView->mClosePending)
+  {
+    mView->mClosePending = false;
+    // Unless the host put it back meanwhile.
+    if (!mView->superview())
+      mView->closeEditor();
+  }
+  mView->release();
 }
 
 void IGraphicsView::dealloc()
@@ -133,6 +166,7 @@ void IGraphicsView::render()
 {
   if (!mGraphics)
     return;
+  const CallScope call(this);
   mDirtyRects.Clear();
   if (mGraphics->IsDirty(mDirtyRects))
   {
@@ -178,11 +212,14 @@ void IGraphicsView::viewDidMoveToWindow()
   }
 }
 
-static void SetDrawableSize(NSView* view, CGFloat backing)
+void IGraphicsView::updateDrawableSize()
 {
-  if (auto* metal = dynamic_cast<CAMetalLayer*>(view->layer()))
-    metal->setDrawableSize(
-        CGSizeMake(view->frame().size.width * backing, view->frame().size.height * backing));
+  auto* metal = dynamic_cast<CAMetalLayer*>(layer());
+  if (!metal || !mGraphics)
+    return;
+  const NSSize size = mGraphics->EditorViewSize();
+  const CGFloat backing = mGraphics->GetScreenScale();
+  metal->setDrawableSize(CGSizeMake(size.width * backing, size.height * backing));
 }
 
 void IGraphicsView::viewDidChangeBackingProperties()
@@ -193,13 +230,13 @@ void IGraphicsView::viewDidChangeBackingProperties()
   const CGFloat backing = win->backingScaleFactor();
   if (static_cast<float>(backing) != mGraphics->GetScreenScale())
     mGraphics->ApplyScreenScale(static_cast<float>(backing));
-  SetDrawableSize(this, backing);
+  updateDrawableSize();
 }
 
 void IGraphicsView::frameDidChange()
 {
-  if (window() && mGraphics)
-    SetDrawableSize(this, window()->backingScaleFactor());
+  if (window())
+    updateDrawableSize();
 }
 
 void IGraphicsView::viewDidChangeEffectiveAppearance()
@@ -326,6 +363,7 @@ bool IGraphicsView::performDragOperation(NSDraggingInfo* info)
 {
   if (!mGraphics)
     return true;
+  const CallScope call(this);
   auto files = info->draggingPasteboard()->propertyListForType(NSFilenamesPboardType);
   if (files && !files->empty())
   {
@@ -357,6 +395,7 @@ void IGraphicsView::onColorPicked(NSColorPanel* panel)
 {
   if (!mGraphics || !mColorPickerFunc || !panel)
     return;
+  const CallScope call(this);
   NSColor* c = panel->color();
   const IColor color(
       static_cast<int>(c->alphaComponent() * 255.0), static_cast<int>(c->redComponent() * 255.0),

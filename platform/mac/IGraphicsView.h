@@ -2,10 +2,10 @@
 // The editor's Cocoa view, registered with the class registry as "IGraphicsView_vQuillotron_au":
 // a flipped, layer-backed view on a CAMetalLayer that drives frames with a repeating timer,
 // translates mouse, key, wheel and drop events into the graphics object's input records, keeps
-// the drawable size and screen scale in step with the window, sets cursors, answers tooltips,
-// runs the colour panel and hosts the native menus and text field (IGraphicsMenu.h,
-// IGraphicsTextField.h). Every handler does nothing once the view is detached from its graphics
-// object. Every call [main-thread].
+// the drawable size (the editor's, not the frame's) and screen scale in step with the window and
+// the editor, sets cursors, answers tooltips, runs the colour panel and hosts the native menus
+// and text field (IGraphicsMenu.h, IGraphicsTextField.h). Every handler does nothing once the
+// view is detached from its graphics object. Every call [main-thread].
 
 #include <functional>
 
@@ -40,7 +40,27 @@ public:
   // pointer cleared. After it the view's removal reaches nobody.
   void detachFromGraphics();
   IGraphicsMac* graphics() const { return mGraphics; }
-  void removeFromSuperview() override;  // the host closes the editor
+  // The host closes the editor; during a call into the graphics object, once that has returned.
+  void removeFromSuperview() override;
+
+  // ---- Calls into the graphics object ---------------------------------------------------------
+  // Held around each call the view makes into the graphics object (events, frames, drops, the
+  // colour panel, the text field's end) and around native menus and modal panels. The host may
+  // remove the view meanwhile (a timer of its own fires in a menu's nested loop): the editor then
+  // closes when the outermost of them returns, not under the code that is still running, and a
+  // menu's answer goes unused. Null-safe; the view is retained for the scope.
+  class CallScope
+  {
+  public:
+    explicit CallScope(IGraphicsView* view);
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+  private:
+    IGraphicsView* mView;
+  };
+  bool closePending() const { return mClosePending; }
 
   // ---- Frames ---------------------------------------------------------------------------------
   void setTimer();
@@ -58,6 +78,10 @@ public:
   void viewDidChangeEffectiveAppearance() override;
   void updateTrackingAreas() override;
   void frameDidChange();
+  // The layer's drawable covers the editor at the graphics object's backing scale, whatever frame
+  // the host gave the view: the backend draws no more than that, and a frame taken as given could
+  // ask for any number of pixels.
+  void updateDrawableSize();
   bool performSelector(SEL selector, NSObject* argument) override;
   bool respondsToSelector(SEL selector) const override;
 
@@ -108,6 +132,7 @@ private:
   void drag(NSEvent* event, bool right);
   void keyEvent(NSEvent* event, bool up);
   bool nativeEntryOpen() const;
+  void closeEditor();  // through the delegate, which tears this view down
 
   NSTimer* mTimer = nullptr;                     // retained while running
   NSTrackingArea* mTrackingArea = nullptr;       // owned
@@ -119,6 +144,8 @@ private:
   IRECTList mDirtyRects;
   std::function<void(const IColor&)> mColorPickerFunc;
   IGraphicsMac* mGraphics = nullptr;  // borrowed; cleared when detached
+  int mCallDepth = 0;                 // CallScopes open
+  bool mClosePending = false;         // removed by the host during one
 };
 
 }  // namespace iplug::igraphics

@@ -174,6 +174,7 @@ void IGraphicsView::pointerPressed(NSEvent* event, bool right)
 {
   if (!mGraphics)
     return;
+  const CallScope call(this);
   const IMouseInfo info = getMouse(event, right);
   if (event->clickCount() % 2 == 1)
     mGraphics->DispatchMouseDown({info});
@@ -185,10 +186,11 @@ void IGraphicsView::pointerReleased(NSEvent* event, bool right)
 {
   if (!mGraphics)
     return;
+  const CallScope call(this);
   mGraphics->DispatchMouseUp({getMouse(event, right)});
   // The mouse-out of a drag that ended outside, for either button (a right drag's too, or its
-  // control would stay hovered). The control's release may have closed the editor.
-  if (mGraphics && mMouseOutDuringDrag)
+  // control would stay hovered). Not once the editor is closing or closed.
+  if (mGraphics && !mClosePending && mMouseOutDuringDrag)
   {
     mGraphics->DispatchMouseOut();
     mMouseOutDuringDrag = false;
@@ -207,6 +209,7 @@ void IGraphicsView::drag(NSEvent* event, bool right)
 {
   if (!mGraphics)
     return;
+  const CallScope call(this);
   const float prevX = mPrevX;
   const float prevY = mPrevY;
   IMouseInfo info = getMouse(event, right);
@@ -227,6 +230,7 @@ void IGraphicsView::mouseMoved(NSEvent* event)
 {
   if (!mGraphics)
     return;
+  const CallScope call(this);
   const IMouseInfo info = getMouseLeft(event);
   mGraphics->DispatchMouseOver(info.x, info.y, info.ms);
 }
@@ -235,6 +239,7 @@ void IGraphicsView::mouseEntered(NSEvent*)
 {
   if (!mGraphics)
     return;
+  const CallScope call(this);
   mMouseOutDuringDrag = false;
   mGraphics->ChangeCursorShape(mGraphics->mCursorKind);
 }
@@ -243,6 +248,7 @@ void IGraphicsView::mouseExited(NSEvent*)
 {
   if (!mGraphics)
     return;
+  const CallScope call(this);
   if (!mGraphics->mCapturedControls.empty())
     mMouseOutDuringDrag = true;
   else
@@ -253,6 +259,7 @@ void IGraphicsView::scrollWheel(NSEvent* event)
 {
   if (!mGraphics)
     return;
+  const CallScope call(this);
   if (mTextFieldView)
     endUserInput();
   const IMouseInfo info = getMouseLeft(event);
@@ -263,6 +270,7 @@ void IGraphicsView::keyEvent(NSEvent* event, bool up)
 {
   if (!mGraphics)
     return;
+  const CallScope call(this);
   const IKeyPress key =
       KeyPressOf(event->keyCode(), event->charactersIgnoringModifiers(), event->modifierFlags());
   const bool handled = up ? mGraphics->DispatchKeyUp(mPrevX, mPrevY, key)

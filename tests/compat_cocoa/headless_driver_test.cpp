@@ -1,4 +1,6 @@
 // The headless driver's scripted answers, screens, pointer and records.
+#include <cmath>
+
 #include "CocoaFixture.h"
 
 namespace
@@ -126,6 +128,29 @@ TEST_F(Headless, MenuAnswersChooseByPathAndAreLoggedWithTheItemsShown)
   EXPECT_NE(menus[3].fields.find("no answer queued"), std::string::npos);
   EXPECT_EQ(menus[0].Json().rfind("{\"t\":0,\"kind\":\"menu\",\"items\":[", 0), 0u);
   EXPECT_EQ(driver.PendingAnswers(), 0u);
+}
+
+// An answer may bring something to run while its menu is up (a host's timer firing in the menu's
+// loop): it runs before the answer is taken, and a menu it opens meanwhile is refused.
+TEST_F(Headless, AnAnswersWhileOpenRunsBeforeTheAnswerAndNoMenuOpensInIt)
+{
+  Watcher* target = AddWatcher(NSMakeRect(0, 0, 10, 10));
+  NSMenu* menu = MakeMenu(target);
+  NSView* at = window->contentView();
+  bool nestedShown = true;
+  driver.QueueMenuAnswer({0},
+                         [&]
+                         {
+                           EXPECT_EQ(target->picked, nullptr);
+                           driver.QueueMenuAnswer({0});
+                           nestedShown = menu->popUpMenuPositioningItem(nullptr, {}, at);
+                         });
+  EXPECT_TRUE(menu->popUpMenuPositioningItem(nullptr, NSMakePoint(7, 8), at));
+  ASSERT_NE(target->picked, nullptr);
+  EXPECT_EQ(static_cast<NSMenuItem*>(target->picked)->title(), "One");
+  EXPECT_FALSE(nestedShown);
+  EXPECT_EQ(driver.LogOf("menu").size(), 1u);
+  EXPECT_EQ(driver.PendingAnswers(), 1u);  // the nested menu's, never taken
 }
 
 TEST_F(Headless, TheReleaseOfAPressThatRanAMenuIsNotDelivered)
@@ -277,6 +302,28 @@ TEST_F(Headless, ViewsHearOfBackingScaleChangesAndOfMovesToAScreenOfAnotherScale
   driver.SetDarkAppearance(true);
   EXPECT_EQ(view->appearanceChanges, 1);
   EXPECT_EQ(view->effectiveAppearance()->name(), NSAppearanceNameDarkAqua);
+}
+
+// A view's pixels grow with the square of the scale: one beyond the largest is refused, and a
+// screen reporting one (as a window system may) is held to it.
+TEST_F(Headless, BackingScalesAreHeldToTheLargest)
+{
+  Watcher* view = AddWatcher(NSMakeRect(0, 0, 100, 100));
+  for (double scale : {0.0, -1.0, std::nan(""), compat::kMaxBackingScale + 0.5, 100.0})
+    EXPECT_FALSE(driver.SetBackingScale(scale)) << scale;
+  EXPECT_TRUE(view->scales.empty());
+  EXPECT_TRUE(driver.SetBackingScale(compat::kMaxBackingScale));
+  EXPECT_EQ(window->backingScaleFactor(), compat::kMaxBackingScale);
+  const struct
+  {
+    double reported, held;
+  } screens[] = {{100, compat::kMaxBackingScale}, {std::nan(""), 1}, {0, 1}, {1.5, 1.5}};
+  for (const auto& c : screens)
+  {
+    driver.SetScreens({{CGRectMake(0, 0, 1920, 1080), c.reported}});
+    EXPECT_EQ(window->backingScaleFactor(), c.held) << c.reported;
+    EXPECT_EQ(NSScreen::mainScreen()->backingScaleFactor(), c.held) << c.reported;
+  }
 }
 
 TEST_F(Headless, TooltipsAreAskedOfTheirOwnerAndDropsReachTheViewTakingFiles)

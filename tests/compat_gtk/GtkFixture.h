@@ -211,12 +211,13 @@ protected:
     view = nullptr;
   }
 
-  // Runs the main loop until the condition holds (true) or a minute passed (false). What is waited
-  // for must happen: the deadline costs time only when a test fails, and a loaded machine (a
+  // Runs the main loop until the condition holds (true) or the deadline passed (false). What is
+  // waited for must happen: the deadline costs time only when a test fails, and a loaded machine (a
   // sanitizer build, other window tests beside) may take seconds to show a window or deliver input.
-  static bool RunUntil(const std::function<bool()>& done)
+  static bool RunUntil(const std::function<bool()>& done,
+                       std::chrono::seconds deadline = std::chrono::seconds(60))
   {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done())
     {
       if (std::chrono::steady_clock::now() > end)
@@ -254,14 +255,19 @@ protected:
   std::vector<uint8_t> Screenshot(const std::string& keepAs = "", int width = kWidth,
                                   int height = kHeight) const
   {
+    return ScreenRegion(Device(Origin().first), Device(Origin().second), Device(width),
+                        Device(height), keepAs);
+  }
+
+  // `width` x `height` device pixels of the screen from (x, y), as Screenshot gives them.
+  static std::vector<uint8_t> ScreenRegion(int x, int y, int width, int height,
+                                           const std::string& keepAs = "")
+  {
     // A file of this process's own: other window tests may be taking theirs at the same time.
     const std::string file =
         ::testing::TempDir() + "gtk_window." + std::to_string(getpid()) + ".rgb";
-    width = Device(width);
-    height = Device(height);
     const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
-                             std::to_string(Device(Origin().first)) + "+" +
-                             std::to_string(Device(Origin().second));
+                             std::to_string(x) + "+" + std::to_string(y);
     std::string command = "import -window root -crop " + crop + " -depth 8 rgb:" + file;
     if (!keepAs.empty())
       command += " && import -window root -crop " + crop + " " + keepAs;

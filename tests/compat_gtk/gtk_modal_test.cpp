@@ -1,5 +1,8 @@
 // What runs in the GTK driver's nested loops: native menus chosen with the keyboard, run-loop
-// timers while a menu is open, a close asked for meanwhile, and the native text field.
+// timers while a menu is open, a close asked for meanwhile (by the program or the window
+// manager), and the native text field.
+#include <unistd.h>
+
 #include "GtkFixture.h"
 
 namespace gtktest
@@ -126,6 +129,61 @@ TEST_F(ModalTest, OtherTimersFireInsideAMenuItsOwnTimerDoesNotAndACloseWaitsForI
   EXPECT_GE(ticksInMenu, 4);  // as often as the keys' 50 ms timer, at least
   EXPECT_EQ(order, (std::vector<std::string>{"menu returned", "close"}));
   EXPECT_TRUE(chooser->chosen.empty());
+}
+
+// The X window of the test's one visible toplevel ("" when there is none or more), as xdotool
+// finds it by the process's id.
+std::string VisibleWindowId()
+{
+  const std::string command =
+      "xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out)
+    return "";
+  std::string ids;
+  char buffer[64];
+  while (std::fgets(buffer, sizeof buffer, out))
+    ids += buffer;
+  pclose(out);
+  const size_t end = ids.find('\n');
+  return end != std::string::npos && end + 1 == ids.size() ? ids.substr(0, end) : "";
+}
+
+// GTK drops a window's delete event while a menu holds the grab: the close the window manager
+// asks for then must not be lost. It closes the window once the menu has returned, at the first
+// request.
+TEST_F(ModalTest, ACloseTheWindowManagerAsksForDuringAMenuClosesTheWindowAfterIt)
+{
+  const std::string id = VisibleWindowId();  // before the menu shows a window of its own
+  ASSERT_FALSE(id.empty());
+  std::vector<std::string> order;
+  int ticksInMenu = 0;
+  bool inMenu = false;
+  KeysInNestedLoop keys("Escape");  // after four of its 50 ms ticks in the menu
+  Timer closer(0.02,
+               [&]
+               {
+                 if (inMenu && ++ticksInMenu == 3)
+                   Shell(std::string(X11_CLOSE_WINDOW) + " " + id);
+               });
+  Timer opener(0.03,
+               [&]
+               {
+                 if (!order.empty() || inMenu)
+                   return;
+                 inMenu = true;
+                 PopUp();
+                 inMenu = false;
+                 order.push_back("menu returned");
+               });
+  Driver().SetCloseHandler(
+      [&](NSWindow* closing)
+      {
+        order.push_back("close");
+        CloseWindow(closing);
+      });
+  ASSERT_TRUE(RunUntil([&] { return window == nullptr; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"menu returned", "close"}));
 }
 
 TEST_F(ModalTest, TheTextEntryTypesThroughTheFormatterAndReturnEndsTheEdit)

@@ -62,6 +62,36 @@ TEST_F(WindowTest, OpensAtItsContentSizeAndShowsEachPresentedFramePixelForPixel)
   EXPECT_EQ(view->Last("down")->point.y, 40);
 }
 
+// Also run with GDK_SCALE=8 (see CMakeLists.txt): a monitor's scale beyond the model's largest
+// reaches the window (and an editor in it) as the largest, never more pixels than an editor can
+// take, and the window stretches its buffer to fill itself.
+TEST_F(WindowTest, AMonitorScaleBeyondTheLargestReachesTheModelAsTheLargest)
+{
+  const char* env = std::getenv("GDK_SCALE");
+  const int monitor = env ? std::atoi(env) : 1;
+  const double model = std::min<double>(monitor, compat::kMaxBackingScale);
+  EXPECT_EQ(window->backingScaleFactor(), model);
+  for (const compat::ScreenInfo& screen : compat::Driver().Screens())
+    EXPECT_EQ(screen.backingScale, model);
+  // The window's top-left corner as the X server shows it: each device pixel shows the buffer
+  // pixel under it.
+  const int side = 16 * monitor;
+  const std::vector<uint8_t> shot =
+      ScreenRegion(Origin().first * monitor, Origin().second * monitor, side, side);
+  ASSERT_FALSE(shot.empty());
+  int wrong = 0;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+    {
+      uint8_t bgra[4];
+      PatternPixel(static_cast<int>(x * model / monitor), static_cast<int>(y * model / monitor), 0,
+                   bgra);
+      const uint8_t* rgb = &shot[(static_cast<size_t>(y) * side + x) * 3];
+      wrong += rgb[0] != bgra[2] || rgb[1] != bgra[1] || rgb[2] != bgra[0];
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(WindowTest, PressesCountClicksByTheDriversOwnRuleAndDragsFollowTheHeldButton)
 {
   Shell("xdotool " + At(30, 40) + " click --repeat 2 --delay 80 1");

@@ -1,5 +1,6 @@
 // The editor through a built plug-in module, as a host reaches it: the view-factory class found by
-// name, views opened, reopened and closed from either side, with no model object left behind.
+// name, views opened, reopened and closed from either side (the instrument's too, while one of its
+// native menus is open), with no model object left behind.
 
 #include <dlfcn.h>
 
@@ -21,16 +22,23 @@ namespace
 class ModuleTest : public ::testing::Test
 {
 protected:
+  // The bundle and its editor's size (the window's content size).
+  virtual const char* Bundle() const { return EDITOR_TEST_BUNDLE; }
+  virtual NSSize EditorSize() const
+  {
+    return NSMakeSize(EditorTestPlugin::kWidth, EditorTestPlugin::kHeight);
+  }
+
   void SetUp() override
   {
     MakeProcessObjects();
     mBaseline = CFCompatLiveObjectCount();
     compat::InstallCocoaDriver(&driver);
     std::string error;
-    unit = host::HostedUnit::Open(EDITOR_TEST_BUNDLE, host::EntryRoute::kFactory, error);
+    unit = host::HostedUnit::Open(Bundle(), host::EntryRoute::kFactory, error);
     ASSERT_TRUE(unit) << error;
     mPool.emplace();
-    window = ShownWindow(EditorTestPlugin::kWidth, EditorTestPlugin::kHeight);
+    window = ShownWindow(EditorSize().width, EditorSize().height);
   }
 
   void TearDown() override
@@ -129,6 +137,73 @@ TEST_F(ModuleTest, ClosingThePluginWithTheEditorOpen)
   driver.MouseDrag(35, 60);
   driver.MouseUp(35, 60);
   driver.RunFor(0.05);
+}
+
+// ---- The instrument's editor closed by its host while a native menu is open ---------------------
+
+class InstrumentEditor : public ModuleTest
+{
+protected:
+  const char* Bundle() const override { return QUILLOTRON_BUNDLE; }
+  NSSize EditorSize() const override { return NSMakeSize(928, 683); }
+
+  std::vector<AudioUnitParameterValue> Params() const
+  {
+    std::vector<AudioUnitParameterValue> values(89);
+    for (UInt32 i = 0; i < values.size(); ++i)
+      EXPECT_EQ(unit->GetParameter(i, &values[i]), noErr);
+    return values;
+  }
+};
+
+// The host removes the view from a timer of its own that fires in the menu's nested loop (as
+// AppKit's menu tracking runs one): the editor closes once the menu has returned, its answer goes
+// unused, and every model object of the editor is gone.
+TEST_F(InstrumentEditor, RemovingTheViewWhileAMenuIsOpenClosesTheEditorAfterTheMenu)
+{
+  struct Case
+  {
+    const char* what;
+    NSPoint at;  // window points of the 928 x 683 layout
+    std::vector<int> answer;
+  };
+  const Case cases[] = {
+      {"the Semi caption's value menu, an item chosen", {42, 139}, {3}},
+      {"the Semi caption's value menu, dismissed", {42, 139}, {}},
+      // Its "Preset..." button opens the menu when its press ripple ends, from the frame timer.
+      {"the preset menu, an item chosen", {449, 201}, {3}},
+      {"the preset menu, dismissed", {449, 201}, {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::vector<AudioUnitParameterValue> before = Params();
+    {
+      NSAutoreleasePool pool;
+      const CFIndex live = CFCompatLiveObjectCount();
+      {
+        NSAutoreleasePool inner;
+        NSView* view = OpenView();
+        ASSERT_NE(view, nullptr);
+        driver.RunFor(0.05);
+        int removals = 0;
+        driver.QueueMenuAnswer(c.answer,
+                               [&]
+                               {
+                                 view->removeFromSuperview();
+                                 ++removals;
+                               });
+        driver.MouseMove(c.at.x, c.at.y);
+        driver.MouseDown(c.at.x, c.at.y, compat::HeadlessDriver::EButton::kLeft, 0, 1);
+        driver.MouseUp(c.at.x, c.at.y);
+        driver.RunFor(0.3);
+        EXPECT_EQ(removals, 1) << "the menu opened once";
+        EXPECT_EQ(ShownViews(), 0u);
+      }
+      EXPECT_EQ(CFCompatLiveObjectCount(), live) << "the editor's model objects are gone";
+    }
+    EXPECT_EQ(Params(), before) << "the menu's answer was dropped";
+  }
 }
 
 // The instrument's module registers its view factory when it loads, under the CocoaUI name.

@@ -43,7 +43,7 @@ TEST_F(EditorFixture, OpeningTwiceWhileOpenRebuildsTheEditor)
   EXPECT_EQ(Graphics()->NControls(), 3);
   window->contentView()->addSubview(second);
   Ticks(1);
-  EXPECT_EQ(driver.Frames().size(), 1u);
+  EXPECT_EQ(driver.LogOf("frame").size(), 1u) << "only the second view draws";
   first->release();
   second->removeFromSuperview();
   EXPECT_EQ(plug->GetUI(), nullptr);

@@ -1,5 +1,5 @@
 // The editor view: key and mouse translation, the locked-cursor drag, the frame clock and the
-// drawable sizes at each backing scale.
+// drawable sizes at each backing scale and whatever frame the host gives the view.
 
 #include "EditorFixture.h"
 #include "EventTranslation.h"
@@ -224,21 +224,25 @@ TEST_F(EditorFixture, LockedCursorDragMovesTheKnobFromTheHeldPoint)
 
 TEST_F(EditorFixture, TimerPresentsOneFramePerTickOnlyWhenSomethingIsDirty)
 {
+  auto presented = [this] { return driver.LogOf("frame").size(); };
   ASSERT_NE(Open(), nullptr);
   Ticks(1);
-  EXPECT_EQ(driver.Frames().size(), 1u) << "the first tick draws the new editor";
+  EXPECT_EQ(presented(), 1u) << "the first tick draws the new editor";
   Ticks(5);
-  EXPECT_EQ(driver.Frames().size(), 1u) << "nothing dirty, nothing drawn";
+  EXPECT_EQ(presented(), 1u) << "nothing dirty, nothing drawn";
 
   Graphics()->GetControl(1)->ApplyDelegateValue(1.0, 0);
   Ticks(1);
-  EXPECT_EQ(driver.Frames().size(), 2u);
+  EXPECT_EQ(presented(), 2u);
   Graphics()->GetControl(0)->ApplyDelegateValue(0.0, 0);
   Graphics()->GetControl(2)->ApplyDelegateValue(1.0, 0);
   Ticks(1);
-  EXPECT_EQ(driver.Frames().size(), 3u) << "two dirty controls, one frame";
+  EXPECT_EQ(presented(), 3u) << "two dirty controls, one frame";
   Ticks(3);
-  EXPECT_EQ(driver.Frames().size(), 3u);
+  EXPECT_EQ(presented(), 3u);
+  // Only the last one is kept: a session presenting for hours keeps one frame's memory.
+  ASSERT_EQ(driver.Frames().size(), 1u);
+  EXPECT_EQ(driver.Frames().back().timeMs, driver.LogOf("frame").back().timeMs);
 }
 
 TEST_F(EditorFixture, FramesHaveThePixelSizeOfEachBackingScale)
@@ -274,6 +278,45 @@ TEST_F(EditorFixture, MovingToADoubleScaleScreenDoublesTheDrawable)
   auto* layer = static_cast<CAMetalLayer*>(view->layer());
   EXPECT_EQ(layer->drawableSize().width, 400);
   EXPECT_EQ(layer->drawableSize().height, 200);
+}
+
+// The host may give the view any frame (a script's resize, a window it sizes itself) and its
+// screen any scale: the drawable covers the editor at the editor's own scale, never a frame taken
+// as given, and a screen's scale beyond the largest reaches the editor as the largest.
+TEST_F(EditorFixture, TheDrawableCoversTheEditorWhateverFrameOrScreenScaleTheHostGives)
+{
+  struct Case
+  {
+    const char* what;
+    NSSize frame;
+    double screenScale;  // as a driver reports it
+    double editorScale;  // as the editor takes it
+  };
+  const Case cases[] = {
+      {"a frame far beyond the editor", {100000, 100000}, 1, 1},
+      {"a larger frame", {5000, 5000}, 2, 2},
+      {"a smaller frame", {10, 10}, 1, 1},
+      {"a screen scale beyond the largest", {200, 100}, 100, compat::kMaxBackingScale},
+  };
+  IGraphicsView* view = Open();
+  ASSERT_NE(view, nullptr);
+  auto* layer = static_cast<CAMetalLayer*>(view->layer());
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    driver.SetScreens({{NSMakeRect(0, 0, 1920, 1080), c.screenScale}});
+    view->setFrameSize(c.frame);
+    EXPECT_EQ(Graphics()->GetScreenScale(), static_cast<float>(c.editorScale));
+    EXPECT_EQ(layer->drawableSize().width, EditorTestPlugin::kWidth * c.editorScale);
+    EXPECT_EQ(layer->drawableSize().height, EditorTestPlugin::kHeight * c.editorScale);
+    // And the editor is shown at that size.
+    Graphics()->GetControl(1)->ApplyDelegateValue(c.editorScale / 10, 0);
+    Ticks(1);
+    ASSERT_FALSE(driver.Frames().empty());
+    EXPECT_EQ(driver.Frames().back().image.width, EditorTestPlugin::kWidth * c.editorScale);
+    EXPECT_EQ(driver.Frames().back().image.height, EditorTestPlugin::kHeight * c.editorScale);
+    driver.ClearFrames();
+  }
 }
 
 }  // namespace
