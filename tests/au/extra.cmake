@@ -19,7 +19,9 @@ if(TARGET quillotron-host AND Python3_Interpreter_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/host_cli_test.py
       $<TARGET_FILE:quillotron-host> ${PROJECT_SOURCE_DIR}/resources/demo.mid
       ${CMAKE_BINARY_DIR}/TestEffect.component/Contents/MacOS/TestEffect)
-  set_tests_properties(host_cli_test PROPERTIES TIMEOUT 600)
+  # Its shot opens the instrument's editor, whose fonts stay in fontconfig's configuration.
+  set_tests_properties(host_cli_test PROPERTIES TIMEOUT 600
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fontconfig-lsan.supp")
 endif()
 
 # The render path's allocations, counted by a replaced allocator: an executable of its own, so the
