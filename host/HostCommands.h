@@ -1,7 +1,10 @@
 #pragma once
-// The commands of quillotron-host; each returns the process's exit status.
+// The commands of quillotron-host; each returns the process's exit status. Every call
+// [main-thread].
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "HostOptions.h"
 
@@ -12,14 +15,23 @@ int RunRender(const HostOptions& options);     // render
 int RunInfo(const HostOptions& options);       // info
 int RunStateSave(const HostOptions& options);  // state save
 int RunValidate(const HostOptions& options);   // validate
+int RunVersion(const HostOptions& options);    // --version
 
 // Opens the unit the options name; null after saying why on standard error.
 std::unique_ptr<HostedUnit> OpenUnitOrSay(const HostOptions& options);
-// Sets the --set parameters; 1 with a message when the plug-in refuses one.
+// The plug-in's name: its module's, which its entry points are named after, whatever the folder
+// around it is called.
+std::string PluginNameOf(const HostOptions& options);
+// The unit's parameter ids, in its order; false when it lists none or the list cannot be read.
+bool ParameterIds(HostedUnit& unit, std::vector<AudioUnitParameterID>& ids);
+// Sets the --set parameters; 1 with a message when a parameter does not exist or is refused.
 int ApplySettings(HostedUnit& unit, const HostOptions& options);
 // Restores a state file written by "state save"; 1 with a message when it is damaged or foreign.
 int RestoreStateFile(HostedUnit& unit, const std::string& path);
 // Writes the unit's state as "state save" does; 1 with a message when it cannot.
 int SaveStateFile(HostedUnit& unit, const std::string& path);
+// Says on standard error when QUILLOTRON_RENDER_PATH names no path, or one this processor does
+// not run, and which path the instrument takes instead (it ignores such a value).
+void SayRenderPathChoice();
 
 }  // namespace host

@@ -11,6 +11,9 @@ function(quillotron_add_host_editor)
       ${CMAKE_CURRENT_SOURCE_DIR}/HostEditorScript.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/HostMeasureRedraw.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/HostPng.cpp)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(HOST_PNG REQUIRED IMPORTED_TARGET libpng)
+    target_link_libraries(quillotron-host PRIVATE PkgConfig::HOST_PNG)
   endif()
 endfunction()
 cmake_language(DEFER CALL quillotron_add_host_editor)

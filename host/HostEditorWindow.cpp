@@ -1,10 +1,14 @@
 #include "HostEditorWindow.h"
 
+#include <glib.h>
+
 #include <cstdio>
 #include <string>
 
 namespace host
 {
+
+void TitleEditorWindows(const std::string& title) { g_set_application_name(title.c_str()); }
 
 std::unique_ptr<compat::GtkDriver> OpenEditorWindowDriver()
 {

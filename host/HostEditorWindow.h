@@ -4,11 +4,16 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "GtkDriver.h"
 
 namespace host
 {
+
+// Titles the windows the driver opens (GTK takes a window's default title from the application's
+// name). Once per process, before the driver opens.
+void TitleEditorWindows(const std::string& title);
 
 // The window driver on the desktop's display; null after saying why (no display to open).
 std::unique_ptr<compat::GtkDriver> OpenEditorWindowDriver();

@@ -62,28 +62,48 @@ void PrintParameter(HostedUnit& unit, AudioUnitParameterID id)
   }
   std::printf("%s}\n", line.c_str());
 }
+
+// The unit's identity from its saved state: its codes and its version, packed 0xMMMMmmbb; false
+// after saying why when the unit gives no state.
+bool ReadIdentity(HostedUnit& unit, std::string& codes, std::string& version)
+{
+  CFPropertyListRef state = nullptr;
+  if (unit.Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state) != noErr || !state)
+  {
+    std::fprintf(stderr, "quillotron-host: the plug-in gave no state to identify it by\n");
+    return false;
+  }
+  auto code = [&](const char* key)
+  { return FourCCText(static_cast<UInt32>(DictionaryNumber(state, key))); };
+  codes = code("type") + " " + code("subtype") + " " + code("manufacturer");
+  const SInt32 packed = DictionaryNumber(state, "version");
+  version = std::to_string((packed >> 16) & 0xFFFF) + "." + std::to_string((packed >> 8) & 0xFF) +
+            "." + std::to_string(packed & 0xFF);
+  CFRelease(state);
+  return true;
+}
 }  // namespace
+
+int RunVersion(const HostOptions& options)
+{
+  std::printf("quillotron-host %s\n", QUILLOTRON_HOST_VERSION);
+  auto unit = OpenUnitOrSay(options);
+  std::string codes, version;
+  if (!unit || !ReadIdentity(*unit, codes, version))
+    return 1;
+  std::printf("%s %s (%s)\n", PluginNameOf(options).c_str(), version.c_str(), codes.c_str());
+  return 0;
+}
 
 int RunInfo(const HostOptions& options)
 {
   auto unit = OpenUnitOrSay(options);
-  if (!unit)
+  std::string codes, version;
+  if (!unit || !ReadIdentity(*unit, codes, version))
     return 1;
-
-  CFPropertyListRef state = nullptr;
-  if (unit->Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state) != noErr || !state)
-  {
-    std::fprintf(stderr, "quillotron-host: the plug-in gave no state to identify it by\n");
-    return 1;
-  }
-  const SInt32 version = DictionaryNumber(state, "version");
-  auto code = [&](const char* key)
-  { return FourCCText(static_cast<UInt32>(DictionaryNumber(state, key))); };
-  std::printf("plugin: %s (%s %s %s), version %d.%d.%d\n",
-              ModuleNameOf(options.mPluginPath).c_str(), code("type").c_str(),
-              code("subtype").c_str(), code("manufacturer").c_str(), (version >> 16) & 0xFFFF,
-              (version >> 8) & 0xFF, version & 0xFF);
-  CFRelease(state);
+  std::printf("plugin: %s (%s), version %s\n", PluginNameOf(options).c_str(), codes.c_str(),
+              version.c_str());
+  std::printf("module: %s\n", ModulePathOf(options.mPluginPath).c_str());
 
   UInt32 inputs = 0, outputs = 0, size = 0;
   Boolean writable = false;
@@ -109,15 +129,8 @@ int RunInfo(const HostOptions& options)
   std::printf("io: %s, input buses %u, output buses %u, latency %.6f s, tail %.6f s\n", io.c_str(),
               inputs, outputs, latency, tail);
 
-  if (unit->GetPropertyInfo(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, &size,
-                            &writable) != noErr)
-  {
-    std::fprintf(stderr, "quillotron-host: the plug-in lists no parameters\n");
-    return 1;
-  }
-  std::vector<AudioUnitParameterID> ids(size / sizeof(AudioUnitParameterID));
-  if (!ids.empty() && unit->GetProperty(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0,
-                                        ids.data(), &size) != noErr)
+  std::vector<AudioUnitParameterID> ids;
+  if (!ParameterIds(*unit, ids))
   {
     std::fprintf(stderr, "quillotron-host: the plug-in's parameter list could not be read\n");
     return 1;

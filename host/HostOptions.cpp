@@ -2,18 +2,210 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace host
 {
 
 namespace
 {
-bool ParseDouble(const char* text, double& out)
+
+enum class EOption
+{
+  kMidi,
+  kOut,
+  kRate,
+  kBlock,
+  kTail,
+  kSet,
+  kSeed,
+  kState,
+  kPlugin,
+  kEntry,
+  kHeadless,
+  kLoop,
+  kScale,
+  kScript,
+  kShot,
+  kLog,
+  kMeasureRedraw,
+};
+
+// What an option's value must be; the parser checks it and the help and errors describe it.
+enum class EValue
+{
+  kFlag,      // no value
+  kText,      // a file or path, taken as it is
+  kWhole,     // a whole number in [low, high]
+  kNumber,    // a number in [low, high]
+  kPositive,  // a number above 0, at most high
+  kEntry,     // factory or component
+  kSetting,   // INDEX=VALUE
+};
+
+struct OptionSpec
+{
+  EOption id;
+  const char* name;         // as typed: "--rate"
+  const char* placeholder;  // the value in the usage: "HZ"; "" for a flag
+  EValue value;
+  double low, high;
+  const char* help;      // what it does, for the help
+  const char* fallback;  // its default, for the help; null when it has none to show
+  bool headlessOnly;     // only with --headless (editor)
+};
+
+constexpr OptionSpec kOptions[] = {
+    {EOption::kMidi, "--midi", "IN.mid", EValue::kText, 0, 0, "the Standard MIDI File to play",
+     nullptr, false},
+    {EOption::kOut, "--out", "OUT.wav", EValue::kText, 0, 0,
+     "the 32-bit float stereo WAV file to write", nullptr, false},
+    {EOption::kRate, "--rate", "HZ", EValue::kWhole, 8000, 384000, "sample rate in Hz", "48000",
+     false},
+    {EOption::kBlock, "--block", "FRAMES", EValue::kWhole, 1, 8192, "frames per render call", "512",
+     false},
+    {EOption::kTail, "--tail", "SECONDS", EValue::kNumber, 0, 600,
+     "seconds rendered after the MIDI file ends", "2", false},
+    {EOption::kSet, "--set", "INDEX=VALUE", EValue::kSetting, 0, 0,
+     "sets parameter INDEX (the id `info` lists) to VALUE in its own units; repeatable", nullptr,
+     false},
+    {EOption::kSeed, "--seed", "N", EValue::kWhole, 0, UINT_MAX,
+     "seeds rand() before the plug-in opens, for the instrument's noise", nullptr, false},
+    {EOption::kState, "--state", "FILE", EValue::kText, 0, 0,
+     "restores a state file written by `state save` first", nullptr, false},
+    {EOption::kPlugin, "--plugin", "PATH", EValue::kText, 0, 0,
+     "the plug-in: a .component bundle folder or the module in it",
+     "Quillotron.component in the host's build folder", false},
+    {EOption::kEntry, "--entry", "factory|component", EValue::kEntry, 0, 0,
+     "the entry point the plug-in is opened through", "factory", false},
+    {EOption::kHeadless, "--headless", "", EValue::kFlag, 0, 0,
+     "no window: the editor runs on a virtual clock, driven by --script", nullptr, false},
+    {EOption::kLoop, "--loop", "", EValue::kFlag, 0, 0,
+     "plays the MIDI file again from its start each time it ends", nullptr, false},
+    {EOption::kScale, "--scale", "S", EValue::kPositive, 0, 4, "the screen's backing scale", "1",
+     true},
+    {EOption::kScript, "--script", "FILE", EValue::kText, 0, 0,
+     "the events to run, one a line (the README lists them)", nullptr, true},
+    {EOption::kShot, "--shot", "FILE.png", EValue::kText, 0, 0,
+     "writes the last presented frame at the end", nullptr, true},
+    {EOption::kLog, "--log", "FILE", EValue::kText, 0, 0,
+     "writes what the editor asked of the platform, a JSON object a line", nullptr, true},
+    {EOption::kMeasureRedraw, "--measure-redraw", "N", EValue::kWhole, 1, 100000,
+     "times N redraws of the whole editor and of one control, after the script", nullptr, true},
+};
+
+struct CommandSpec
+{
+  const char* name;     // as typed; "--version" for the host's version
+  const char* summary;  // one line for the host's help
+  const char* usage;    // the usage lines after "quillotron-host "
+  std::vector<EOption> options;
+  std::vector<EOption> required;  // among options
+};
+
+const CommandSpec kCommands[] = {
+    {"render",
+     "plays a Standard MIDI File into the plug-in and writes the audio to a WAV file",
+     "render --midi IN.mid --out OUT.wav [OPTION]...",
+     {EOption::kMidi, EOption::kOut, EOption::kRate, EOption::kBlock, EOption::kTail, EOption::kSet,
+      EOption::kSeed, EOption::kState, EOption::kPlugin, EOption::kEntry},
+     {EOption::kMidi, EOption::kOut}},
+    {"info",
+     "prints the plug-in's name, version and I/O, then each parameter as JSON",
+     "info [OPTION]...",
+     {EOption::kPlugin, EOption::kEntry},
+     {}},
+    {"state",
+     "writes the plug-in's saved state, after any --set, to a text file",
+     "state save FILE [OPTION]...",
+     {EOption::kSet, EOption::kPlugin, EOption::kEntry},
+     {}},
+    {"validate",
+     "checks the plug-in as a host would: one PASS or FAIL line per check",
+     "validate [OPTION]...",
+     {EOption::kPlugin, EOption::kEntry},
+     {}},
+    {"editor",
+     "opens the plug-in's editor in a window, or headless, driven by a script",
+     "editor [OPTION]...                 in a window, until it is closed\n"
+     "  quillotron-host editor --headless [OPTION]...      without one, for scripts and shots",
+     {EOption::kPlugin, EOption::kEntry, EOption::kState, EOption::kMidi, EOption::kLoop,
+      EOption::kOut, EOption::kRate, EOption::kBlock, EOption::kHeadless, EOption::kScale,
+      EOption::kScript, EOption::kShot, EOption::kLog, EOption::kMeasureRedraw},
+     {}},
+    {"--version",
+     "prints the host's version and the plug-in's",
+     "--version [OPTION]...",
+     {EOption::kPlugin, EOption::kEntry},
+     {}},
+};
+
+const CommandSpec* FindCommand(const std::string& name)
+{
+  for (const CommandSpec& c : kCommands)
+    if (name == c.name)
+      return &c;
+  return nullptr;
+}
+
+const OptionSpec& Spec(EOption id)
+{
+  return *std::find_if(std::begin(kOptions), std::end(kOptions),
+                       [id](const OptionSpec& o) { return o.id == id; });
+}
+
+const OptionSpec* FindOption(const std::string& name)
+{
+  for (const OptionSpec& o : kOptions)
+    if (name == o.name)
+      return &o;
+  return nullptr;
+}
+
+bool Takes(const CommandSpec& command, EOption id)
+{
+  return std::find(command.options.begin(), command.options.end(), id) != command.options.end();
+}
+
+std::string NumberText(double v)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+// What the option's value must be, for its help and its error.
+std::string ValueText(const OptionSpec& o)
+{
+  switch (o.value)
+  {
+    case EValue::kFlag:
+      return "no value";
+    case EValue::kText:
+      return std::string("a ") + o.placeholder;
+    case EValue::kWhole:
+      return "a whole number from " + NumberText(o.low) + " to " + NumberText(o.high);
+    case EValue::kNumber:
+      return "a number from " + NumberText(o.low) + " to " + NumberText(o.high);
+    case EValue::kPositive:
+      return "a number above 0, at most " + NumberText(o.high);
+    case EValue::kEntry:
+      return "'factory' or 'component'";
+    case EValue::kSetting:
+      return "INDEX=VALUE";
+  }
+  return "";
+}
+
+bool ParseNumber(const char* text, double& out)
 {
   char* end = nullptr;
   errno = 0;
@@ -24,47 +216,199 @@ bool ParseDouble(const char* text, double& out)
   return true;
 }
 
-bool ParseInt(const char* text, long lo, long hi, long& out)
+// Checks a value against its option's kind; false when it does not fit.
+bool ParseValue(const OptionSpec& o, const char* text, double& number)
 {
+  switch (o.value)
+  {
+    case EValue::kFlag:
+    case EValue::kText:
+    case EValue::kSetting:
+      return true;
+    case EValue::kEntry:
+      return !std::strcmp(text, "factory") || !std::strcmp(text, "component");
+    case EValue::kWhole:
+      return ParseNumber(text, number) && number == std::floor(number) && number >= o.low &&
+             number <= o.high;
+    case EValue::kNumber:
+      return ParseNumber(text, number) && number >= o.low && number <= o.high;
+    case EValue::kPositive:
+      return ParseNumber(text, number) && number > 0 && number <= o.high;
+  }
+  return false;
+}
+
+bool ParseSetting(const char* text, std::pair<int, double>& setting)
+{
+  const char* eq = std::strchr(text, '=');
+  if (!eq || eq == text)
+    return false;
+  const std::string index(text, eq);
   char* end = nullptr;
   errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (end == text || *end || errno || v < lo || v > hi)
+  const long id = std::strtol(index.c_str(), &end, 10);
+  if (*end || errno || id < 0 || id > INT_MAX || !ParseNumber(eq + 1, setting.second))
     return false;
-  out = v;
+  setting.first = static_cast<int>(id);
   return true;
 }
+
+// Stores a checked value; false only for a --set that does not read as INDEX=VALUE.
+bool Store(EOption id, const char* text, double number, HostOptions& options)
+{
+  switch (id)
+  {
+    case EOption::kMidi:
+      options.mMidiPath = text;
+      break;
+    case EOption::kOut:
+      options.mOutPath = text;
+      break;
+    case EOption::kRate:
+      options.mSampleRate = number;
+      break;
+    case EOption::kBlock:
+      options.mBlockFrames = static_cast<int>(number);
+      break;
+    case EOption::kTail:
+      options.mTailSeconds = number;
+      break;
+    case EOption::kSet:
+    {
+      std::pair<int, double> setting;
+      if (!ParseSetting(text, setting))
+        return false;
+      options.mSettings.push_back(setting);
+      break;
+    }
+    case EOption::kSeed:
+      options.mHasSeed = true;
+      options.mSeed = static_cast<unsigned>(number);
+      break;
+    case EOption::kState:
+      options.mStatePath = text;
+      break;
+    case EOption::kPlugin:
+      options.mPluginPath = text;
+      break;
+    case EOption::kEntry:
+      options.mRoute =
+          !std::strcmp(text, "factory") ? EntryRoute::kFactory : EntryRoute::kComponent;
+      break;
+    case EOption::kHeadless:
+      options.mHeadless = true;
+      break;
+    case EOption::kLoop:
+      options.mLoop = true;
+      break;
+    case EOption::kScale:
+      options.mBackingScale = number;
+      break;
+    case EOption::kScript:
+      options.mScriptPath = text;
+      break;
+    case EOption::kShot:
+      options.mShotPath = text;
+      break;
+    case EOption::kLog:
+      options.mLogPath = text;
+      break;
+    case EOption::kMeasureRedraw:
+      options.mMeasureFrames = static_cast<int>(number);
+      break;
+  }
+  return true;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return text;
+}
+
+// One help line per option: the option and its value, then what it does from a fixed column,
+// wrapped to stay within a terminal's width.
+std::string HelpLine(const std::string& head, const std::string& help)
+{
+  constexpr size_t kColumn = 29, kWidth = 100;
+  std::string text = "  " + head;
+  text += head.size() + 2 < kColumn ? std::string(kColumn - head.size() - 2, ' ')
+                                    : "\n" + std::string(kColumn, ' ');
+  size_t width = kColumn;
+  for (size_t at = 0; at < help.size();)
+  {
+    size_t end = help.find(' ', at);
+    end = end == std::string::npos ? help.size() : end;
+    if (width > kColumn && width + 1 + (end - at) > kWidth)
+    {
+      text += "\n" + std::string(kColumn, ' ');
+      width = kColumn;
+    }
+    else if (width > kColumn)
+    {
+      text += ' ';
+      width++;
+    }
+    text += help.substr(at, end - at);
+    width += end - at;
+    at = end + 1;
+  }
+  return text + "\n";
+}
+
+std::string CommandHelp(const CommandSpec& command)
+{
+  std::string summary = command.summary;
+  summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+  std::string text = std::string("usage:\n  quillotron-host ") + command.usage + "\n\n" + summary +
+                     ".\n\noptions:\n";
+  for (EOption id : command.options)
+  {
+    const OptionSpec& o = Spec(id);
+    const bool required =
+        std::find(command.required.begin(), command.required.end(), id) != command.required.end();
+    std::string help = o.help;
+    if (o.value == EValue::kWhole || o.value == EValue::kNumber || o.value == EValue::kPositive)
+      help += ": " + ValueText(o);
+    std::string notes;
+    auto note = [&](const std::string& n) { notes += (notes.empty() ? "" : "; ") + n; };
+    if (o.fallback)
+      note(std::string("default ") + o.fallback);
+    if (required)
+      note("required");
+    text += HelpLine(std::string(o.name) + (*o.placeholder ? " " : "") + o.placeholder,
+                     (o.headlessOnly ? std::string("with --headless: ") : std::string()) + help +
+                         (notes.empty() ? "" : " (" + notes + ")"));
+  }
+  return text + HelpLine("-h, --help", "prints this help");
+}
+
+std::string GeneralHelp()
+{
+  std::string text =
+      "usage:\n"
+      "  quillotron-host COMMAND [OPTION]...\n"
+      "  quillotron-host COMMAND --help        the command's options, with their defaults\n"
+      "  quillotron-host --version [--plugin PATH]\n"
+      "  quillotron-host --help | -h | help\n"
+      "\ncommands:\n";
+  for (const CommandSpec& c : kCommands)
+    if (c.name[0] != '-')
+      text += "  " + std::string(c.name) + std::string(10 - std::strlen(c.name), ' ') + c.summary +
+              "\n";
+  return text + "\n--version prints the host's version and the plug-in's.\n"
+                "PATH is a plug-in's .component bundle folder or the module in it; by default\n"
+                "Quillotron.component in the host's build folder.\n";
+}
+
 }  // namespace
 
 std::string HostUsage(const std::string& command)
 {
-  static const struct
-  {
-    const char* command;
-    const char* usage;
-  } kCommands[] = {
-      {"render",
-       "  quillotron-host render --midi IN.mid --out OUT.wav [--rate HZ] [--block FRAMES] "
-       "[--tail SECONDS]\n"
-       "                         [--set INDEX=VALUE]... [--seed N] [--state FILE] [--plugin "
-       "PATH]\n"
-       "                         [--entry factory|component]\n"},
-      {"info", "  quillotron-host info [--plugin PATH] [--entry factory|component]\n"},
-      {"state", "  quillotron-host state save FILE [--set INDEX=VALUE]... [--plugin PATH]\n"},
-      {"validate", "  quillotron-host validate [--plugin PATH] [--entry factory|component]\n"},
-      {"editor",
-       "  quillotron-host editor [--plugin PATH] [--entry factory|component] [--state FILE]\n"
-       "                         [--midi IN.mid [--loop]] [--out OUT.wav] [--rate HZ] "
-       "[--block FRAMES]\n"
-       "  quillotron-host editor --headless [--scale S] [--script FILE] [--shot FILE.png]\n"
-       "                         [--log FILE] [--measure-redraw N] and the options above\n"},
-  };
-  std::string text = "usage:\n";
-  for (const auto& c : kCommands)
-    if (command.empty() || command == c.command)
-      text += c.usage;
-  text += command.empty() ? "  quillotron-host --help | COMMAND --help\n" : "";
-  return text + "PATH is a plug-in module or the .component bundle folder around it.\n";
+  const CommandSpec* spec = command.empty() ? nullptr : FindCommand(command);
+  return spec ? CommandHelp(*spec) : GeneralHelp();
 }
 
 std::string DefaultPluginPath(const char* argv0)
@@ -96,26 +440,32 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     error = "no command given";
     return false;
   }
-  options.mCommand = argv[1];
-  if (IsHelpFlag(argv[1]) || options.mCommand == "help")
+  const std::string first = argv[1];
+  if (IsHelpFlag(argv[1]) || first == "help")
   {
-    options.mCommand.clear();
     options.mHelp = true;
     return true;
   }
-  const bool known = options.mCommand == "render" || options.mCommand == "info" ||
-                     options.mCommand == "state" || options.mCommand == "validate";
+  const CommandSpec* command = FindCommand(first);
+  if (!command)
+  {
+    error = first[0] == '-' ? "unknown option " + first : "unknown command '" + first + "'";
+    return false;
+  }
+  options.mVersion = first == "--version";
+  if (!options.mVersion)
+    options.mCommand = first;
   // A command's own --help wins over everything else on its line.
-  for (int k = 2; known && k < argc; k++)
+  for (int k = 2; k < argc; k++)
     if (IsHelpFlag(argv[k]))
     {
       options.mHelp = true;
       return true;
     }
   int i = 2;
-  if (options.mCommand == "state")
+  if (first == "state")
   {
-    if (argc < 4 || std::strcmp(argv[2], "save") != 0)
+    if (argc < 4 || std::strcmp(argv[2], "save") != 0 || argv[3][0] == '-')
     {
       error = "expected: state save FILE";
       return false;
@@ -124,101 +474,62 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     options.mPositional = argv[3];
     i = 4;
   }
-  else if (!known)
-  {
-    error = "unknown command '" + options.mCommand + "'";
-    return false;
-  }
 
+  std::vector<EOption> given;
   for (; i < argc; i++)
   {
-    const std::string flag = argv[i];
-    if (i + 1 >= argc)
+    const std::string arg = argv[i];
+    const OptionSpec* option = FindOption(arg);
+    if (!option)
     {
-      error = "option " + flag + " needs a value";
+      error = (arg[0] == '-' ? "unknown option " + arg : "unexpected argument '" + arg + "'") +
+              " for " + std::string(command->name);
       return false;
     }
-    const char* value = argv[++i];
-    long number = 0;
-    if (flag == "--midi")
-      options.mMidiPath = value;
-    else if (flag == "--out")
-      options.mOutPath = value;
-    else if (flag == "--state")
-      options.mStatePath = value;
-    else if (flag == "--plugin")
-      options.mPluginPath = value;
-    else if (flag == "--entry")
+    if (!Takes(*command, option->id))
     {
-      if (!std::strcmp(value, "factory"))
-        options.mRoute = EntryRoute::kFactory;
-      else if (!std::strcmp(value, "component"))
-        options.mRoute = EntryRoute::kComponent;
-      else
+      error = std::string(command->name) + " does not take " + arg;
+      return false;
+    }
+    given.push_back(option->id);
+    const char* value = "";
+    if (option->value != EValue::kFlag)
+    {
+      if (i + 1 >= argc)
       {
-        error = "--entry takes 'factory' or 'component'";
+        error = "option " + arg + " needs a value";
         return false;
       }
+      value = argv[++i];
     }
-    else if (flag == "--rate")
+    double number = 0;
+    if (!ParseValue(*option, value, number) || !Store(option->id, value, number, options))
     {
-      if (!ParseDouble(value, options.mSampleRate) || options.mSampleRate < 8000.0 ||
-          options.mSampleRate > 384000.0)
-      {
-        error = "--rate takes a sample rate from 8000 to 384000";
-        return false;
-      }
-    }
-    else if (flag == "--block")
-    {
-      if (!ParseInt(value, 1, 8192, number))
-      {
-        error = "--block takes a frame count from 1 to 8192";
-        return false;
-      }
-      options.mBlockFrames = static_cast<int>(number);
-    }
-    else if (flag == "--tail")
-    {
-      if (!ParseDouble(value, options.mTailSeconds) || options.mTailSeconds < 0.0 ||
-          options.mTailSeconds > 600.0)
-      {
-        error = "--tail takes seconds from 0 to 600";
-        return false;
-      }
-    }
-    else if (flag == "--seed")
-    {
-      if (!ParseInt(value, 0, UINT_MAX, number))
-      {
-        error = "--seed takes a whole number";
-        return false;
-      }
-      options.mHasSeed = true;
-      options.mSeed = static_cast<unsigned>(number);
-    }
-    else if (flag == "--set")
-    {
-      const char* eq = std::strchr(value, '=');
-      double v = 0.0;
-      if (!eq || !ParseInt(std::string(value, eq).c_str(), 0, INT_MAX, number) ||
-          !ParseDouble(eq + 1, v))
-      {
-        error = std::string("--set takes INDEX=VALUE, not '") + value + "'";
-        return false;
-      }
-      options.mSettings.emplace_back(static_cast<int>(number), v);
-    }
-    else
-    {
-      error = "unknown option " + flag;
+      error = arg + " takes " + ValueText(*option) + ", not '" + value + "'";
       return false;
     }
   }
 
-  if (options.mCommand == "render" && (options.mMidiPath.empty() || options.mOutPath.empty()))
+  auto wasGiven = [&](EOption id)
+  { return std::find(given.begin(), given.end(), id) != given.end(); };
+  std::vector<std::string> missing;
+  for (EOption id : command->required)
+    if (!wasGiven(id))
+      missing.push_back(Spec(id).name);
+  if (!missing.empty())
   {
-    error = "render needs --midi and --out";
+    error = std::string(command->name) + " needs " + Joined(missing);
+    return false;
+  }
+  // A script, its shots and its log drive the headless window; a person drives the real one.
+  std::vector<std::string> needHeadless;
+  for (EOption id : given)
+    if (Spec(id).headlessOnly && !options.mHeadless &&
+        std::find(needHeadless.begin(), needHeadless.end(), Spec(id).name) == needHeadless.end())
+      needHeadless.push_back(Spec(id).name);
+  if (!needHeadless.empty())
+  {
+    error = Joined(needHeadless) + (needHeadless.size() == 1 ? " needs" : " need") + " --headless";
     return false;
   }
   if (options.mPluginPath.empty())

@@ -1,6 +1,5 @@
 #pragma once
-// PNG files of presented frames, written without a library: 8-bit RGBA, stored (uncompressed)
-// deflate blocks. Frames are small and written rarely; readers take them like any PNG.
+// PNG files of presented frames, written by libpng: 8-bit straight RGBA.
 
 #include <string>
 
@@ -9,7 +8,8 @@
 namespace host
 {
 
-// Writes the buffer (B, G, R, A premultiplied) as a PNG of straight RGBA; false with a message.
+// [main-thread] Writes the buffer (B, G, R, A premultiplied) as a PNG of straight RGBA; false
+// with a message that says why.
 bool WritePng(const std::string& path, const compat::PixelBuffer& image, std::string& error);
 
 }  // namespace host

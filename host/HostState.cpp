@@ -1,7 +1,8 @@
 // quillotron-host state save, and the restore behind render --state.
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <vector>
 
 #include "HostCommands.h"
@@ -63,12 +64,18 @@ int SaveStateFile(HostedUnit& unit, const std::string& path)
     std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
     return 1;
   }
-  std::ofstream out(path);
-  out << text;
-  out.close();
-  if (!out)
+  // The first failure's reason, as render gives it for its WAV file.
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  auto reason = [] { return errno ? errno : EIO; };
+  int why = out ? 0 : reason();
+  if (out && std::fwrite(text.data(), 1, text.size(), out) != text.size())
+    why = reason();
+  if (out && std::fclose(out) != 0 && !why)
+    why = reason();
+  if (why)
   {
-    std::fprintf(stderr, "quillotron-host: cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "quillotron-host: cannot write %s: %s\n", path.c_str(),
+                 std::strerror(why));
     return 1;
   }
   return 0;

@@ -16,6 +16,7 @@ if(TARGET host_files)
     ${CMAKE_CURRENT_SOURCE_DIR}/HostValidate.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HostMidiFile.cpp)
   target_link_libraries(quillotron-host PRIVATE host_unit host_files)
+  target_compile_definitions(quillotron-host PRIVATE QUILLOTRON_HOST_VERSION="${PROJECT_VERSION}")
   set_target_properties(quillotron-host PROPERTIES INSTALL_RPATH "$ORIGIN/../${QUILLOTRON_INSTALL_DIR}")
   install(TARGETS quillotron-host RUNTIME DESTINATION bin)
   if(TARGET Quillotron)

@@ -2,27 +2,35 @@
 // reaches it only through the module's exported entry points.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "HostCommands.h"
 #include "HostEditor.h"
+#include "HostEditorWindow.h"
 
 int main(int argc, char** argv)
 {
-  if (argc >= 2 && std::strcmp(argv[1], "editor") == 0)
-    return host::RunEditor(argc, argv);
   host::HostOptions options;
   std::string error;
   if (!host::ParseHostOptions(argc, argv, options, error))
   {
-    std::fprintf(stderr, "quillotron-host: %s\n%s", error.c_str(), host::HostUsage().c_str());
+    std::fprintf(stderr, "quillotron-host: %s\n%s", error.c_str(),
+                 host::HostUsage(options.mCommand).c_str());
     return 2;
   }
   if (options.mHelp)
   {
     std::fputs(host::HostUsage(options.mCommand).c_str(), stdout);
     return 0;
+  }
+  host::SayRenderPathChoice();
+  if (options.mVersion)
+    return host::RunVersion(options);
+  if (options.mCommand == "editor")
+  {
+    if (!options.mHeadless)
+      host::TitleEditorWindows(host::PluginNameOf(options) + " (quillotron-host)");
+    return host::RunEditor(argc, argv);  // which reads the same line with the same parser
   }
   if (options.mCommand == "render")
     return host::RunRender(options);

@@ -5,6 +5,9 @@
 #
 # Needs the Debian packages fonts-roboto-unhinted, fonts-fork-awesome, fonts-dejavu-core and
 # fonts-dejavu-extra installed, and npm (the Orbitron and Audiowide TTFs come from the npm registry).
+# scripts/packages.txt does not list the first two (nor npm): a build needs only the committed
+# fonts. Install them first:
+#   apt-get install fonts-roboto-unhinted fonts-fork-awesome npm
 # Fonts that cannot be had here are replaced by DejaVu faces of similar character under the names
 # the editor asks for; README.md lists them.
 set -eu
@@ -15,11 +18,22 @@ licenses="$out/licenses"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+missing=""
+for package in fonts-roboto-unhinted fonts-fork-awesome fonts-dejavu-core fonts-dejavu-extra; do
+  dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+    missing="$missing $package"
+done
+command -v npm >/dev/null || missing="$missing npm"
+if [ -n "$missing" ]; then
+  echo "fetch_fonts: needs$missing (apt-get install$missing)" >&2
+  exit 1
+fi
+
 mkdir -p "$out" "$licenses"
 
 # The file a Debian package installs under the given name; fails when the package lacks it.
 debian_file() {
-  path=$(dpkg -L "$1" | grep "/$2\$" | head -n 1)
+  path=$(dpkg -L "$1" 2>/dev/null | grep "/$2\$" | head -n 1)
   if [ -z "$path" ] || [ ! -f "$path" ]; then
     echo "fetch_fonts: $1 does not install $2 (is it installed?)" >&2
     exit 1
@@ -37,7 +51,10 @@ npm_unpack() {
 }
 
 copy_debian() {  # package, file installed by it, file name in resources
-  cp "$(debian_file "$1" "$2")" "$out/$3"
+  # Assigned first: set -e stops the script when debian_file fails, which it would not inside
+  # cp's arguments.
+  from=$(debian_file "$1" "$2")
+  cp "$from" "$out/$3"
 }
 
 copy_npm() {  # unpacked package, pattern of the TTF, file name in resources

@@ -15,10 +15,12 @@ endif()
 
 # quillotron-host as a user runs it.
 if(TARGET quillotron-host AND Python3_Interpreter_FOUND)
+  # Its shot opens the instrument's editor, whose fonts stay in fontconfig's configuration.
   quillotron_add_python_tests(SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/host_cli_test.py
     ARGS $<TARGET_FILE:quillotron-host> ${PROJECT_SOURCE_DIR}/resources/demo.mid
       ${CMAKE_BINARY_DIR}/TestEffect.component/Contents/MacOS/TestEffect
-    PROPERTIES TIMEOUT 600)
+    PROPERTIES TIMEOUT 600
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fontconfig-lsan.supp")
 endif()
 
 # The render path's allocations, counted by a replaced allocator: an executable of its own, so the

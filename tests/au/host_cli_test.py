@@ -5,11 +5,13 @@ errors a user meets (unreadable MIDI, a missing module, damaged or foreign state
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 HOST = sys.argv.pop(1)
 DEMO = sys.argv.pop(1)
@@ -106,18 +108,18 @@ class HostCommands(unittest.TestCase):
 
     def test_help_prints_the_usage_and_succeeds(self):
         for args, shows in (
-            (["--help"], "quillotron-host validate"),
-            (["-h"], "quillotron-host render"),
-            (["help"], "quillotron-host info"),
+            (["--help"], "\n  validate "),
+            (["-h"], "\n  render "),
+            (["help"], "\n  info "),
             (["render", "--help"], "quillotron-host render --midi"),
             (["render", "--midi", "x.mid", "-h"], "quillotron-host render --midi"),
             (["info", "--help"], "quillotron-host info"),
             (["state", "--help"], "quillotron-host state save"),
             (["state", "save", "--help"], "quillotron-host state save"),
             (["validate", "-h"], "quillotron-host validate"),
-            (["--help"], "quillotron-host editor --headless"),
+            (["--help"], "\n  editor "),
             (["editor", "--help"], "quillotron-host editor --headless"),
-            (["editor", "--plugin", "-h"], "quillotron-host editor [--plugin PATH]"),
+            (["editor", "--plugin", "-h"], "quillotron-host editor [OPTION]"),
         ):
             r = run(*args)
             self.assertEqual(r.returncode, 0, args)
@@ -156,7 +158,7 @@ class HostCommands(unittest.TestCase):
             (["render", "--midi", bad_midi, "--out", self.path("x.wav")], "bad.mid"),
             (["render", "--midi", self.path("none.mid"), "--out", self.path("x.wav")], "none.mid"),
             (["render", "--midi", DEMO, "--out", self.path("x.wav"), "--plugin", self.path("Nope")], "Nope"),
-            (["render", "--midi", DEMO, "--out", self.path("x.wav"), "--set", "500=1"], "--set 500"),
+            (["render", "--midi", DEMO, "--out", self.path("x.wav"), "--set", "500=1"], "no parameter 500"),
             (["render", "--midi", DEMO, "--out", self.path("x.wav"), "--rate", "0"], "--rate"),
             (["render", "--midi", DEMO], "--out"),
             (["frobnicate"], "frobnicate"),
@@ -175,8 +177,9 @@ class HostCommands(unittest.TestCase):
         r = run("info")
         self.assertEqual(r.returncode, 0, r.stderr)
         lines = r.stdout.strip().splitlines()
-        self.assertIn("Quillotron (aumu Qlot Fwkt), version 1.0.0", lines[0])
-        self.assertIn("io: 0-2", lines[1])
+        self.assertEqual("plugin: Quillotron (aumu Qlot Fwkt), version 1.0.0", lines[0])
+        self.assertTrue(lines[1].startswith("module: /"), lines[1])
+        self.assertIn("io: 0-2", lines[2])
         params = [json.loads(line) for line in lines if line.startswith("{")]
         self.assertEqual(len(params), 89)
         for p in params:
@@ -192,7 +195,7 @@ class HostCommands(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         lines = r.stdout.strip().splitlines()
         self.assertIn("(aufx Tfx1 Fwkt), version 2.1.3", lines[0])
-        self.assertIn("io: 1-1 2-2", lines[1])
+        self.assertIn("io: 1-1 2-2", lines[2])
         params = {p["name"]: p for p in (json.loads(l) for l in lines if l.startswith("{"))}
         for p in params.values():
             self.assertEqual("values" in p, bool(p["flags"] & 0x00200000), p)
@@ -258,6 +261,175 @@ class HostCommands(unittest.TestCase):
                 self.assertRegex(lines[-1], r"^\d+ passed, 0 failed$")
                 self.assertTrue(all(l.startswith("PASS ") for l in lines[:-1]), r.stdout)
                 self.assertRegex(lines[0], r"^PASS open-times: cold=\d+\.\d warm=\d+\.\d$")
+
+
+# ---- The command line: help, option errors, versions and names ------------------------------------
+
+INSTRUMENT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(HOST))),
+                          "Quillotron.component")
+COMMANDS = ("render", "info", "state", "validate", "editor")
+
+
+def help_options(command):
+    """{option: its help, wrapped lines joined} from a command's --help ("  --name ...", "  -h, --help")."""
+    options, last = {}, None
+    for line in run(command, "--help").stdout.split("options:\n")[1].splitlines():
+        m = re.match(r"  (?:-h, )?(--[a-z-]+)", line)
+        if m:
+            last = m.group(1)
+            options[last] = line
+        elif last and line.startswith("   "):
+            options[last] += " " + line.strip()
+    return options
+
+
+class HostCommandLine(unittest.TestCase):
+    # (arguments, environment, exit status, start of standard error when it starts with
+    #  "quillotron-host:", else of standard output with nothing on standard error, and the command
+    #  whose usage alone follows the message: "" for the host's, None for none)
+    CASES = [
+        (["info", "--verbose"], {}, 2, "quillotron-host: unknown option --verbose for info\n", "info"),
+        (["editor", "--headless", "--bogus", "1"], {}, 2,
+         "quillotron-host: unknown option --bogus for editor\n", "editor"),
+        (["info", "extra"], {}, 2, "quillotron-host: unexpected argument 'extra' for info", "info"),
+        (["frobnicate"], {}, 2, "quillotron-host: unknown command 'frobnicate'\n", ""),
+        (["--bogus"], {}, 2, "quillotron-host: unknown option --bogus\n", ""),
+        ([], {}, 2, "quillotron-host: no command given\n", ""),
+        # An option of another command is refused, not ignored.
+        (["info", "--out", "{tmp}/x.wav"], {}, 2, "quillotron-host: info does not take --out\n", "info"),
+        (["validate", "--set", "1=0.3"], {}, 2, "quillotron-host: validate does not take --set\n",
+         "validate"),
+        (["state", "save", "{tmp}/s.txt", "--midi", "x.mid"], {}, 2,
+         "quillotron-host: state does not take --midi\n", "state"),
+        (["--version", "--midi", "x.mid"], {}, 2, "quillotron-host: --version does not take --midi", ""),
+        (["editor", "--shot", "{tmp}/x.png"], {}, 2, "quillotron-host: --shot needs --headless\n",
+         "editor"),
+        (["editor", "--scale", "2"], {}, 2, "quillotron-host: --scale needs --headless\n", "editor"),
+        # Values.
+        (["render", "--midi", DEMO, "--out", "{tmp}/x.wav", "--rate", "44100.9"], {}, 2,
+         "quillotron-host: --rate takes a whole number from 8000 to 384000, not '44100.9'\n", "render"),
+        (["editor", "--headless", "--rate", "44100.9"], {}, 2,
+         "quillotron-host: --rate takes a whole number from 8000 to 384000, not '44100.9'\n", "editor"),
+        (["editor", "--headless", "--block", "0"], {}, 2,
+         "quillotron-host: --block takes a whole number from 1 to 8192, not '0'\n", "editor"),
+        (["info", "--entry", "both"], {}, 2,
+         "quillotron-host: --entry takes 'factory' or 'component', not 'both'\n", "info"),
+        (["render", "--midi", DEMO, "--out", "{tmp}/x.wav", "--set", "3"], {}, 2,
+         "quillotron-host: --set takes INDEX=VALUE, not '3'\n", "render"),
+        (["render", "--midi", DEMO, "--out", "{tmp}/x.wav", "--rate"], {}, 2,
+         "quillotron-host: option --rate needs a value\n", "render"),
+        (["render", "--midi", DEMO], {}, 2, "quillotron-host: render needs --out\n", "render"),
+        (["render"], {}, 2, "quillotron-host: render needs --midi and --out\n", "render"),
+        # A parameter the plug-in does not have, named with the range it has.
+        (["render", "--midi", DEMO, "--out", "{tmp}/x.wav", "--set", "999=1"], {}, 1,
+         "quillotron-host: no parameter 999 (0 to 88", None),
+        (["state", "save", "{tmp}/s.txt", "--set", "999=1"], {}, 1,
+         "quillotron-host: no parameter 999 (0 to 88", None),
+        # Files: the reason, as render gives it.
+        (["state", "save", "{tmp}/nodir/s.txt"], {}, 1,
+         "quillotron-host: cannot write {tmp}/nodir/s.txt: No such file or directory\n", None),
+        # The environment: a render path the instrument would ignore silently.
+        (["state", "save", "{tmp}/s.txt"], {"QUILLOTRON_RENDER_PATH": "bogus"}, 0,
+         "quillotron-host: QUILLOTRON_RENDER_PATH takes plain, avx2 or avx512, not 'bogus'; the "
+         "instrument renders on ", None),
+        (["state", "save", "{tmp}/s.txt"], {"QUILLOTRON_RENDER_PATH": "plain"}, 0, "state written", None),
+        # Versions: the host's, then the plug-in's by its own name.
+        (["--version"], {}, 0, "quillotron-host 1.0.0\nQuillotron 1.0.0 (aumu Qlot Fwkt)\n", None),
+        (["--version", "--plugin", EFFECT], {}, 0, "quillotron-host 1.0.0\nTestEffect 2.1.3 (aufx Tfx1 Fwkt)\n",
+         None),
+    ]
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.tmp = self.dir.name
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def test_each_command_line_gives_its_status_and_message(self):
+        for args, env, status, start, usage in self.CASES:
+            args = [a.format(tmp=self.tmp) for a in args]
+            start = start.format(tmp=self.tmp)
+            with self.subTest(args=args, env=env):
+                r = subprocess.run([HOST, *args], capture_output=True, text=True, timeout=300,
+                                   env={**os.environ, "QUILLOTRON_RENDER_PATH": "", **env})
+                self.assertEqual(r.returncode, status, r.stderr)
+                if start.startswith("quillotron-host:"):
+                    self.assertTrue(r.stderr.startswith(start), r.stderr)
+                else:
+                    self.assertTrue(r.stdout.startswith(start), r.stdout)
+                    self.assertEqual(r.stderr, "")
+                if usage is not None:
+                    expected = run(usage, "--help") if usage else run("--help")
+                    self.assertEqual(r.stderr.split("\n", 1)[1], expected.stdout)
+                else:
+                    self.assertNotIn("usage:", r.stderr)
+        self.assertFalse(os.path.exists(self.path("x.wav")))
+
+    def test_every_option_a_command_takes_is_in_its_help_and_no_other(self):
+        listed = {command: set(help_options(command)) for command in COMMANDS}
+        every = set().union(*listed.values())
+        self.assertLessEqual({"--rate", "--block", "--tail", "--entry", "--headless"}, every)
+        for command in COMMANDS:
+            before = ["save", os.path.join(self.tmp, "s.txt")] if command == "state" else []
+            for option in sorted(every - {"--help"}):
+                with self.subTest(command=command, option=option):
+                    # An option the command takes is followed by a stray one, so nothing runs.
+                    r = run(command, *before, option, "1", "--zz")
+                    self.assertEqual(r.returncode, 2, r.stderr)
+                    refused = "does not take " + option in r.stderr.splitlines()[0]
+                    self.assertEqual(not refused, option in listed[command], r.stderr)
+        self.assertIn("--entry", listed["state"])
+
+    def test_help_lists_the_commands_and_each_options_default(self):
+        text = run("--help").stdout
+        for command in COMMANDS:
+            self.assertRegex(text, r"\n  %s +\w.+\n" % command)
+        self.assertIn("--version", text)
+        lines = help_options("render")
+        for option, default in (("--rate", "default 48000"), ("--block", "default 512"),
+                                ("--tail", "default 2"), ("--entry", "default factory"),
+                                ("--plugin", "default Quillotron.component")):
+            self.assertIn(default, lines[option])
+        self.assertIn("`info`", lines["--set"])  # where an INDEX comes from
+        self.assertIn("required", lines["--midi"])
+        self.assertRegex(help_options("editor")["--scale"], r"default 1\)")
+
+    def test_info_names_the_plugin_as_its_component_does_and_gives_the_path_apart(self):
+        copy = os.path.join(self.tmp, "qc_copy")
+        shutil.copytree(INSTRUMENT, copy)
+        r = run("info", "--plugin", copy)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stdout.splitlines()
+        self.assertEqual(lines[0], "plugin: Quillotron (aumu Qlot Fwkt), version 1.0.0")
+        self.assertEqual(lines[1], "module: " + os.path.join(copy, "Contents", "MacOS", "Quillotron"))
+
+    def test_a_shot_is_a_compressed_png_of_the_whole_editor(self):
+        script, shot = self.path("wait.txt"), self.path("editor.png")
+        with open(script, "w") as f:
+            f.write("wait 100\n")
+        r = run("editor", "--headless", "--plugin", INSTRUMENT, "--script", script, "--shot", shot)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(shot, "rb") as f:
+            data = f.read()
+        self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+        width, height = struct.unpack(">II", data[16:24])
+        self.assertEqual((width, height), (928, 683))
+        idat, pos = b"", 8
+        while pos < len(data):
+            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+            idat += data[pos + 8:pos + 8 + length] if kind == b"IDAT" else b""
+            pos += 12 + length
+        self.assertEqual(len(zlib.decompress(idat)), height * (1 + 4 * width))
+        # Stored blocks took 2.5 MB for this frame; deflate takes a small part of that.
+        self.assertLess(len(data), 500 * 1024)
+        r = run("editor", "--headless", "--plugin", INSTRUMENT, "--script", script,
+                "--shot", self.path("nodir", "x.png"))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("cannot write %s: No such file or directory" % self.path("nodir", "x.png"), r.stderr)
+
+    def path(self, *names):
+        return os.path.join(self.tmp, *names)
 
 
 if __name__ == "__main__":

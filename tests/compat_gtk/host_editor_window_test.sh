@@ -14,7 +14,7 @@ status=$?
 [ $status -eq 2 ] || fail "without a display the status is $status, not 2"
 echo "$message" | grep -q "display" || fail "without a display it said: $message"
 
-# Opens the editor, checks its window's size, ends it with `close` (a command given the window)
+# Opens the editor, checks its window's size and its title (the plug-in's name), ends it with `close` (a command given the window)
 # and checks the command's status.
 run() {
   "$host" editor --plugin "$plugin" &
@@ -23,6 +23,8 @@ run() {
   [ -n "$window" ] || fail "no window"
   size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
   [ "$size" = "${width}x${height}" ] || fail "the window is $size, not ${width}x${height}"
+  title=$(xdotool getwindowname "$window")
+  [ "$title" = "EditorTest (quillotron-host)" ] || fail "the window is titled '$title'"
   $1 "$window" || fail "$1 failed"
   (sleep 60 && kill $pid) >/dev/null 2>&1 &
   watchdog=$!
