@@ -37,9 +37,9 @@ struct IXmlText
   xmlChar* mText;
 };
 
-bool Named(const xmlNode* node, const char* name)
+bool Named(const xmlChar* name, const char* wanted)
 {
-  return node->name && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+  return name && std::strcmp(reinterpret_cast<const char*>(name), wanted) == 0;
 }
 
 // A gzip-compressed document unpacked as librsvg unpacks it; false for damaged data.
@@ -138,10 +138,11 @@ private:
     return node->type == XML_ELEMENT_NODE || node->type == XML_ENTITY_REF_NODE;
   }
 
-  // The first element with each id, entity contents included (each entity's once).
+  // The first element with each id in document order, as librsvg takes it, entity contents
+  // included (each entity's once).
   void CollectIds(xmlNode* root)
   {
-    std::vector<xmlNode*> todo{root};
+    std::vector<xmlNode*> todo{root}, children;
     std::unordered_set<xmlNode*> entered;
     while (!todo.empty())
     {
@@ -156,9 +157,11 @@ private:
       xmlNode* first = FirstChild(node);
       if (node->type == XML_ENTITY_REF_NODE && !entered.insert(first).second)
         continue;
+      children.clear();
       for (xmlNode* child = first; child; child = child->next)
         if (Counted(child))
-          todo.push_back(child);
+          children.push_back(child);
+      todo.insert(todo.end(), children.rbegin(), children.rend());
     }
   }
 
@@ -172,18 +175,17 @@ private:
     if (node->type != XML_ELEMENT_NODE)
       return true;
     std::vector<std::string> ids;
-    const bool turbulence = Named(node, "feTurbulence");
+    const bool turbulence = Named(node->name, "feTurbulence");
     for (xmlAttr* a = node->properties; a; a = a->next)
     {
       IXmlText value(xmlNodeListGetString(mDoc, a->children, 1));
-      if (turbulence && Named(reinterpret_cast<xmlNode*>(a), "numOctaves") &&
-          TooManyOctaves(value.Get()))
+      if (turbulence && Named(a->name, "numOctaves") && TooManyOctaves(value.Get()))
         return false;
-      if (Named(reinterpret_cast<xmlNode*>(a), "href") && value.Get()[0] == '#')
+      if (Named(a->name, "href") && value.Get()[0] == '#')
         ids.emplace_back(value.Get() + 1);
       UrlIds(value.Get(), ids);
     }
-    if (Named(node, "style"))
+    if (Named(node->name, "style"))
     {
       IXmlText sheet(xmlNodeGetContent(node));
       UrlIds(sheet.Get(), ids);

@@ -48,10 +48,16 @@ std::string Chain(int levels, int fan, const std::string& reference, bool patter
 
 std::string Repeated(const std::string& element, int count)
 {
-  std::string doc = kOpen;
+  std::string elements;
   for (int i = 0; i < count; ++i)
-    doc += element;
-  return doc + "</svg>";
+    elements += element;
+  return elements;
+}
+
+// The document with elements added at its end.
+std::string WithLast(std::string doc, const std::string& element)
+{
+  return doc.insert(doc.rfind("</svg>"), element);
 }
 
 // An entity of `fan` rectangles, drawn `count` times.
@@ -105,7 +111,8 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
     std::string doc;
     ESVGLimit expected;
   } cases[] = {
-      {"plain shapes", Repeated(R"(<rect width="8" height="8"/>)", 10), kSVGWithinLimits},
+      {"plain shapes", kOpen + Repeated(R"(<rect width="8" height="8"/>)", 10) + "</svg>",
+       kSVGWithinLimits},
       {"24 octaves", Turbulence("24"), kSVGWithinLimits},
       {"25 octaves", Turbulence("25"), kSVGTooManyOctaves},
       {"a million octaves", Turbulence(" 1000000 "), kSVGTooManyOctaves},
@@ -115,6 +122,11 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
        kSVGTooManyOctaves},
       {"<use> three levels of ten", Chain(3, 10, R"(<use xlink:href="#@"/>)"), kSVGWithinLimits},
       {"<use> eight levels of ten", Chain(8, 10, R"(<use xlink:href="#@"/>)"), kSVGTooManyElements},
+      // librsvg takes the first element of an id: ten copies of 10^4 rectangles.
+      {"an empty <g> of the used id later",
+       WithLast(Chain(4, 10, R"(<use xlink:href="#@"/>)"),
+                Repeated(R"(<use xlink:href="#a4"/>)", 9) + R"(<g id="a4"/>)"),
+       kSVGTooManyElements},
       {"<use> nineteen levels of two", Chain(19, 2, R"(<use href="#@"/>)"), kSVGTooManyElements},
       {"patterns filled with patterns",
        Chain(6, 10, R"x(<rect width="8" height="8" fill="url(#@)"/>)x", true), kSVGTooManyElements},
@@ -123,7 +135,7 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
       {"a <use> cycle",
        kOpen + R"(<g id="a"><use xlink:href="#b"/></g><g id="b"><use xlink:href="#a"/></g></svg>)",
        kSVGWithinLimits},
-      {"60000 elements", Repeated("<g/>", 60000), kSVGTooManyElements},
+      {"60000 elements", kOpen + Repeated("<g/>", 60000) + "</svg>", kSVGTooManyElements},
       {"entities of 1000 elements", Entities(10, 100), kSVGWithinLimits},
       {"entities of 60000 elements", Entities(100, 600), kSVGTooManyElements},
       {"not XML", "<svg", kSVGNotWellFormed},
