@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,6 +25,13 @@ namespace iplug::igraphics
 
 namespace
 {
+// libxml2 is set up once before any thread can use it: at load, as librsvg would on its first
+// document (a first set-up from two threads at once is not safe).
+const struct ILibxml2Setup
+{
+  ILibxml2Setup() { xmlInitParser(); }
+} sLibxml2Setup;
+
 // A string libxml2 made, freed when it goes.
 struct IXmlText
 {
@@ -265,8 +271,6 @@ ESVGLimit CheckSVGLimits(const void* data, int size)
     data = unpacked.data();
     size = static_cast<int>(unpacked.size());
   }
-  static std::once_flag sInit;
-  std::call_once(sInit, xmlInitParser);
   // No network, and entities are kept as references: an external one is never loaded.
   xmlDoc* doc = xmlReadMemory(static_cast<const char*>(data), size, nullptr, nullptr,
                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
