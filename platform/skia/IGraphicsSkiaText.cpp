@@ -110,11 +110,26 @@ cairo_font_options_t* TextOptions()
   return options;
 }
 
+// True when the clip is one rectangle holding the device box.
+bool ClipHolds(cairo_t* cr, double left, double top, double right, double bottom)
+{
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  cairo_restore(cr);
+  const cairo_rectangle_t* r = list->rectangles;
+  const bool holds = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1 &&
+                     r->x <= left && r->y <= top && r->x + r->width >= right &&
+                     r->y + r->height >= bottom;
+  cairo_rectangle_list_destroy(list);
+  return holds;
+}
+
 // Cairo clips a glyph run to the box of its glyph metrics whenever the clip crosses the run, and
 // a hinted glyph placed on whole pixels can reach a pixel beyond that box: a label cut by a dirty
-// region lost that pixel, so the incremental frame differed from a full one. The run is drawn
-// whole, with no clip, onto a copy of the pixels under it, and the copy goes back through the
-// clip: each pixel is then what an uncut run gives it, wherever the clip runs.
+// region lost that pixel, so the incremental frame differed from a full one. A run the clip
+// crosses is drawn whole, with no clip, onto a copy of the pixels under it, and the copy goes
+// back through the clip: each pixel is then what the uncut run gives it, wherever the clip runs.
 void ShowGlyphsUncut(cairo_t* cr, const cairo_glyph_t* glyphs, int count)
 {
   if (count <= 0)
@@ -145,9 +160,11 @@ void ShowGlyphsUncut(cairo_t* cr, const cairo_glyph_t* glyphs, int count)
       !(right > clip.left && left < clip.right && bottom > clip.top && top < clip.bottom))
     return;
   const double w = right - left, h = bottom - top;
-  if (!(w * h <= double(1 << 24)) || w > 32767.0 || h > 32767.0)
+  // A run inside the clip is not cut; one too large to copy keeps cairo's own clipping.
+  if (ClipHolds(cr, left, top, right, bottom) || !(w * h <= double(1 << 24)) || w > 32767.0 ||
+      h > 32767.0)
   {
-    cairo_show_glyphs(cr, glyphs, count);  // too large to copy: cairo's own clipping
+    cairo_show_glyphs(cr, glyphs, count);
     return;
   }
   cairo_surface_t* copy =
