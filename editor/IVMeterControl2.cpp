@@ -104,14 +104,14 @@ void IVMeterControl2<MAXNC>::DrawSelf(IGraphics& g)
 template <int MAXNC>
 void IVMeterControl2<MAXNC>::OnMouseHover(float x, float, const IMouseMod&)
 {
-  if (mIsAmp)
-    mSelected = 2;
-  else
+  int selected = 2;
+  if (!mIsAmp)
   {
     const int third = static_cast<int>((x - mBounds.L) / (mBounds.W() / 3.f) + 1.f);
     // The right edge itself would give 4, a marker that does not exist.
-    mSelected = third >= 1 && third <= 3 ? third : 0;
+    selected = third >= 1 && third <= 3 ? third : 0;
   }
+  Select(selected);
   if (mSelected >= 1)
     mPlug->ShowParamInfo(LinkedParamIdx(SelectedValue()));
 }
@@ -119,8 +119,19 @@ void IVMeterControl2<MAXNC>::OnMouseHover(float x, float, const IMouseMod&)
 template <int MAXNC>
 void IVMeterControl2<MAXNC>::OnMouseExited()
 {
-  mSelected = 0;
+  Select(0);
   mPlug->HideParamInfo();
+}
+
+template <int MAXNC>
+void IVMeterControl2<MAXNC>::Select(int marker)
+{
+  // Packets stop redrawing once the levels rest, so the handle's colour is redrawn here; only a
+  // change redraws, so a pointer resting over the meter draws nothing.
+  if (marker == mSelected)
+    return;
+  mSelected = marker;
+  MarkDirty(false, -1);
 }
 
 template <int MAXNC>

@@ -41,6 +41,8 @@ public:
 
 private:
   int SelectedValue() const { return mSelected + 1; }
+  // mSelected set to the marker (0 none), redrawing the handles when it changes.
+  void Select(int marker);
 };
 
 extern template class IVMeterControl2<5>;

@@ -204,8 +204,10 @@ void IGraphicsSkia::DrawQuickShadow(const IRECT& inner, const IRECT&, float xyDr
   cairo_transform(mc, &final);
   if (roundness > 0.f)
   {
+    // Corners shrink to fit (at most half the shorter side), so a large roundness still gives
+    // one convex shape: a square with roundness of half its side or more is a disc.
+    const double rr = std::min({double(roundness), r.W() / 2.0, r.H() / 2.0});
     cairo_new_sub_path(mc);
-    const double rr = roundness;
     cairo_arc(mc, r.R - rr, r.T + rr, rr, -M_PI / 2, 0);
     cairo_arc(mc, r.R - rr, r.B - rr, rr, 0, M_PI / 2);
     cairo_arc(mc, r.L + rr, r.B - rr, rr, M_PI / 2, M_PI);

@@ -9,9 +9,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "IGraphicsSkia.h"
 #include "SkiaCairo.h"
@@ -106,6 +108,89 @@ cairo_font_options_t* TextOptions()
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   return options;
+}
+
+// True when the clip is one rectangle holding the device box.
+bool ClipHolds(cairo_t* cr, double left, double top, double right, double bottom)
+{
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  cairo_restore(cr);
+  const cairo_rectangle_t* r = list->rectangles;
+  const bool holds = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1 &&
+                     r->x <= left && r->y <= top && r->x + r->width >= right &&
+                     r->y + r->height >= bottom;
+  cairo_rectangle_list_destroy(list);
+  return holds;
+}
+
+// Cairo clips a glyph run to the box of its glyph metrics whenever the clip crosses the run, and
+// a hinted glyph placed on whole pixels can reach a pixel beyond that box: a label cut by a dirty
+// region lost that pixel, so the incremental frame differed from a full one. A run the clip
+// crosses is drawn whole, with no clip, onto a copy of the pixels under it, and the copy goes
+// back through the clip: each pixel is then what the uncut run gives it, wherever the clip runs.
+void ShowGlyphsUncut(cairo_t* cr, const cairo_glyph_t* glyphs, int count)
+{
+  if (count <= 0)
+    return;
+  cairo_text_extents_t ink{};
+  cairo_glyph_extents(cr, glyphs, count, &ink);
+  if (!(ink.width > 0.0) || !(ink.height > 0.0))
+    return;  // blanks only
+  // The ink box in device pixels, with room for hinting and whole-pixel placement.
+  constexpr int kOverhang = 3;
+  const double bx = glyphs[0].x + ink.x_bearing, by = glyphs[0].y + ink.y_bearing;
+  double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+  for (const auto& [cx, cy] :
+       {std::pair{bx, by}, std::pair{bx + ink.width, by}, std::pair{bx, by + ink.height},
+        std::pair{bx + ink.width, by + ink.height}})
+  {
+    double x = cx, y = cy;
+    cairo_user_to_device(cr, &x, &y);
+    x1 = std::min(x1, x);
+    y1 = std::min(y1, y);
+    x2 = std::max(x2, x);
+    y2 = std::max(y2, y);
+  }
+  const double left = std::floor(x1) - kOverhang, top = std::floor(y1) - kOverhang;
+  const double right = std::ceil(x2) + kOverhang, bottom = std::ceil(y2) + kOverhang;
+  IPixelBox clip;
+  if (!DeviceClipBox(cr, clip) ||
+      !(right > clip.left && left < clip.right && bottom > clip.top && top < clip.bottom))
+    return;
+  const double w = right - left, h = bottom - top;
+  // A run inside the clip is not cut; one too large to copy keeps cairo's own clipping.
+  if (ClipHolds(cr, left, top, right, bottom) || !(w * h <= double(1 << 24)) || w > 32767.0 ||
+      h > 32767.0)
+  {
+    cairo_show_glyphs(cr, glyphs, count);
+    return;
+  }
+  cairo_surface_t* copy =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+  cairo_t* cc = cairo_create(copy);
+  cairo_set_operator(cc, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cc, cairo_get_target(cr), -left, -top);
+  cairo_paint(cc);
+  cairo_matrix_t userToDevice;
+  cairo_get_matrix(cr, &userToDevice);
+  cairo_translate(cc, -left, -top);
+  cairo_transform(cc, &userToDevice);
+  cairo_set_scaled_font(cc, cairo_get_scaled_font(cr));
+  cairo_set_source(cc, cairo_get_source(cr));
+  cairo_set_operator(cc, cairo_get_operator(cr));
+  cairo_show_glyphs(cc, glyphs, count);
+  cairo_destroy(cc);
+
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, copy, left, top);
+  cairo_rectangle(cr, left, top, w, h);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(copy);
 }
 }  // namespace
 
@@ -260,7 +345,7 @@ void IGraphicsSkia::PlatformDrawText(const IText& style, const char* text, const
     if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), layout.mX, layout.mY, text, -1,
                                          &glyphs, &count, nullptr, nullptr,
                                          nullptr) == CAIRO_STATUS_SUCCESS)
-      cairo_show_glyphs(cr, glyphs, count);
+      ShowGlyphsUncut(cr, glyphs, count);
     cairo_glyph_free(glyphs);
     cairo_restore(cr);
   }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "IGraphicsSkia.h"
+#include "SkiaSVGLimits.h"
 
 namespace iplug::igraphics
 {
@@ -150,6 +151,10 @@ private:
 std::shared_ptr<ISVGDocument> IGraphicsSkia::ParseSVGDocument(const void* data, int size)
 {
   if (!data || size <= 0)
+    return nullptr;
+  // librsvg bounds neither the octaves of a turbulence filter nor what references draw again:
+  // a document beyond the limits is refused before it is read.
+  if (CheckSVGLimits(data, size) != kSVGWithinLimits)
     return nullptr;
   GError* error = nullptr;
   RsvgHandle* handle =

@@ -1,10 +1,13 @@
-// The whole editor drawn through the real backend: fonts from the resources, a frame after a
-// knob drag that equals a full redraw of the same state pixel for pixel, at backing 1 and 2.
-// With QUILLOTRON_EDITOR_PNG set, the full frame is also written there as a PNG.
+// The whole editor drawn through the real backend: fonts from the resources, and frames after
+// edits and pointer moves that each equal a full redraw of the same state pixel for pixel, at
+// whole and fractional backing scales. With QUILLOTRON_EDITOR_PNG set, the full frame is also
+// written there as a PNG.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "EditorTest.h"
 #include "skia/PngWriter.h"
@@ -30,8 +33,13 @@ protected:
       g.ForControlsOfParam(
           i, [&](IControl* c)
           { c->ApplyDelegateValue(plug.GetParam(i)->GetNormalized(), c->ValueIndexForParam(i)); });
+    plug.mEditorGraphics = &g;  // as the delegate holds the open editor (given back below)
   }
-  ~EditorFrames() override { EXPECT_EQ(chdir(mOldDir.c_str()), 0); }
+  ~EditorFrames() override
+  {
+    plug.mEditorGraphics = nullptr;
+    EXPECT_EQ(chdir(mOldDir.c_str()), 0);
+  }
 
   void Frame()
   {
@@ -56,6 +64,14 @@ protected:
       }
     return rgba;
   }
+  // How many device pixels differ between two frames.
+  static int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+  {
+    int n = 0;
+    for (size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+      n += !std::equal(a.begin() + i, a.begin() + i + 4, b.begin() + i);
+    return n;
+  }
 
   std::string mOldDir;
   ScriptedClock clock;
@@ -75,24 +91,62 @@ TEST_P(EditorFrames, IncrementalRedrawEqualsAFullRedraw)
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
-  // Hover the SYMMETRY "Attack" ring and drag it, move a meter, then draw only what changed.
   IMouseMod left;
   left.L = true;
-  g.DispatchMouseOver(91.f, 350.f, IMouseMod());
-  g.DispatchMouseDown({IMouseInfo{91.f, 350.f, 0.f, 0.f, left}});
-  g.DispatchMouseDrag({IMouseInfo{91.f, 350.f, 0.f, -20.f, left}});
-  g.DispatchMouseUp({IMouseInfo{91.f, 350.f, 0.f, 0.f, left}});
-  IMeterPacket p{5, 5, 0, {0.7f, 0.4f, 0.9f, 0.f, 0.f}};
-  g.ControlWithTag(5)->OnDelegateMessage(0, sizeof p, &p);
-  Frame();
-  const std::vector<uint8_t> incremental = Pixels();
-  g.MarkAllControlsDirty();
-  Frame();
-  EXPECT_TRUE(incremental == Pixels());
+  const auto hover = [&](float x, float y) { g.DispatchMouseOver(x, y, IMouseMod()); };
+  // A press, a drag to (x, y2) and a release there.
+  const auto drag = [&](float x, float y1, float y2)
+  {
+    hover(x, y1);
+    g.DispatchMouseDown({IMouseInfo{x, y1, 0.f, 0.f, left}});
+    g.DispatchMouseDrag({IMouseInfo{x, y2, 0.f, y2 - y1, left}});
+    g.DispatchMouseUp({IMouseInfo{x, y2, 0.f, 0.f, left}});
+  };
+  // Each case runs on the editor the previous ones left, then draws only what changed.
+  const struct
+  {
+    const char* name;
+    std::function<void()> steps;
+  } cases[] = {
+      {"the SYMMETRY Attack ring dragged, a meter packet",
+       [&]
+       {
+         drag(91.f, 350.f, 330.f);
+         IMeterPacket p{5, 5, 0, {0.7f, 0.4f, 0.9f, 0.f, 0.f}};
+         g.ControlWithTag(5)->OnDelegateMessage(0, sizeof p, &p);
+       }},
+      // No packets flow: the meter's handles follow the pointer by themselves.
+      {"the pointer rests over a meter's sustain marker", [&] { hover(46.f, 500.f); }},
+      {"a meter's sustain marker dragged, then the pointer leaves",
+       [&]
+       {
+         drag(46.f, 500.f, 404.f);
+         Frame();
+         hover(618.f, 50.f);
+       }},
+      {"the Amp meter's sustain marker dragged, then the pointer leaves",
+       [&]
+       {
+         drag(800.f, 400.f, 373.f);
+         Frame();
+         hover(927.f, 75.f);
+       }},
+      {"\"BasicKeys\" loaded", [&] { ASSERT_TRUE(plug.SelectPreset(1)); }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    c.steps();
+    Frame();
+    const std::vector<uint8_t> incremental = Pixels();
+    g.MarkAllControlsDirty();
+    Frame();
+    EXPECT_EQ(Differing(incremental, Pixels()), 0);
+  }
   EXPECT_TRUE(g.CanvasStatusOk());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backing, EditorFrames, ::testing::Values(1.f, 2.f));
+INSTANTIATE_TEST_SUITE_P(Backing, EditorFrames, ::testing::Values(1.f, 1.25f, 1.5f, 2.f));
 
 // Without any of its font files the editor still draws every frame, its texts in no font.
 TEST(EditorFramesWithoutFonts, DrawWithoutCrashing)

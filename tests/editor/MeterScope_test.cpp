@@ -1,7 +1,8 @@
-// The meters and the scope: packets checked before use, marker drags with the locks, and the
-// scope's ribbons.
+// The meters and the scope: packets checked before use, marker drags with the locks, handles
+// redrawn as the pointer moves over them, and the scope's ribbons.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "EditorTest.h"
 #include "IVMeterControl2.h"
@@ -110,6 +111,31 @@ TEST_F(Meters, DraggingSustainMovesTheLockedMarkersEachClampedOnItsOwn)
   DragBy(46.f, -500.f, 0.f, -1150.f);
   Release(46.f, -500.f);
   EXPECT_NEAR(plug.Normalized(57), std::min(1.0, 0.1 + (650.0 - 295.0) / 384.0), 1e-6);
+}
+
+// With no packets flowing nothing else redraws the meter: the pointer's arrival, a move to
+// another marker and its leaving each draw the handles once; a move within a marker draws none.
+TEST_F(Meters, HoverAndExitRedrawTheHandlesWhenTheSelectedMarkerChanges)
+{
+  using Handles = std::pair<size_t, size_t>;
+  // The handles the next frame draws: those in the selected colour, and all of them.
+  const auto nextFrame = [&]
+  {
+    g.mLog.clear();
+    Frame();
+    return Handles(g.LogOf("circle 255,121,33,9").size(), g.LogOf("circle").size());
+  };
+  Frame();
+  Hover(46.f, 400.f);  // over sustain
+  EXPECT_EQ(nextFrame(), Handles(1, 3));
+  Hover(47.f, 420.f);
+  EXPECT_EQ(nextFrame(), Handles(0, 0));
+  Hover(10.f, 400.f);  // over peak
+  EXPECT_EQ(nextFrame(), Handles(1, 3));
+  Hover(618.f, 50.f);  // away from every meter
+  EXPECT_EQ(nextFrame(), Handles(0, 3));
+  Hover(620.f, 52.f);
+  EXPECT_EQ(nextFrame(), Handles(0, 0));
 }
 
 TEST_F(Meters, DoubleClickingPeakFollowsTheLock)

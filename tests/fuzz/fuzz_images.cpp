@@ -1,6 +1,7 @@
 // libFuzzer target for image and SVG loading through the drawing backend: the bytes are decoded
 // as a PNG or JPEG bitmap and parsed as an SVG document, which is then sized and drawn into a
-// small layer. Damaged input must give no bitmap or no document, never a read outside the bytes.
+// small layer. Damaged input must give no bitmap or no document, never a read outside the bytes;
+// a document asking for unbounded drawing work (the corpus's limits-* files) is refused unread.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -582,5 +582,39 @@ TEST_F(PrimitivePixels, QuickShadowMatchesAReferenceBlur)
   EXPECT_EQ(g.At(100, 100).R, 0);
 }
 
+// A roundness beyond half a side shrinks to fit: the shadow is the same convex shape as with the
+// largest corners that fit (a disc for a square, a stadium otherwise), with no pinch or hole.
+TEST_F(PrimitivePixels, QuickShadowCornersShrinkToFit)
+{
+  const struct
+  {
+    IRECT r;
+    float fitting, tooLarge;
+  } cases[] = {{IRECT(50, 50, 150, 150), 50.f, 80.f},
+               {IRECT(50, 50, 150, 150), 50.f, 1000.f},
+               {IRECT(20, 60, 180, 140), 40.f, 70.f}};
+  const auto shadow = [&](const IRECT& r, float roundness)
+  {
+    g.Clear();
+    g.DrawQuickShadow(r, IRECT(), 0.f, roundness, 0.f, nullptr);  // unblurred
+    std::vector<int> alpha;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        alpha.push_back(g.At(x, y).A);
+    return alpha;
+  };
+  for (const auto& c : cases)
+  {
+    const std::vector<int> fitting = shadow(c.r, c.fitting);
+    const std::vector<int> tooLarge = shadow(c.r, c.tooLarge);
+    EXPECT_TRUE(fitting == tooLarge) << "roundness " << c.tooLarge;
+    const auto at = [&](int x, int y) { return tooLarge[static_cast<size_t>(y * 200 + x)]; };
+    EXPECT_NEAR(at(static_cast<int>(c.r.MW()), static_cast<int>(c.r.MH())), 128, 1);
+    EXPECT_NEAR(at(static_cast<int>(c.r.MW()), static_cast<int>(c.r.T) + 1), 128, 1);
+    EXPECT_NEAR(at(static_cast<int>(c.r.L) + 1, static_cast<int>(c.r.MH())), 128, 1);
+    EXPECT_EQ(at(static_cast<int>(c.r.L) + 4, static_cast<int>(c.r.T) + 4), 0);  // a round corner
+  }
+}
+
 }  // namespace
 }  // namespace skiatest

@@ -1,8 +1,10 @@
 // Fonts and text through the real backend: the nine editor fonts register, the laid-out height is
 // the style's size, alignment places the rectangle, rotation turns its bounds, unusable fonts are
 // refused, and unknown ids fall back to the default font without crashing.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "IFontBytes.h"
 #include "SkiaTestGraphics.h"
@@ -124,6 +126,38 @@ TEST_F(TextTest, DrawnTextStaysInsideItsRectangle)
     }
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
+}
+
+// A dirty region may cut a label anywhere: the pixels inside the clip are the ones the uncut
+// label has, at whole and fractional scales and every sub-pixel position of the baseline.
+TEST_F(TextTest, TextCrossedByTheClipKeepsThePixelsInsideIt)
+{
+  ASSERT_TRUE(g.RegisterFontFile("Audiowide-Regular", FontFile("Audiowide-Regular.ttf").c_str()));
+  const IText style = Style("Audiowide-Regular", 19, kAlignNear, kVAlignTop);
+  int cases = 0, differing = 0;
+  for (float scale : {1.f, 1.25f, 1.5f, 2.f})
+    for (int step = 0; step < 16; ++step)
+    {
+      const float dy = step / 16.f;
+      const IRECT where(10.f + dy, 40.f + dy, 190.f, 70.f + dy);
+      const auto draw = [&](float clipRight)
+      {
+        g.Ready(scale);
+        g.ClipDrawingToRect(IRECT(0, 0, clipRight, 200));
+        g.DrawTextInRect(style, "Master Wave", where, nullptr);
+        std::vector<IColor> pixels;
+        for (int y = 0; y < static_cast<int>(120 * scale); ++y)
+          for (int x = 0; x < static_cast<int>(40 * scale); ++x)
+            pixels.push_back(g.At(x, y));
+        return pixels;
+      };
+      const std::vector<IColor> whole = draw(200.f), cut = draw(40.f);  // 40 is a device edge
+      ++cases;
+      differing += !std::equal(whole.begin(), whole.end(), cut.begin(), cut.end(),
+                               [](const IColor& a, const IColor& b)
+                               { return a.A == b.A && a.R == b.R && a.G == b.G && a.B == b.B; });
+    }
+  EXPECT_EQ(differing, 0) << "of " << cases;
 }
 
 TEST_F(TextTest, UnknownFontFallsBackToTheDefault)
