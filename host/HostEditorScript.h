@@ -7,11 +7,15 @@
 //   menu N | menu A/B | menu -1 | text TEXT | text-cancel
 //   wait MS | resize W H | scale S | shot FILE.png | params FILE.json | state FILE
 //
-// Parsing checks every line before anything runs.
+// Parsing checks every line before anything runs: its words (numbers are whole decimal words), the
+// backing scales an editor takes, and waits of at most the longest render, one by one and together.
+// The sizes the editor takes are known once it is open; they are checked before the first line
+// runs.
 
 #include <string>
 #include <vector>
 
+#include "CGGeometry.h"
 #include "NSObject.h"
 
 namespace host
@@ -50,8 +54,30 @@ struct ScriptCommand
   std::vector<int> menuPath;  // item indices down the submenus; empty dismisses
 };
 
-// [main-thread] False with "line N: ..." in error for the first line it cannot use.
+// [main-thread] False with "line N: ..." in error for the first line it cannot use; an error
+// quotes a short, escaped excerpt of the word it refuses.
 bool ParseEditorScript(const std::string& script, std::vector<ScriptCommand>& commands,
                        std::string& error);
+
+// The backing scales an editor takes (the script's scale, the command's --scale). A unit tells
+// its host nothing of its editor's limits; an editor of this framework draws at half to twice
+// its opening scale and sizes itself from half to twice its opening size, so it fills from a
+// quarter of a pixel to four pixels per point of the view it opens with.
+constexpr double kMinBackingScale = 0.25;
+constexpr double kMaxBackingScale = 4.0;
+// "0.25 to 4", for messages.
+std::string BackingScaleRange();
+
+// The sizes, in points, the editor's view takes: half to twice the size it opens at.
+struct EditorSizeLimits
+{
+  NSSize smallest;
+  NSSize largest;
+};
+EditorSizeLimits EditorSizeLimitsFor(NSSize opening);
+
+// [main-thread] False with "line N: ..." in error for the first resize outside the limits.
+bool CheckScriptSizes(const std::vector<ScriptCommand>& commands, const EditorSizeLimits& limits,
+                      std::string& error);
 
 }  // namespace host
