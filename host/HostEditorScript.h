@@ -59,10 +59,13 @@ struct ScriptCommand
 bool ParseEditorScript(const std::string& script, std::vector<ScriptCommand>& commands,
                        std::string& error);
 
-// The backing scales an editor takes (the script's scale, the command's --scale). A unit tells
-// its host nothing of its editor's limits; an editor of this framework draws at half to twice
-// its opening scale and sizes itself from half to twice its opening size, so it fills from a
-// quarter of a pixel to four pixels per point of the view it opens with.
+// What an editor takes from a script or the command line. A unit tells its host nothing of its
+// editor's limits, so they are read off the editor as it opens: its graphics object draws at half
+// to twice its opening scale, and the editors here size themselves from half to twice their
+// opening size (the instrument's: 928 x 683, from 464 x 341 to 1856 x 1366). The view they fill
+// spans half to twice its opening frame, at a quarter of a pixel to four pixels per point.
+//
+// The backing scales (the script's scale, the command's --scale):
 constexpr double kMinBackingScale = 0.25;
 constexpr double kMaxBackingScale = 4.0;
 // "0.25 to 4", for messages.

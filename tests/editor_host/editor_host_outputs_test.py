@@ -66,15 +66,15 @@ class EditorOutputs(unittest.TestCase):
 
     def test_memory_stays_flat_however_long_the_editor_is_open(self):
         # The demo plays again and again with a preset whose meters move, so the unit renders into
-        # --out and the editor presents frames all along.
+        # --out and the editor presents frames all along (small ones, at backing scale 0.25).
         x, y = PRESET_NEXT
         peak = {}
         limit_kb = None
         for seconds in (10, 120):
             script = self.script(f"wait 20\nmove {x} {y}\ndown {x} {y} clicks=1\nup {x} {y}\n"
                                  f"move 618 50\nwait {seconds * 1000}\n")
-            p = subprocess.Popen(self.editor("--script", script, "--midi", MIDI, "--loop",
-                                             "--out", self.path("out.wav")))
+            p = subprocess.Popen(self.editor("--scale", "0.25", "--script", script, "--midi", MIDI,
+                                             "--loop", "--out", self.path("out.wav")))
             # A host that keeps what it records grows by gigabytes: stop it well before.
             grew = False
             while True:
