@@ -59,7 +59,7 @@ bench: setup
 # tests/fuzz/corpus/<target>/ is read too); a crash or failed check stops the run and leaves the
 # input in build-fuzz/findings/<target>/ (emptied when that target runs again).
 FUZZ_SECONDS ?= 30
-FUZZ_TARGETS = font_reader images state_chunk bank_chunk preset_files class_info midi_file state_text plugin_calls
+FUZZ_TARGETS = font_reader images state_chunk bank_chunk preset_files class_info midi_file state_text editor_script plugin_calls
 fuzz: setup
 	CC=clang CXX=clang++ $(call configure,build-fuzz) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOTRON_FUZZ=ON -DQUILLOTRON_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets

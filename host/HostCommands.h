@@ -11,6 +11,9 @@
 namespace host
 {
 
+// The most audio one command renders: far beyond any song, it refuses absurd files and scripts.
+constexpr double kMaxRenderSeconds = 24.0 * 3600.0;
+
 int RunRender(const HostOptions& options);     // render
 int RunInfo(const HostOptions& options);       // info
 int RunStateSave(const HostOptions& options);  // state save

@@ -1,6 +1,9 @@
 // quillotron-host editor --headless: the unit's editor in a headless window, driven by a script
 // while the unit renders block by block on the virtual clock. Without --headless: in a real
-// window, rendering on the wall clock until the window is closed.
+// window, rendering on the wall clock until the window is closed. Either way each rendered block
+// goes straight to --out, so memory stays the same however long the editor is open, and the
+// recording is a whole file however the editor ends: a script that fails, SIGINT or SIGTERM (which
+// end the editor as a close of its window does), a display that goes away.
 
 #include "HostEditor.h"
 
@@ -20,10 +23,12 @@
 #include "HostEditorScript.h"
 #include "HostEditorView.h"
 #include "HostEditorWindow.h"
+#include "HostInterrupt.h"
 #include "HostMeasureRedraw.h"
 #include "HostMidiFile.h"
 #include "HostPng.h"
 #include "HostedUnit.h"
+#include "SameFile.h"
 #include "WavFileWriter.h"
 
 namespace host
@@ -57,7 +62,7 @@ class EditorSession
 {
 public:
   // A window driver (not owned) shows the editor in a real window; else it is headless.
-  EditorSession(const EditorOptions& options, compat::CocoaDriver* windowDriver, double midiSeconds)
+  EditorSession(const EditorOptions& options, compat::GtkDriver* windowDriver, double midiSeconds)
       : mOptions(options), mDriver(windowDriver ? compat::HeadlessDriver::EMode::kFallback
                                                 : compat::HeadlessDriver::EMode::kScripted),
         mWindowDriver(windowDriver),
@@ -66,15 +71,20 @@ public:
   }
   ~EditorSession() { Close(); }
 
-  // Opens the unit and its editor; false after saying why.
+  // Starts the recording, opens the unit and its editor; false after saying why.
   bool Open(const std::vector<MidiFileEvent>& midi);
-  // Runs the commands; false after saying why (with the line).
+  // Whether the open editor takes the script's sizes; false after saying why (with the line).
+  bool CheckSizes(const std::vector<ScriptCommand>& commands);
+  // Runs the commands; false after saying why (with the line), or when interrupted.
   bool Run(const std::vector<ScriptCommand>& commands);
   // Times redraws when --measure-redraw asks; false after saying why.
   bool Measure();
-  // The files asked for at the end; false after saying why.
-  bool Finish();
-  // Closes the editor, then the unit. Safe to repeat.
+  // The files asked for at the end, after a run that went well or not (then the shot only if a
+  // frame was presented); false after saying why.
+  bool Finish(bool ranWell);
+  // Puts the recording at its path, whole; false after saying why. Safe to repeat.
+  bool FinishRecording();
+  // Closes the editor, then the unit. Safe to repeat; the recording stays open.
   void Close();
 
 private:
@@ -85,6 +95,8 @@ private:
   }
   bool Execute(const ScriptCommand& c, std::string& error);
   bool Shot(const std::string& path, std::string& error);
+  const compat::PixelBuffer* LastFrame();
+  void RequestEnd();
   bool Params(const std::string& path, std::string& error);
   static void RenderTick(CFRunLoopTimerRef, void* self);
   void RenderBlock();
@@ -93,7 +105,7 @@ private:
 
   EditorOptions mOptions;
   compat::HeadlessDriver mDriver;  // on the wall clock, unused, when a window driver runs
-  compat::CocoaDriver* mWindowDriver = nullptr;
+  compat::GtkDriver* mWindowDriver = nullptr;
   std::unique_ptr<HostedUnit> mUnit;
   NSWindow* mWindow = nullptr;          // owned
   NSView* mView = nullptr;              // the editor's; in the window while open
@@ -105,8 +117,10 @@ private:
   const int64_t mMidiFrames;  // the file's length
   int64_t mLoopStart = 0;     // where the file's current pass began (--loop)
   int64_t mRenderedFrames = 0;
-  std::vector<float> mLeft, mRight, mAudio;  // mAudio interleaved, for --out
+  std::vector<float> mLeft, mRight, mInterleaved;  // one block; interleaved for --out
+  files::WavFileWriter mRecording;                 // --out
   bool mRenderFailed = false;
+  bool mEnding = false;  // interrupted: the editor closes at the next chance
   // What the host heard, each with the driver log's length at the time (to merge the two).
   struct HostEntry
   {
@@ -120,11 +134,15 @@ private:
 
 bool EditorSession::Open(const std::vector<MidiFileEvent>& midi)
 {
+  std::string error;
+  if (!mOptions.mOutPath.empty() &&
+      !mRecording.Open(mOptions.mOutPath, static_cast<int>(mOptions.mSampleRate), kChannels, error))
+    return Say(error);
   mMidi = midi;
-  compat::InstallCocoaDriver(mWindowDriver ? mWindowDriver : &mDriver);
+  compat::InstallCocoaDriver(mWindowDriver ? static_cast<compat::CocoaDriver*>(mWindowDriver)
+                                           : &mDriver);
   mDriver.SetScreens({{NSMakeRect(0, 0, 1920, 1080), mOptions.mBackingScale}});
 
-  std::string error;
   mUnit = HostedUnit::Open(mOptions.mPluginPath, mOptions.mRoute, error);
   if (!mUnit)
     return Say(error);
@@ -163,6 +181,7 @@ bool EditorSession::Open(const std::vector<MidiFileEvent>& midi)
 
   mLeft.resize(block);
   mRight.resize(block);
+  mInterleaved.resize(size_t{block} * kChannels);
   const double interval = block / mOptions.mSampleRate;
   CFRunLoopTimerContext context = {0, this, nullptr, nullptr, nullptr};
   mRenderTimer = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent() + interval, interval, 0,
@@ -176,10 +195,22 @@ void EditorSession::RenderTick(CFRunLoopTimerRef, void* self)
   static_cast<EditorSession*>(self)->RenderBlock();
 }
 
+// Ends the session at the next chance: the script stops, the window closes.
+void EditorSession::RequestEnd()
+{
+  mEnding = true;
+  if (mWindowDriver)
+    mWindowDriver->RequestClose(mWindow);
+  else
+    mDriver.Stop();
+}
+
 // One block, with the MIDI events that fall in it at their offsets.
 void EditorSession::RenderBlock()
 {
-  if (mRenderFailed || !mUnit)
+  if (!mEnding && InterruptCatcher::Caught())
+    RequestEnd();
+  if (mRenderFailed || mEnding || !mUnit)
     return;
   const UInt32 frames = static_cast<UInt32>(mOptions.mBlockFrames);
   if (mOptions.mLoop && mMidiFrames > 0 && mNextEvent >= mMidi.size() &&
@@ -221,14 +252,21 @@ void EditorSession::RenderBlock()
     mRenderFailed = true;
     return;
   }
-  if (!mOptions.mOutPath.empty())
+  if (mRecording.IsOpen())
   {
     const auto* l = static_cast<const float*>(list.mBuffers[0].mData);
     const auto* r = static_cast<const float*>(list.mBuffers[1].mData);
     for (UInt32 i = 0; i < frames; ++i)
     {
-      mAudio.push_back(l[i]);
-      mAudio.push_back(r[i]);
+      mInterleaved[i * kChannels] = l[i];
+      mInterleaved[i * kChannels + 1] = r[i];
+    }
+    std::string error;
+    if (!mRecording.Write(mInterleaved.data(), frames, error))
+    {
+      Say(error);
+      mRenderFailed = true;
+      return;
     }
   }
   mRenderedFrames += frames;
@@ -249,10 +287,20 @@ void EditorSession::HostEvent(void* self, void*, const AudioUnitEvent* event, UI
       {session->mDriver.Log().size(), {session->mDriver.NowMs(), "host", fields}});
 }
 
+bool EditorSession::CheckSizes(const std::vector<ScriptCommand>& commands)
+{
+  std::string error;
+  if (!mView || CheckScriptSizes(commands, EditorSizeLimitsFor(mView->frame().size), error))
+    return true;
+  return Say(mOptions.mScriptPath + ": " + error);
+}
+
 bool EditorSession::Run(const std::vector<ScriptCommand>& commands)
 {
   for (const ScriptCommand& c : commands)
   {
+    if (InterruptCatcher::Caught())
+      return false;
     const size_t pendingBefore = mDriver.PendingAnswers();
     std::string error;
     bool done;
@@ -262,7 +310,7 @@ bool EditorSession::Run(const std::vector<ScriptCommand>& commands)
     }
     if (!done)
       return Say("line " + std::to_string(c.line) + ": " + error);
-    if (mRenderFailed)
+    if (mRenderFailed || mEnding)
       return false;
     // Answers are taken in the order they were queued; forget the lines of those taken.
     const size_t pending = mDriver.PendingAnswers();
@@ -344,14 +392,21 @@ bool EditorSession::Execute(const ScriptCommand& c, std::string& error)
   return false;
 }
 
+const compat::PixelBuffer* EditorSession::LastFrame()
+{
+  // The headless driver keeps the last presented frame only.
+  return mDriver.Frames().empty() ? nullptr : &mDriver.Frames().back().image;
+}
+
 bool EditorSession::Shot(const std::string& path, std::string& error)
 {
-  if (mDriver.Frames().empty())
+  const compat::PixelBuffer* frame = LastFrame();
+  if (!frame)
   {
     error = "no frame has been presented yet (a wait lets the editor draw)";
     return false;
   }
-  return WritePng(path, mDriver.Frames().back().image, error);
+  return WritePng(path, *frame, error);
 }
 
 bool EditorSession::Params(const std::string& path, std::string& error)
@@ -394,11 +449,12 @@ bool EditorSession::Measure()
   return true;
 }
 
-bool EditorSession::Finish()
+bool EditorSession::Finish(bool ranWell)
 {
   std::string error;
-  if (!mOptions.mShotPath.empty() && !Shot(mOptions.mShotPath, error))
-    return Say(error);
+  bool finished = FinishRecording();
+  if (!mOptions.mShotPath.empty() && (ranWell || LastFrame()) && !Shot(mOptions.mShotPath, error))
+    finished = Say(error);
   if (!mOptions.mLogPath.empty())
   {
     std::ofstream out(mOptions.mLogPath);
@@ -413,13 +469,15 @@ bool EditorSession::Finish()
     }
     out.close();
     if (!out)
-      return Say("cannot write " + mOptions.mLogPath);
+      finished = Say("cannot write " + mOptions.mLogPath);
   }
-  if (!mOptions.mOutPath.empty() &&
-      !files::WriteWavFile(mOptions.mOutPath, mAudio.data(), static_cast<long>(mAudio.size() / 2),
-                           2, static_cast<int>(mOptions.mSampleRate), error))
-    return Say(error);
-  return true;
+  return finished;
+}
+
+bool EditorSession::FinishRecording()
+{
+  std::string error;
+  return mRecording.Close(error) || Say(error);
 }
 
 void EditorSession::Close()
@@ -491,6 +549,26 @@ int RunEditor(int argc, const char* const* argv)
     std::fputs(HostUsage("editor").c_str(), stdout);
     return 0;
   }
+  // Checked here, where the options are used: the editor takes no larger backing scale, whatever
+  // a parser lets through.
+  if (!(options.mBackingScale >= kMinBackingScale && options.mBackingScale <= kMaxBackingScale))
+  {
+    std::fprintf(
+        stderr,
+        "quillotron-host: --scale %g is outside the backing scales an editor takes (%s)\n%s",
+        options.mBackingScale, BackingScaleRange().c_str(), HostUsage("editor").c_str());
+    return 2;
+  }
+  const std::string overwritten = files::OutputOverInput(
+      {{"--out", options.mOutPath}, {"--shot", options.mShotPath}, {"--log", options.mLogPath}},
+      {{"--midi", options.mMidiPath},
+       {"--state", options.mStatePath},
+       {"--script", options.mScriptPath}});
+  if (!overwritten.empty())
+  {
+    std::fprintf(stderr, "quillotron-host: %s\n", overwritten.c_str());
+    return 2;
+  }
   std::vector<ScriptCommand> commands;
   if (!options.mScriptPath.empty())
   {
@@ -518,12 +596,24 @@ int RunEditor(int argc, const char* const* argv)
   std::unique_ptr<compat::GtkDriver> window;
   if (!options.mHeadless && !(window = OpenEditorWindowDriver()))
     return 2;
+  InterruptCatcher interrupts;
   EditorSession session(options, window.get(), midiSeconds);
-  const bool ok = session.Open(midi) &&
-                  (window ? RunEditorWindow(*window, [&] { session.Close(); })
-                          : session.Run(commands) && session.Measure()) &&
-                  session.Finish();
+  // A display that goes away ends the process at once: the recording is finished first.
+  if (window)
+    compat::GtkDriver::SetDisplayLostHandler([&] { session.FinishRecording(); });
+  // Nothing is written when the editor does not open or the script asks what it cannot take.
+  bool ok = session.Open(midi) && session.CheckSizes(commands);
+  if (ok)
+  {
+    ok = window ? RunEditorWindow(*window, [&] { session.Close(); })
+                : session.Run(commands) && session.Measure();
+    ok = session.Finish(ok) && ok;
+  }
   session.Close();
+  if (window)
+    compat::GtkDriver::SetDisplayLostHandler(nullptr);
+  if (InterruptCatcher::Caught())
+    return InterruptCatcher::Report();
   return ok ? 0 : 1;
 }
 

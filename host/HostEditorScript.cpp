@@ -1,11 +1,13 @@
 #include "HostEditorScript.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "EventTranslation.h"
+#include "HostCommands.h"
 
 namespace host
 {
@@ -32,12 +34,31 @@ constexpr CommandEntry kCommands[] = {
     {"params", EKind::kParams}, {"state", EKind::kState},
 };
 
+// A script runs on the virtual clock for at most as long as a render may last.
+constexpr double kMaxScriptMs = kMaxRenderSeconds * 1000.0;
+
+std::string MaxScriptText()
+{
+  return std::to_string(std::lround(kMaxRenderSeconds / 3600)) + " hours";
+}
+
+// Every blank of the C locale: words are split on each of them, so each one is a blank alike.
+constexpr const char* kBlanks = " \t\n\v\f\r";
+
+bool IsBlank(char c) { return c != '\0' && std::strchr(kBlanks, c) != nullptr; }
+
+// A whole word in decimal ("12", "-0.5", "+3", "1e3"): no hexadecimal, no "inf", nothing after.
 bool Number(const std::string& text, double& out)
 {
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end || errno || !std::isfinite(v))
+  if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos)
+    return false;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (*first == '+' && first + 1 < last && first[1] != '-')
+    ++first;  // from_chars takes no plus sign
+  double v = 0;
+  const auto [end, status] = std::from_chars(first, last, v);
+  if (status != std::errc() || end != last || !std::isfinite(v))
     return false;
   out = v;
   return true;
@@ -52,29 +73,60 @@ bool Integer(const std::string& text, int& out)
   return true;
 }
 
+// What an error quotes of a word: its start, control and non-ASCII bytes escaped, so a message
+// stays one short line whatever the script holds.
+std::string Excerpt(const std::string& word)
+{
+  constexpr size_t kMaxLength = 40;
+  std::string text;
+  size_t i = 0;
+  for (; i < word.size() && text.size() < kMaxLength; ++i)
+  {
+    const auto c = static_cast<unsigned char>(word[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '\'')
+      text += static_cast<char>(c);
+    else
+    {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      text += escaped;
+    }
+  }
+  return "'" + text + (i < word.size() ? "'..." : "'");
+}
+
+std::string Decimal(double v)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
 // The line without its comment and outer blanks.
 std::string Content(const std::string& line)
 {
-  std::string text;
-  for (size_t i = 0; i < line.size(); ++i)
-  {
-    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+  size_t end = 0;
+  for (; end < line.size(); ++end)
+    if (line[end] == '#' && (end == 0 || IsBlank(line[end - 1])))
       break;
-    text += line[i];
-  }
-  const size_t first = text.find_first_not_of(" \t\r");
-  const size_t last = text.find_last_not_of(" \t\r");
+  const std::string text = line.substr(0, end);
+  const size_t first = text.find_first_not_of(kBlanks);
+  const size_t last = text.find_last_not_of(kBlanks);
   return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
 class LineParser
 {
 public:
+  // content: a line with something in it (Content() is not empty).
   LineParser(int line, const std::string& content) : mLine(line), mContent(content)
   {
-    std::istringstream words(content);
-    for (std::string w; words >> w;)
-      mWords.push_back(w);
+    for (size_t start = content.find_first_not_of(kBlanks); start != std::string::npos;)
+    {
+      const size_t end = content.find_first_of(kBlanks, start);
+      mWords.push_back(content.substr(start, end - start));
+      start = content.find_first_not_of(kBlanks, end);
+    }
   }
 
   bool Parse(ScriptCommand& command, std::string& error)
@@ -91,7 +143,7 @@ public:
       }
     }
     if (!known)
-      return Fail(error, "unknown command '" + name + "'");
+      return Fail(error, "unknown command " + Excerpt(name));
 
     switch (command.kind)
     {
@@ -115,13 +167,19 @@ public:
         return Count(0, 0, error);
       case EKind::kWait:
         return Count(1, 1, error) && Value(1, command.value, error) &&
-               (command.value >= 0 || Fail(error, "wait needs a time of 0 ms or more"));
+               (command.value >= 0 || Fail(error, "wait needs a time of 0 ms or more")) &&
+               (command.value <= kMaxScriptMs ||
+                Fail(error, "wait " + Decimal(command.value) + " ms is longer than the " +
+                                MaxScriptText() + " a script may run"));
       case EKind::kResize:
         return Count(2, 2, error) && Point(command, error) &&
                ((command.x > 0 && command.y > 0) || Fail(error, "resize needs a positive size"));
       case EKind::kScale:
         return Count(1, 1, error) && Value(1, command.value, error) &&
-               (command.value > 0 || Fail(error, "scale needs a positive factor"));
+               ((command.value >= kMinBackingScale && command.value <= kMaxBackingScale) ||
+                Fail(error, "scale " + Decimal(command.value) +
+                                " is outside the backing scales an editor takes (" +
+                                BackingScaleRange() + ")"));
       case EKind::kShot:
       case EKind::kParams:
       case EKind::kState:
@@ -149,7 +207,7 @@ private:
   }
   bool Value(size_t index, double& out, std::string& error)
   {
-    return Number(mWords[index], out) || Fail(error, "'" + mWords[index] + "' is not a number");
+    return Number(mWords[index], out) || Fail(error, Excerpt(mWords[index]) + " is not a number");
   }
   bool Point(ScriptCommand& c, std::string& error)
   {
@@ -171,10 +229,10 @@ private:
       else if (w.rfind("clicks=", 0) == 0)
       {
         if (!Integer(w.substr(7), c.clicks) || c.clicks < 1)
-          return Fail(error, "'" + w + "' needs a count of 1 or more");
+          return Fail(error, Excerpt(w) + " needs a count of 1 or more");
       }
       else if (!Modifier(w, c))
-        return Fail(error, "unknown word '" + w + "' for down");
+        return Fail(error, "unknown word " + Excerpt(w) + " for down");
     }
     return true;
   }
@@ -184,34 +242,37 @@ private:
     for (size_t i = 2; i < mWords.size(); ++i)
     {
       if (!Modifier(mWords[i], c))
-        return Fail(error, "unknown modifier '" + mWords[i] + "'");
+        return Fail(error, "unknown modifier " + Excerpt(mWords[i]));
     }
     compat::KeyStroke stroke;
     return compat::KeyStrokeForName(c.text, c.flags, stroke) ||
-           Fail(error, "unknown key '" + c.text + "'");
+           Fail(error, "unknown key " + Excerpt(c.text));
   }
   bool MenuPath(ScriptCommand& c, std::string& error)
   {
     const std::string& path = mWords[1];
     if (path == "-1")
       return true;
-    std::istringstream parts(path);
-    for (std::string part; std::getline(parts, part, '/');)
+    // Every index between the slashes, an empty one too ("1/" is no item).
+    for (size_t start = 0;;)
     {
+      const size_t slash = path.find('/', start);
       int index = 0;
-      if (!Integer(part, index) || index < 0)
-        return Fail(error, "'" + path + "' is no menu item (N, A/B or -1)");
+      if (!Integer(path.substr(start, slash - start), index) || index < 0)
+        return Fail(error, Excerpt(path) + " is no menu item (N, A/B or -1)");
       c.menuPath.push_back(index);
+      if (slash == std::string::npos)
+        return true;
+      start = slash + 1;
     }
-    return !c.menuPath.empty() || Fail(error, "menu needs an item");
   }
   // Everything after the command word, as written.
   std::string Rest() const
   {
-    const size_t space = mContent.find_first_of(" \t");
+    const size_t space = mContent.find_first_of(kBlanks);
     if (space == std::string::npos)
       return "";
-    const size_t start = mContent.find_first_not_of(" \t", space);
+    const size_t start = mContent.find_first_not_of(kBlanks, space);
     return start == std::string::npos ? "" : mContent.substr(start);
   }
 
@@ -220,13 +281,46 @@ private:
   std::vector<std::string> mWords;
 };
 
+std::string SizeText(NSSize size) { return Decimal(size.width) + " x " + Decimal(size.height); }
+
 }  // namespace
+
+std::string BackingScaleRange()
+{
+  return Decimal(kMinBackingScale) + " to " + Decimal(kMaxBackingScale);
+}
+
+EditorSizeLimits EditorSizeLimitsFor(NSSize opening)
+{
+  return {NSMakeSize(std::floor(opening.width / 2), std::floor(opening.height / 2)),
+          NSMakeSize(opening.width * 2, opening.height * 2)};
+}
+
+bool CheckScriptSizes(const std::vector<ScriptCommand>& commands, const EditorSizeLimits& limits,
+                      std::string& error)
+{
+  for (const ScriptCommand& c : commands)
+  {
+    if (c.kind != EKind::kResize)
+      continue;
+    if (c.x < limits.smallest.width || c.x > limits.largest.width || c.y < limits.smallest.height ||
+        c.y > limits.largest.height)
+    {
+      error = "line " + std::to_string(c.line) + ": resize " + SizeText(NSMakeSize(c.x, c.y)) +
+              " is outside the sizes the editor takes (" + SizeText(limits.smallest) + " to " +
+              SizeText(limits.largest) + ")";
+      return false;
+    }
+  }
+  return true;
+}
 
 bool ParseEditorScript(const std::string& script, std::vector<ScriptCommand>& commands,
                        std::string& error)
 {
   std::istringstream lines(script);
   int number = 0;
+  double waited = 0;
   for (std::string line; std::getline(lines, line);)
   {
     ++number;
@@ -236,6 +330,12 @@ bool ParseEditorScript(const std::string& script, std::vector<ScriptCommand>& co
     ScriptCommand command;
     if (!LineParser(number, content).Parse(command, error))
       return false;
+    if (command.kind == EKind::kWait && (waited += command.value) > kMaxScriptMs)
+    {
+      error = "line " + std::to_string(number) + ": the script's waits add up to more than the " +
+              MaxScriptText() + " a script may run";
+      return false;
+    }
     commands.push_back(command);
   }
   return true;

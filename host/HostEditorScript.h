@@ -7,11 +7,16 @@
 //   menu N | menu A/B | menu -1 | text TEXT | text-cancel
 //   wait MS | resize W H | scale S | shot FILE.png | params FILE.json | state FILE
 //
-// Parsing checks every line before anything runs.
+// Parsing checks every line before anything runs: its words (numbers are whole decimal words), the
+// backing scales an editor takes, and waits of at most the longest render, one by one and together.
+// The sizes the editor takes are known once it is open; they are checked before the first line
+// runs.
 
 #include <string>
 #include <vector>
 
+#include "CGGeometry.h"
+#include "CocoaDriver.h"
 #include "NSObject.h"
 
 namespace host
@@ -50,8 +55,33 @@ struct ScriptCommand
   std::vector<int> menuPath;  // item indices down the submenus; empty dismisses
 };
 
-// [main-thread] False with "line N: ..." in error for the first line it cannot use.
+// [main-thread] False with "line N: ..." in error for the first line it cannot use; an error
+// quotes a short, escaped excerpt of the word it refuses.
 bool ParseEditorScript(const std::string& script, std::vector<ScriptCommand>& commands,
                        std::string& error);
+
+// What an editor takes from a script or the command line. A unit tells its host nothing of its
+// editor's limits, so they are read off the editor as it opens: its graphics object draws at half
+// to twice its opening scale, and the editors here size themselves from half to twice their
+// opening size (the instrument's: 928 x 683, from 464 x 341 to 1856 x 1366). The view they fill
+// spans half to twice its opening frame, at a quarter of a pixel to four pixels per point.
+//
+// The backing scales (the script's scale, the command's --scale):
+constexpr double kMinBackingScale = 0.25;
+constexpr double kMaxBackingScale = compat::kMaxBackingScale;  // the model's screens hold no more
+// "0.25 to 4", for messages.
+std::string BackingScaleRange();
+
+// The sizes, in points, the editor's view takes: half to twice the size it opens at.
+struct EditorSizeLimits
+{
+  NSSize smallest;
+  NSSize largest;
+};
+EditorSizeLimits EditorSizeLimitsFor(NSSize opening);
+
+// [main-thread] False with "line N: ..." in error for the first resize outside the limits.
+bool CheckScriptSizes(const std::vector<ScriptCommand>& commands, const EditorSizeLimits& limits,
+                      std::string& error);
 
 }  // namespace host

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "CFRunLoop.h"
+#include "HostInterrupt.h"
 #include "HostMidiFile.h"
 #include "HostedUnit.h"
+#include "SameFile.h"
 #include "WavFileWriter.h"
 
 namespace host
@@ -25,7 +27,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 constexpr int kChannels = 2;
 constexpr double kProgressAfterSeconds = 5.0;
-constexpr double kMaxRenderSeconds = 24.0 * 3600.0;  // far beyond any song; refuses absurd files
 
 // A two-buffer list the host owns, pointing into its own block buffers.
 struct StereoBufferList
@@ -43,6 +44,14 @@ void ShowProgress(double done, double total)
 
 int RunRender(const HostOptions& options)
 {
+  const std::string overwritten =
+      files::OutputOverInput({{"--out", options.mOutPath}},
+                             {{"--midi", options.mMidiPath}, {"--state", options.mStatePath}});
+  if (!overwritten.empty())
+  {
+    std::fprintf(stderr, "quillotron-host: %s\n", overwritten.c_str());
+    return 2;
+  }
   std::vector<MidiFileEvent> events;
   double midiSeconds = 0.0;
   std::string error;
@@ -86,7 +95,9 @@ int RunRender(const HostOptions& options)
   }
 
   // Each block goes to the file as soon as it is rendered: memory stays the same for any length.
+  // The file takes its path only when whole: a failure or an interrupt leaves what was there.
   const int64_t totalFrames = static_cast<int64_t>(std::ceil(totalSeconds * options.mSampleRate));
+  InterruptCatcher interrupts;
   files::WavFileWriter writer;
   if (!writer.Open(options.mOutPath, static_cast<int>(options.mSampleRate), kChannels, error,
                    totalFrames))
@@ -94,17 +105,23 @@ int RunRender(const HostOptions& options)
     std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
     return 1;
   }
+  const bool showProgress = isatty(STDERR_FILENO) && totalSeconds > kProgressAfterSeconds;
+  auto clearProgress = [&]
+  {
+    if (showProgress)
+      std::fprintf(stderr, "\r%*s\r", 40, "");
+  };
   auto fail = [&](const std::string& message)
   {
+    clearProgress();
+    writer.Abandon();
+    if (InterruptCatcher::Caught())
+      return InterruptCatcher::Report();
     std::fprintf(stderr, "quillotron-host: %s\n", message.c_str());
-    std::string ignored;
-    writer.Close(ignored);
-    std::remove(options.mOutPath.c_str());  // no half-written file behind a failure
     return 1;
   };
 
   std::vector<float> left(block), right(block), interleaved(size_t{block} * kChannels);
-  const bool showProgress = isatty(STDERR_FILENO) && totalSeconds > kProgressAfterSeconds;
   size_t next = 0;
   int refusedEvents = 0;  // a unit without MIDI, or one whose queue for the next block is full
   AudioTimeStamp timeStamp = {};
@@ -113,6 +130,8 @@ int RunRender(const HostOptions& options)
   Clock::duration busy{};  // in the unit's render calls and the writer
   for (int64_t pos = 0; pos < totalFrames; pos += block)
   {
+    if (InterruptCatcher::Caught())
+      return fail("");
     const UInt32 frames = static_cast<UInt32>(std::min<int64_t>(block, totalFrames - pos));
     // Every event is delivered in the block that holds its sample, at its offset in that block.
     for (; next < events.size(); next++)
@@ -159,11 +178,10 @@ int RunRender(const HostOptions& options)
     if (showProgress && (pos / block) % 256 == 0)
       ShowProgress(static_cast<double>(pos) / options.mSampleRate, totalSeconds);
   }
-  if (showProgress)
-    std::fprintf(stderr, "\r%*s\r", 40, "");
   unit.reset();
-  if (!writer.Close(error))
+  if (InterruptCatcher::Caught() || !writer.Close(error))
     return fail(error);
+  clearProgress();
 
   if (refusedEvents > 0)
     std::fprintf(stderr, "quillotron-host: the plug-in refused %d of the file's MIDI events\n",

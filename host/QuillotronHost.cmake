@@ -9,6 +9,7 @@ if(TARGET host_files)
     ${CMAKE_CURRENT_SOURCE_DIR}/HostOptions.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HostRender.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HostInfo.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/HostInterrupt.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HostState.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HostStateText.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HostText.cpp

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "GtkState.h"
 
@@ -13,13 +15,18 @@ namespace compat
 namespace
 {
 
+std::function<void()> sLastWords;  // the host's, run before the process ends
+
 // Xlib calls this once the connection is broken and ends the process if it returns: nothing of
-// the window system can be reached any more, so nothing is closed; the process ends at once.
+// the window system can be reached any more, so nothing of it is closed; the process ends once
+// the host has finished its files.
 int DisplayLost(Display* display)
 {
   const char* program = g_get_prgname();
   std::fprintf(stderr, "%s: lost the connection to the display %s\n", program ? program : "compat",
                DisplayString(display));
+  if (sLastWords)
+    std::exchange(sLastWords, nullptr)();
   std::fflush(stderr);
   std::_Exit(1);
 }
@@ -27,5 +34,10 @@ int DisplayLost(Display* display)
 }  // namespace
 
 void EndOnDisplayLoss() { XSetIOErrorHandler(DisplayLost); }
+
+void GtkDriver::SetDisplayLostHandler(std::function<void()> handler)
+{
+  sLastWords = std::move(handler);
+}
 
 }  // namespace compat

@@ -53,6 +53,9 @@ public:
   void RequestClose(NSWindow* window);
   // Nested loops (menus, dialogs, clipboard reads) running now.
   int ModalDepth() const;
+  // What to do when the display goes away, before the process ends with status 1: nothing of the
+  // window system can be reached then, but the host may still finish its files. Process-wide.
+  static void SetDisplayLostHandler(std::function<void()> handler);
 
   // ---- CocoaDriver ----------------------------------------------------------------------------
   const char* Name() const override { return "gtk"; }

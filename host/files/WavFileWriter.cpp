@@ -1,8 +1,18 @@
 #include "WavFileWriter.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <limits>
+#include <utility>
 
 namespace host::files
 {
@@ -13,13 +23,22 @@ namespace
 constexpr int64_t kRiffDataBytes = int64_t{UINT32_MAX} - 4096;
 // Frames gathered before a write to the file.
 constexpr size_t kPendingFrames = 16384;
+
+// The mode a newly created file gets, as if created with open(2).
+mode_t CreationMode()
+{
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::string SystemError(const std::string& what, const std::string& path)
+{
+  return what + " " + path + ": " + std::strerror(errno);
+}
 }  // namespace
 
-WavFileWriter::~WavFileWriter()
-{
-  std::string ignored;
-  Close(ignored);
-}
+WavFileWriter::~WavFileWriter() { Abandon(); }
 
 bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, std::string& error,
                          int64_t expectedFrames)
@@ -38,14 +57,49 @@ bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, 
   const int64_t bytesPerFrame = int64_t{channels} * static_cast<int64_t>(sizeof(float));
   const int64_t riffFrames = kRiffDataBytes / bytesPerFrame;
   const bool rf64 = expectedFrames > riffFrames;
+  mTarget = path;
+  mTemporary.clear();
+  struct stat existing = {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (!exists || S_ISREG(existing.st_mode))
+  {
+    if (exists)
+    {
+      // A file the user may not write is refused, as when it was written in place; through a
+      // link, the file it names is replaced and the link kept.
+      const int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (probe < 0)
+      {
+        error = SystemError("cannot write", path);
+        return false;
+      }
+      ::close(probe);
+      char real[PATH_MAX];
+      if (::realpath(path.c_str(), real))
+        mTarget = real;
+    }
+    const std::filesystem::path target(mTarget);
+    std::string temporary =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    mDescriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (mDescriptor < 0)
+    {
+      error = SystemError("cannot write", path);
+      return false;
+    }
+    mTemporary = temporary;
+    ::fchmod(mDescriptor, CreationMode());
+  }
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = channels;
   info.format = (rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_FLOAT;
-  mFile = sf_open(path.c_str(), SFM_WRITE, &info);
+  mFile = mDescriptor >= 0 ? sf_open_fd(mDescriptor, SFM_WRITE, &info, SF_FALSE)
+                           : sf_open(path.c_str(), SFM_WRITE, &info);
   if (!mFile)
   {
     error = "cannot write " + path + ": " + sf_strerror(nullptr);
+    Abandon();
     return false;
   }
   // A plain WAV of floats gets a PEAK chunk unless told otherwise; libsndfile's RF64 writer
@@ -109,6 +163,14 @@ bool WavFileWriter::Close(std::string& error)
 {
   if (!mFile)
     return true;
+  if (Finish(error))
+    return true;
+  Abandon();
+  return false;
+}
+
+bool WavFileWriter::Finish(std::string& error)
+{
   const bool flushed = Flush(error);
   const int status = sf_close(mFile);
   mFile = nullptr;
@@ -117,7 +179,41 @@ bool WavFileWriter::Close(std::string& error)
     error = "cannot finish " + mPath + ": " + sf_error_number(status);
     return false;
   }
-  return flushed;
+  if (!flushed)
+    return false;
+  if (mTemporary.empty())
+    return true;
+  // On the disk before it takes the path, so the path never names a file the system lost.
+  int failure = ::fsync(mDescriptor) == 0 ? 0 : errno;
+  if (::close(std::exchange(mDescriptor, -1)) != 0 && failure == 0)
+    failure = errno;
+  if (failure != 0)
+  {
+    errno = failure;
+    error = SystemError("cannot finish", mPath);
+    return false;
+  }
+  if (::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
+  {
+    error = SystemError("cannot finish", mPath);
+    return false;
+  }
+  mTemporary.clear();
+  return true;
+}
+
+void WavFileWriter::Abandon()
+{
+  if (mFile)
+    sf_close(mFile);
+  mFile = nullptr;
+  if (mDescriptor >= 0)
+    ::close(mDescriptor);
+  mDescriptor = -1;
+  if (!mTemporary.empty())
+    ::unlink(mTemporary.c_str());
+  mTemporary.clear();
+  mPending.clear();
 }
 
 bool WriteWavFile(const std::string& path, const float* interleaved, long frames, int channels,

@@ -5,11 +5,14 @@ errors a user meets (unreadable MIDI, a missing module, damaged or foreign state
 import json
 import os
 import re
+import resource
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zlib
 
@@ -430,6 +433,108 @@ class HostCommandLine(unittest.TestCase):
 
     def path(self, *names):
         return os.path.join(self.tmp, *names)
+
+
+def long_midi(path, hours):
+    """A Standard MIDI File of one note held for the given hours (a render of it lasts minutes)."""
+    def vlq(n):
+        out = [n & 0x7F]
+        while n > 0x7F:
+            n >>= 7
+            out.append(0x80 | (n & 0x7F))
+        return bytes(reversed(out))
+    ticks = int(hours * 3600 * 2 * 480)  # 120 beats a minute, 480 ticks a beat
+    track = b"\x00\x90\x3c\x64" + vlq(ticks) + b"\x80\x3c\x00" + b"\x00\xff\x2f\x00"
+    with open(path, "wb") as f:
+        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) + b"MTrk" +
+                struct.pack(">I", len(track)) + track)
+
+
+class RenderOutputs(unittest.TestCase):
+    """What render leaves at --out when it is interrupted or fails, and an --out that names an
+    input."""
+
+    EARLIER = b"an earlier render the user keeps"
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.tmp = self.dir.name
+        self.out_dir = os.path.join(self.tmp, "out")
+        os.mkdir(self.out_dir)
+        self.out = os.path.join(self.out_dir, "song.wav")
+        with open(self.out, "wb") as f:
+            f.write(self.EARLIER)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def assert_earlier_file_alone(self):
+        with open(self.out, "rb") as f:
+            self.assertEqual(f.read(), self.EARLIER, "the earlier file changed")
+        self.assertEqual(os.listdir(self.out_dir), ["song.wav"], "a temporary file remains")
+
+    def test_an_interrupted_render_leaves_the_earlier_file(self):
+        midi = os.path.join(self.tmp, "long.mid")
+        long_midi(midi, 2)
+        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=sig.name):
+                p = subprocess.Popen([HOST, "render", "--midi", midi, "--out", self.out,
+                                      "--rate", "8000"], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+                try:
+                    # Under way once something new appears beside the file, or the file changes.
+                    deadline = time.monotonic() + 60
+                    while (os.listdir(self.out_dir) == ["song.wav"] and
+                           os.path.getsize(self.out) == len(self.EARLIER) and
+                           p.poll() is None and time.monotonic() < deadline):
+                        time.sleep(0.01)
+                    self.assertIsNone(p.poll(), "the render ended before it was interrupted")
+                    p.send_signal(sig)
+                    _, err = p.communicate(timeout=60)
+                finally:
+                    p.kill()
+                    p.wait()
+                self.assertEqual(p.returncode, status, err)
+                self.assertIn("interrupted", err)
+                self.assert_earlier_file_alone()
+
+    def test_a_failed_write_leaves_the_earlier_file(self):
+        def small_files():
+            # The file may grow to 256 KiB; writes past it fail (EFBIG with SIGXFSZ ignored).
+            resource.setrlimit(resource.RLIMIT_FSIZE, (256 * 1024, resource.RLIM_INFINITY))
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        r = subprocess.run([HOST, "render", "--midi", DEMO, "--out", self.out], capture_output=True,
+                           text=True, timeout=300, preexec_fn=small_files)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn(self.out, r.stderr)
+        self.assert_earlier_file_alone()
+
+    def test_an_output_that_is_an_input_is_refused_before_anything_is_written(self):
+        with open(DEMO, "rb") as f:
+            song = f.read()
+        midi = os.path.join(self.tmp, "song.mid")
+        state = os.path.join(self.tmp, "state.txt")
+        os.symlink(midi, os.path.join(self.tmp, "link.mid"))
+        cases = [
+            # --out, the other options, the option it names
+            (midi, ["--midi", midi], "--midi"),
+            (os.path.join(self.tmp, "out", "..", "song.mid"), ["--midi", midi], "--midi"),
+            (os.path.join(self.tmp, "link.mid"), ["--midi", midi], "--midi"),
+            (state, ["--midi", midi, "--state", state], "--state"),
+        ]
+        for out, options, named in cases:
+            with self.subTest(out=out, named=named):
+                with open(midi, "wb") as f:
+                    f.write(song)
+                self.assertEqual(run("state", "save", state).returncode, 0)
+                r = run("render", "--out", out, *options)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn(named, r.stderr)
+                with open(midi, "rb") as f:
+                    self.assertEqual(f.read(), song, "the MIDI file changed")
+                self.assertTrue(open(state).read().startswith("quillotron-state 1\n"))
+                self.assertEqual(sorted(os.listdir(self.tmp)),
+                                 ["link.mid", "out", "song.mid", "state.txt"])
 
 
 if __name__ == "__main__":

@@ -2,7 +2,11 @@
 
 #include <sndfile.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,6 +98,122 @@ TEST(WavFileWriter, RefusesWhatItCannotWriteWithAMessage)
   EXPECT_NE(error.find("/nonexistent/folder/out.wav"), std::string::npos);
   const float one[2] = {1, 1};
   EXPECT_FALSE(WriteWavFile("/nonexistent/folder/out.wav", one, 1, 2, 44100, error));
+}
+
+// A scratch folder of its own, so a test sees every file the writer leaves in it.
+class WavFileWriterFolder : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mFolder = TempPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(mFolder);
+    std::filesystem::create_directory(mFolder);
+    mPath = mFolder / "out.wav";
+    std::ofstream(mPath) << kEarlier;
+  }
+  void TearDown() override { std::filesystem::remove_all(mFolder); }
+
+  std::vector<std::string> Files() const
+  {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Contents() const
+  {
+    std::ifstream in(mPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  static constexpr const char* kEarlier = "an earlier file the user keeps";
+  std::filesystem::path mFolder, mPath;
+};
+
+// Until it is closed the new file is beside the path, under another name; closed, it takes the
+// path with the mode a new file gets.
+TEST_F(WavFileWriterFolder, AnEarlierFileStaysUntilTheNewOneIsWhole)
+{
+  const std::vector<float> samples(20000 * 2, 0.25f);  // more than is gathered before a write
+  WavFileWriter writer;
+  std::string error;
+  ASSERT_TRUE(writer.Open(mPath, 48000, 2, error)) << error;
+  ASSERT_TRUE(writer.Write(samples.data(), 20000, error)) << error;
+  EXPECT_TRUE(Contents() == kEarlier) << "the earlier file changed";
+  EXPECT_EQ(Files().size(), 2u);
+  ASSERT_TRUE(writer.Close(error)) << error;
+  EXPECT_EQ(Files(), std::vector<std::string>{"out.wav"});
+
+  SF_INFO info{};
+  SNDFILE* file = sf_open(mPath.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.frames, 20000);
+  sf_close(file);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat status = {};
+  ASSERT_EQ(::stat(mPath.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+}
+
+// A file given up (explicitly, by the writer's end, or because the disk took no more) leaves no
+// trace: what was at the path stays, byte for byte.
+TEST_F(WavFileWriterFolder, AnUnfinishedFileLeavesTheEarlierOneAndNoTrace)
+{
+  const std::vector<float> samples(20000 * 2, 0.5f);
+  enum class EEnd
+  {
+    kAbandon,
+    kDestroy,
+    kDiskFull,
+  };
+  for (const EEnd end : {EEnd::kAbandon, EEnd::kDestroy, EEnd::kDiskFull})
+  {
+    SCOPED_TRACE(static_cast<int>(end));
+    std::string error;
+    {
+      WavFileWriter writer;
+      ASSERT_TRUE(writer.Open(mPath, 48000, 2, error)) << error;
+      if (end == EEnd::kDiskFull)
+      {
+        // Files may grow to 64 KiB here: the writes past it fail (SIGXFSZ ignored: EFBIG).
+        rlimit before = {};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit small = before;
+        small.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        auto* const signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+        const bool written = writer.Write(samples.data(), 20000, error) && writer.Close(error);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signalBefore);
+        EXPECT_FALSE(written);
+        EXPECT_NE(error.find(mPath.string()), std::string::npos) << error;
+      }
+      else
+      {
+        ASSERT_TRUE(writer.Write(samples.data(), 20000, error)) << error;
+        if (end == EEnd::kAbandon)
+          writer.Abandon();
+      }
+    }
+    EXPECT_TRUE(Contents() == kEarlier) << "the earlier file changed";
+    EXPECT_EQ(Files(), std::vector<std::string>{"out.wav"});
+  }
+}
+
+// Through a link, the file it names is replaced and the link stays a link.
+TEST_F(WavFileWriterFolder, ALinkKeepsNamingTheFile)
+{
+  const auto link = mFolder / "link.wav";
+  std::filesystem::create_symlink("out.wav", link);
+  const float samples[4] = {0.5f, -0.5f, 0.25f, 0};
+  std::string error;
+  ASSERT_TRUE(WriteWavFile(link, samples, 2, 2, 44100, error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Contents().substr(0, 4), "RIFF");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"link.wav", "out.wav"}));
 }
 
 // The ids of a RIFF or RF64 file's chunks, in file order (sizes from the ds64 chunk not needed:

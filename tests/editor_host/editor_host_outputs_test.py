@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""What quillotron-host editor --headless leaves behind with the instrument's editor: its
+recording stays a whole WAV file however the editor ends (a failing script, SIGINT, SIGTERM) and
+costs no memory while it grows; a failing script still writes its log and what it drew; script
+lines and options the editor cannot take are refused before anything runs or is written."""
+
+import os
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HOST = sys.argv.pop(1)
+PLUGIN = sys.argv.pop(1)
+MIDI = sys.argv.pop(1)
+
+PRESET_NEXT = (525, 201)  # the preset manager's ">" button: a preset whose meters move
+
+
+def wav_frames(path):
+    """The frames of a whole float stereo WAV file: its RIFF and data sizes must match the file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a WAV file"
+    assert struct.unpack("<I", data[4:8])[0] == len(data) - 8, "the RIFF size is not the file's"
+    pos = 12
+    while pos + 8 <= len(data):
+        cid, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        if cid == b"data":
+            assert pos + 8 + size == len(data), "the data chunk is not the rest of the file"
+            return size // 8
+        pos += 8 + size + (size & 1)
+    raise AssertionError("no data chunk")
+
+
+def rss_kb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            return next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
+    except (OSError, StopIteration):
+        return 0
+
+
+class EditorOutputs(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.tmp = self.dir.name
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.tmp, name)
+
+    def script(self, text):
+        path = self.path("script.txt")
+        with open(path, "wb") as f:
+            f.write(text.encode("latin-1"))
+        return path
+
+    def editor(self, *args):
+        return [HOST, "editor", "--headless", "--plugin", PLUGIN, *args]
+
+    def test_memory_stays_flat_however_long_the_editor_is_open(self):
+        # The demo plays again and again with a preset whose meters move, so the unit renders into
+        # --out and the editor presents frames all along (small ones, at backing scale 0.25).
+        x, y = PRESET_NEXT
+        peak = {}
+        limit_kb = None
+        for seconds in (10, 120):
+            script = self.script(f"wait 20\nmove {x} {y}\ndown {x} {y} clicks=1\nup {x} {y}\n"
+                                 f"move 618 50\nwait {seconds * 1000}\n")
+            p = subprocess.Popen(self.editor("--scale", "0.25", "--script", script, "--midi", MIDI,
+                                             "--loop", "--out", self.path("out.wav")))
+            # A host that keeps what it records grows by gigabytes: stop it well before.
+            grew = False
+            while True:
+                pid, status, usage = os.wait4(p.pid, os.WNOHANG)
+                if pid:
+                    break
+                if limit_kb and not grew and rss_kb(p.pid) > limit_kb:
+                    grew = True
+                    p.kill()
+                time.sleep(0.05)
+            p.returncode = os.waitstatus_to_exitcode(status)
+            self.assertFalse(grew, f"memory passed {limit_kb} kB in {seconds} s")
+            self.assertEqual(p.returncode, 0)
+            peak[seconds] = usage.ru_maxrss  # kilobytes
+            limit_kb = peak[seconds] + 256 * 1024
+            self.assertGreaterEqual(wav_frames(self.path("out.wav")), seconds * 48000)
+        self.assertLess(peak[120] - peak[10], 8 * 1024, peak)
+
+    def test_an_interrupt_ends_the_editor_with_its_recording_whole(self):
+        out, log, shot = self.path("out.wav"), self.path("log.jsonl"), self.path("shot.png")
+        script = self.script("wait 20\nwait 10000000\n")  # hours of virtual time
+        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=sig.name):
+                for name in (out, log, shot):
+                    if os.path.exists(name):
+                        os.remove(name)
+                p = subprocess.Popen(self.editor("--script", script, "--rate", "8000", "--out", out,
+                                                 "--log", log, "--shot", shot),
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                try:
+                    # Under way once the recording has reached its (temporary) file.
+                    deadline = time.monotonic() + 60
+                    while (p.poll() is None and time.monotonic() < deadline and
+                           not any(n.startswith(".out.wav.") and
+                                   os.path.getsize(self.path(n)) > 4096
+                                   for n in os.listdir(self.tmp))):
+                        time.sleep(0.01)
+                    self.assertIsNone(p.poll(), "the editor ended before it was interrupted")
+                    p.send_signal(sig)
+                    _, err = p.communicate(timeout=60)
+                finally:
+                    p.kill()
+                    p.wait()
+                self.assertEqual(p.returncode, status, err)
+                self.assertIn("interrupted", err)
+                self.assertGreater(wav_frames(out), 0)
+                self.assertTrue(os.path.getsize(log) > 0 and os.path.exists(shot))
+                self.assertEqual(sorted(os.listdir(self.tmp)),
+                                 ["log.jsonl", "out.wav", "script.txt", "shot.png"])
+
+    def test_a_failing_script_writes_what_there_is(self):
+        missing = self.path("missing/x")
+        cases = [
+            # script, failing line, whether a frame was presented, milliseconds rendered
+            (f"wait 100\nstate {missing}\nwait 100\n", "line 2: the state was not written",
+             True, 100),
+            (f"state {missing}\n", "line 1: the state was not written", False, 0),
+            ("wait 50\nmenu 0\nwait 50\n", "line 2: no menu or text field took the answer",
+             True, 100),
+        ]
+        out, log, shot = self.path("out.wav"), self.path("log.jsonl"), self.path("shot.png")
+        for text, message, drawn, ms in cases:
+            with self.subTest(script=text):
+                for name in (out, log, shot):
+                    if os.path.exists(name):
+                        os.remove(name)
+                r = subprocess.run(self.editor("--script", self.script(text), "--out", out,
+                                               "--log", log, "--shot", shot),
+                                   capture_output=True, text=True, timeout=300)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(message, r.stderr)
+                # The audio up to the failing line, block by block (512 frames at 48 kHz).
+                self.assertAlmostEqual(wav_frames(out), ms * 48, delta=512)
+                with open(log) as f:
+                    frames = [line for line in f if '"kind":"frame"' in line]
+                self.assertEqual(bool(frames), drawn)
+                self.assertEqual(os.path.exists(shot), drawn)
+
+    def test_what_the_editor_cannot_take_is_refused_before_anything_runs(self):
+        cases = [
+            # options, script, exit status, message
+            ([], "wait 20\nresize 100000 100000\n", 1,
+             "line 2: resize 100000 x 100000 is outside the sizes the editor takes "
+             "(464 x 341 to 1856 x 1366)"),
+            ([], "resize 5000 5000\n", 1, "line 1: resize 5000 x 5000 is outside"),
+            ([], "resize 463 683\n", 1, "line 1: resize 463 x 683 is outside"),
+            ([], "wait 20\nscale 100\n", 1,
+             "line 2: scale 100 is outside the backing scales an editor takes (0.25 to 4)"),
+            ([], "scale 0.01\n", 1, "line 1: scale 0.01 is outside"),
+            (["--scale", "100"], "", 2, "--scale"),
+            (["--scale", "0.01"], "", 2,
+             "--scale 0.01 is outside the backing scales an editor takes (0.25 to 4)"),
+            ([], "wait 1e9\n", 1, "line 1: wait 1e+09 ms is longer than the 24 hours"),
+            ([], "wait 5\nwait 1e300\n", 1, "line 2: wait 1e+300 ms is longer than"),
+            ([], "wait 43200000\nwait 43200001\n", 1, "line 2: the script's waits add up"),
+            ([], "\f\nwait 5\n\v\nfrobnicate\n", 1, "line 4: unknown command 'frobnicate'"),
+            ([], "move 1\0002 3\n", 1, "line 1: '1\\x002' is not a number"),
+            ([], "menu 0x2\n", 1, "line 1: '0x2' is no menu item"),
+            ([], "menu 1/\n", 1, "line 1: '1/' is no menu item"),
+        ]
+        out, log = self.path("out.wav"), self.path("log.jsonl")
+        for options, text, status, message in cases:
+            with self.subTest(options=options, script=text):
+                r = subprocess.run(self.editor(*options, "--script", self.script(text), "--out",
+                                               out, "--log", log),
+                                   capture_output=True, text=True, timeout=60)
+                self.assertEqual(r.returncode, status, r.stderr)
+                self.assertIn(message, r.stderr)
+                self.assertEqual(os.listdir(self.tmp), ["script.txt"])
+        # The limits themselves are taken.
+        r = subprocess.run(self.editor("--scale", "0.25", "--script", self.script(
+            "resize 464 341\nresize 1856 1366\nscale 4\nscale 0.25\nwait 20\n")),
+                           capture_output=True, text=True, timeout=300)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_an_output_that_is_an_input_is_refused(self):
+        with open(MIDI, "rb") as f:
+            song = f.read()
+        midi, script = self.path("song.mid"), self.script("wait 5\n")
+        cases = [
+            ["--midi", midi, "--out", midi],
+            ["--midi", midi, "--log", os.path.join(self.tmp, ".", "song.mid")],
+            ["--script", script, "--shot", script],
+        ]
+        for args in cases:
+            with self.subTest(args=args):
+                with open(midi, "wb") as f:
+                    f.write(song)
+                r = subprocess.run(self.editor(*args), capture_output=True, text=True, timeout=60)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn("it would be overwritten", r.stderr)
+                with open(midi, "rb") as f:
+                    self.assertEqual(f.read(), song)
+                with open(script) as f:
+                    self.assertEqual(f.read(), "wait 5\n")
+
+
+if __name__ == "__main__":
+    unittest.main()

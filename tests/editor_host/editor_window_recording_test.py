@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""quillotron-host editor in a real window, on an X server of its own, records to --out: SIGINT
+and SIGTERM end it as a close of its window does, and a display that goes away ends it with status
+1; either way the recording so far is a whole WAV file and no temporary file remains."""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HOST = sys.argv.pop(1)
+PLUGIN = sys.argv.pop(1)
+
+
+def wav_frames(path):
+    """The frames of a whole float stereo WAV file: its RIFF and data sizes must match the file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a WAV file"
+    assert struct.unpack("<I", data[4:8])[0] == len(data) - 8, "the RIFF size is not the file's"
+    pos = 12
+    while pos + 8 <= len(data):
+        cid, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        if cid == b"data":
+            assert pos + 8 + size == len(data), "the data chunk is not the rest of the file"
+            return size // 8
+        pos += 8 + size + (size & 1)
+    raise AssertionError("no data chunk")
+
+
+@unittest.skipUnless(shutil.which("Xvfb"), "Xvfb is not installed")
+class EditorWindowRecording(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.tmp = self.dir.name
+        self.out = os.path.join(self.tmp, "out.wav")
+        # An X server of its own, so that killing it touches nothing else.
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                                        "1280x1024x24", "-nolisten", "tcp"], pass_fds=(write,),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            self.display = ":" + f.readline().strip()
+        self.assertNotEqual(self.display, ":", "no X server of its own")
+
+    def tearDown(self):
+        self.server.kill()
+        self.server.wait()
+        self.dir.cleanup()
+
+    def start_recording(self):
+        """The editor in its window, once its recording has reached the (temporary) file."""
+        env = dict(os.environ, DISPLAY=self.display, GSETTINGS_BACKEND="memory")
+        env.pop("WAYLAND_DISPLAY", None)
+        p = subprocess.Popen([HOST, "editor", "--plugin", PLUGIN, "--out", self.out], env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        deadline = time.monotonic() + 60
+        while (p.poll() is None and time.monotonic() < deadline and
+               not any(n.startswith(".out.wav.") and
+                       os.path.getsize(os.path.join(self.tmp, n)) > 4096
+                       for n in os.listdir(self.tmp))):
+            time.sleep(0.05)
+        if p.poll() is not None or time.monotonic() >= deadline:
+            p.kill()
+            _, err = p.communicate()
+            self.fail("the editor did not start recording: " + err)
+        return p
+
+    def finish(self, p):
+        try:
+            _, err = p.communicate(timeout=60)
+        finally:
+            p.kill()
+            p.wait()
+        self.assertGreater(wav_frames(self.out), 0)
+        self.assertEqual(os.listdir(self.tmp), ["out.wav"])
+        return err
+
+    def test_a_signal_closes_the_window_and_keeps_the_recording(self):
+        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=sig.name):
+                p = self.start_recording()
+                p.send_signal(sig)
+                err = self.finish(p)
+                self.assertEqual(p.returncode, status, err)
+                self.assertIn("interrupted", err)
+                os.remove(self.out)
+
+    def test_a_display_that_goes_away_keeps_the_recording(self):
+        p = self.start_recording()
+        self.server.kill()
+        err = self.finish(p)
+        self.assertEqual(p.returncode, 1, err)
+        self.assertIn("lost the connection to the display", err)
+
+
+if __name__ == "__main__":
+    unittest.main()
