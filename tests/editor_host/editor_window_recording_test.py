@@ -6,31 +6,16 @@ and SIGTERM end it as a close of its window does, and a display that goes away e
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
+from wav_frames import wav_frames
+
 HOST = sys.argv.pop(1)
 PLUGIN = sys.argv.pop(1)
-
-
-def wav_frames(path):
-    """The frames of a whole float stereo WAV file: its RIFF and data sizes must match the file."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a WAV file"
-    assert struct.unpack("<I", data[4:8])[0] == len(data) - 8, "the RIFF size is not the file's"
-    pos = 12
-    while pos + 8 <= len(data):
-        cid, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
-        if cid == b"data":
-            assert pos + 8 + size == len(data), "the data chunk is not the rest of the file"
-            return size // 8
-        pos += 8 + size + (size & 1)
-    raise AssertionError("no data chunk")
 
 
 @unittest.skipUnless(shutil.which("Xvfb"), "Xvfb is not installed")
