@@ -6,7 +6,7 @@
 #include "IVButtonControls.h"
 #include "IVTrackControlBase.h"
 #include "graphics/TestGraphics.h"
-#include "skia/SkiaTestGraphics.h"
+#include "platform/skia/SkiaTestGraphics.h"
 
 using namespace iplug::igraphics;
 using iplug::igraphics::test::At;

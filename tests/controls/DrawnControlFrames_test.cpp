@@ -14,8 +14,8 @@
 #include "IVSliderControl.h"
 #include "IVTrackControlBase.h"
 #include "IVXYPadControl.h"
-#include "skia/PngWriter.h"
-#include "skia/SkiaTestGraphics.h"
+#include "platform/skia/PngWriter.h"
+#include "platform/skia/SkiaTestGraphics.h"
 
 namespace skiatest
 {

@@ -11,7 +11,7 @@
 #include "IVColorSwatchControl.h"
 #include "IVKnobControl.h"
 #include "graphics/TestGraphics.h"
-#include "skia/SkiaTestGraphics.h"
+#include "platform/skia/SkiaTestGraphics.h"
 
 using namespace iplug;
 using namespace iplug::igraphics;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "TestPlugin.h"
-#include "compat/ManualClock.h"
+#include "compat/corefoundation/ManualClock.h"
 
 namespace
 {

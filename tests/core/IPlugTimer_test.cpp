@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "compat/ManualClock.h"
+#include "compat/corefoundation/ManualClock.h"
 
 namespace
 {

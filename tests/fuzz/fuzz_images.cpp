@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "skia/SkiaHeadless.h"
+#include "platform/skia/SkiaHeadless.h"
 
 // libxml2 (under librsvg) keeps the text of entity declarations it has parsed when a document
 // with entities is refused; that memory is the library's, not ours.

@@ -1,6 +1,6 @@
 // The text field's editing model: keystrokes and pastes go through the formatter one change at
 // a time, editing ends once per edit, and the headless driver answers a field as a user would.
-#include "CocoaFixture.h"
+#include "compat/CocoaFixture.h"
 
 namespace
 {

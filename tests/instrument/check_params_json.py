@@ -1,12 +1,13 @@
 """Runs the parameter-description program and checks its output with an independent JSON parser,
-every parameter against the rows of the parameter list kept in InstrumentParamRows.h."""
+every parameter against the rows of the parameter list kept in engine/InstrumentParamRows.h."""
 import json
 import os
 import re
 import subprocess
 import sys
 
-ROWS_HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "InstrumentParamRows.h")
+ROWS_HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine",
+                           "InstrumentParamRows.h")
 ROW = re.compile(r'\{(\d+), "[^"]*", "([^"]*)", "[^"]*", (kSetup\w+), (\d+), ([\d.]+), "[^"]*"\},')
 TYPES = {"kSetupDouble": "float", "kSetupEnum": "enum", "kSetupBool": "bool", "kSetupNone": None}
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CoreFoundation.h"
-#include "TempFolder.h"
+#include "compat/TempFolder.h"
 
 namespace
 {

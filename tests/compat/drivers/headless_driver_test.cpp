@@ -1,7 +1,7 @@
 // The headless driver's scripted answers, screens, pointer and records.
 #include <cmath>
 
-#include "CocoaFixture.h"
+#include "compat/CocoaFixture.h"
 
 namespace
 {

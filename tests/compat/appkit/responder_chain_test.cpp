@@ -1,6 +1,6 @@
 // Event routing through the window, the responder chain, tracking areas and coordinate
 // conversion between views.
-#include "CocoaFixture.h"
+#include "compat/CocoaFixture.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Key names to Mac key codes and AppKit characters, modifier flags, click counts and y-up
 // window coordinates, as the headless driver makes events from a script.
-#include "CocoaFixture.h"
+#include "compat/CocoaFixture.h"
 #include "EventTranslation.h"
 
 namespace

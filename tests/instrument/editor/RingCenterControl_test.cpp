@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "EditorTest.h"
-#include "skia/SkiaTestGraphics.h"
+#include "platform/skia/SkiaTestGraphics.h"
 
 using namespace editortest;
 

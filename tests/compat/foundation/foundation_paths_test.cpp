@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Foundation.h"
-#include "TempFolder.h"
+#include "compat/TempFolder.h"
 
 namespace
 {

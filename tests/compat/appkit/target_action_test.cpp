@@ -1,6 +1,6 @@
 // Target/action: timers on the run loop, menu items, the colour panel and notifications all
 // reach their target through performSelector.
-#include "CocoaFixture.h"
+#include "compat/CocoaFixture.h"
 
 namespace
 {

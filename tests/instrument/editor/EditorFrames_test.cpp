@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "EditorTest.h"
-#include "skia/PngWriter.h"
-#include "skia/SkiaTestGraphics.h"
+#include "platform/skia/PngWriter.h"
+#include "platform/skia/SkiaTestGraphics.h"
 
 using namespace editortest;
 

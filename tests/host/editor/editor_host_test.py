@@ -4,7 +4,7 @@ its sizes, what each kind of control changes and the gestures it sends, incremen
 against full ones, the meters and scope against a playing MIDI file, and the built-in presets
 through the saved state.
 
-Positions are window points of the 928 x 683 layout (editor/QuillotronLayout.cpp)."""
+Positions are window points of the 928 x 683 layout (instrument/editor/QuillotronLayout.cpp)."""
 
 import base64
 import json

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "AppKit.h"
-#include "compat_cocoa/CocoaFixture.h"
+#include "compat/CocoaFixture.h"
 #include "CFRunLoop.h"
 #include "GtkDriver.h"
 #include "QuartzCore.h"

@@ -125,7 +125,7 @@ TEST_F(ResourceTest, DamagedOrUnsupportedFilesGiveEmptyHandles)
   corrupt[40] ^= 0xff;  // inside the image data: the checksum no longer matches
   Bytes jpeg;
   {
-    std::ifstream in(SourceDir() / "tests/skia/data/blue16x8.jpg", std::ios::binary);
+    std::ifstream in(SourceDir() / "tests/platform/skia/data/blue16x8.jpg", std::ios::binary);
     jpeg.assign(std::istreambuf_iterator<char>(in), {});
   }
   const Bytes cutJpeg(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 3));
@@ -158,7 +158,7 @@ TEST_F(ResourceTest, JpegFilesDecodeOpaque)
   {
     SCOPED_TRACE(file);
     const IBitmapHandle h =
-        g.FetchBitmap((SourceDir() / "tests/skia/data" / file).c_str(), 1, false, 1);
+        g.FetchBitmap((SourceDir() / "tests/platform/skia/data" / file).c_str(), 1, false, 1);
     ASSERT_NE(h.mBitmap, nullptr);
     g.BlitBitmap(h, IRECT(0, 0, 8, 8), 0, 0, nullptr);
     EXPECT_TRUE(Near(g.At(4, 4), IColor(255, 0x33, 0x66, 0xcc), 4));

@@ -3,7 +3,7 @@
 // presentation through the driver, which keeps the latest frames.
 #include <limits>
 
-#include "CocoaFixture.h"
+#include "compat/CocoaFixture.h"
 
 namespace
 {
