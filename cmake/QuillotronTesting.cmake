@@ -1,17 +1,5 @@
-# Helpers of the test suite.
-# Executables labelled "tsan" are also collected under the target tsan_tests (see `make tsan`).
-add_custom_target(tsan_tests)
-
-# GoogleTest, GoogleMock and the standard headers most tests include, precompiled once and reused
-# by every test executable. Its host is an executable so that it is compiled exactly as the tests
-# are (position-independent executable code); a test with definitions of its own still takes it.
-add_executable(quillotron_test_pch ${PROJECT_SOURCE_DIR}/tests/TestPch.cpp)
-target_link_libraries(quillotron_test_pch PRIVATE GTest::gtest GTest::gmock)
-target_compile_options(quillotron_test_pch PRIVATE ${QUILLOTRON_TEST_COMPILE_OPTIONS})
-target_precompile_headers(quillotron_test_pch PRIVATE
-  <gtest/gtest.h> <gmock/gmock.h>
-  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstring> <filesystem>
-  <fstream> <functional> <map> <memory> <sstream> <string> <thread> <vector>)
+# Helpers of the test suite (functions only; tests/CMakeLists.txt defines the targets they use:
+# quillotron_test_pch, the precompiled headers, and tsan_tests).
 
 # quillotron_test_sources(<executable>)
 # Makes <executable> a test program: GoogleTest, the tests' include folder, the precompiled headers
@@ -44,13 +32,20 @@ function(quillotron_add_test)
   endif()
 endfunction()
 
-# quillotron_add_test_dir(NAME <name> LIBS <targets...>)
-# All *_test.cpp files of the calling folder become the executable <name>; the *_tsan_test.cpp
-# files (tests of threads sharing lock-free state) become <name>_tsan, labelled "tsan".
+# quillotron_add_test_dir(NAME <name> [DIRS <folders...>] LIBS <targets...>)
+# All *_test.cpp files of the calling folder (or of the named folders below it) become the
+# executable <name>; the *_tsan_test.cpp files (tests of threads sharing lock-free state) become
+# <name>_tsan, labelled "tsan".
 function(quillotron_add_test_dir)
-  cmake_parse_arguments(T "" "NAME" "LIBS" ${ARGN})
-  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  file(GLOB threaded CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_tsan_test.cpp)
+  cmake_parse_arguments(T "" "NAME" "DIRS;LIBS" ${ARGN})
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  if(T_DIRS)
+    list(TRANSFORM T_DIRS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE dirs)
+  endif()
+  list(TRANSFORM dirs APPEND /*_test.cpp OUTPUT_VARIABLE test_patterns)
+  list(TRANSFORM dirs APPEND /*_tsan_test.cpp OUTPUT_VARIABLE tsan_patterns)
+  file(GLOB all CONFIGURE_DEPENDS ${test_patterns})
+  file(GLOB threaded CONFIGURE_DEPENDS ${tsan_patterns})
   set(plain ${all})
   if(threaded)
     list(REMOVE_ITEM plain ${threaded})

@@ -1,4 +1,4 @@
-// The host of the test suite's precompiled headers (see cmake/QuillotronTesting.cmake).
+// The host of the test suite's precompiled headers (see tests/CMakeLists.txt).
 int main()
 {
   return 0;
