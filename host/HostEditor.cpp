@@ -549,16 +549,6 @@ int RunEditor(int argc, const char* const* argv)
     std::fputs(HostUsage("editor").c_str(), stdout);
     return 0;
   }
-  // Checked here, where the options are used: the editor takes no larger backing scale, whatever
-  // a parser lets through.
-  if (!(options.mBackingScale >= kMinBackingScale && options.mBackingScale <= kMaxBackingScale))
-  {
-    std::fprintf(
-        stderr,
-        "quillotron-host: --scale %g is outside the backing scales an editor takes (%s)\n%s",
-        options.mBackingScale, BackingScaleRange().c_str(), HostUsage("editor").c_str());
-    return 2;
-  }
   const std::string overwritten = files::OutputOverInput(
       {{"--out", options.mOutPath}, {"--shot", options.mShotPath}, {"--log", options.mLogPath}},
       {{"--midi", options.mMidiPath},

@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "HostEditorScript.h"  // the backing scales an editor takes
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,7 +48,6 @@ enum class EValue
   kText,      // a file or path, taken as it is
   kWhole,     // a whole number in [low, high]
   kNumber,    // a number in [low, high]
-  kPositive,  // a number above 0, at most high
   kEntry,     // factory or component
   kSetting,   // INDEX=VALUE
 };
@@ -90,7 +91,8 @@ constexpr OptionSpec kOptions[] = {
      "no window: the editor runs on a virtual clock, driven by --script", nullptr, false},
     {EOption::kLoop, "--loop", "", EValue::kFlag, 0, 0,
      "plays the MIDI file again from its start each time it ends", nullptr, false},
-    {EOption::kScale, "--scale", "S", EValue::kPositive, 0, 4, "the screen's backing scale", "1",
+    {EOption::kScale, "--scale", "S", EValue::kNumber, kMinBackingScale, kMaxBackingScale,
+     "the screen's backing scale", "1",
      true},
     {EOption::kScript, "--script", "FILE", EValue::kText, 0, 0,
      "the events to run, one a line (the README lists them)", nullptr, true},
@@ -195,8 +197,6 @@ std::string ValueText(const OptionSpec& o)
       return "a whole number from " + NumberText(o.low) + " to " + NumberText(o.high);
     case EValue::kNumber:
       return "a number from " + NumberText(o.low) + " to " + NumberText(o.high);
-    case EValue::kPositive:
-      return "a number above 0, at most " + NumberText(o.high);
     case EValue::kEntry:
       return "'factory' or 'component'";
     case EValue::kSetting:
@@ -232,8 +232,6 @@ bool ParseValue(const OptionSpec& o, const char* text, double& number)
              number <= o.high;
     case EValue::kNumber:
       return ParseNumber(text, number) && number >= o.low && number <= o.high;
-    case EValue::kPositive:
-      return ParseNumber(text, number) && number > 0 && number <= o.high;
   }
   return false;
 }
@@ -370,7 +368,7 @@ std::string CommandHelp(const CommandSpec& command)
     const bool required =
         std::find(command.required.begin(), command.required.end(), id) != command.required.end();
     std::string help = o.help;
-    if (o.value == EValue::kWhole || o.value == EValue::kNumber || o.value == EValue::kPositive)
+    if (o.value == EValue::kWhole || o.value == EValue::kNumber)
       help += ": " + ValueText(o);
     std::string notes;
     auto note = [&](const std::string& n) { notes += (notes.empty() ? "" : "; ") + n; };

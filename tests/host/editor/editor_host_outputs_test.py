@@ -151,7 +151,7 @@ class EditorOutputs(unittest.TestCase):
             ([], "scale 0.01\n", 1, "line 1: scale 0.01 is outside"),
             (["--scale", "100"], "", 2, "--scale"),
             (["--scale", "0.01"], "", 2,
-             "--scale 0.01 is outside the backing scales an editor takes (0.25 to 4)"),
+             "--scale takes a number from 0.25 to 4, not '0.01'"),
             ([], "wait 1e9\n", 1, "line 1: wait 1e+09 ms is longer than the 24 hours"),
             ([], "wait 5\nwait 1e300\n", 1, "line 2: wait 1e+300 ms is longer than"),
             ([], "wait 43200000\nwait 43200001\n", 1, "line 2: the script's waits add up"),
