@@ -1,5 +1,5 @@
 """Runs the parameter-description program and checks its output with an independent JSON parser,
-every parameter against the rows of the parameter list kept in engine/InstrumentParamRows.h."""
+every parameter against the rows of the parameter list kept in tests/engine/InstrumentParamRows.h."""
 import json
 import os
 import re
