@@ -52,7 +52,7 @@ enum class EValue
   kSetting,   // INDEX=VALUE
 };
 
-struct OptionSpec
+struct OptionRow
 {
   EOption id;
   const char* name;         // as typed: "--rate"
@@ -64,7 +64,7 @@ struct OptionSpec
   bool headlessOnly;     // only with --headless (editor)
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {EOption::kMidi, "--midi", "IN.mid", EValue::kText, 0, 0, "the Standard MIDI File to play",
      nullptr, false},
     {EOption::kOut, "--out", "OUT.wav", EValue::kText, 0, 0,
@@ -104,7 +104,7 @@ constexpr OptionSpec kOptions[] = {
      "times N redraws of the whole editor and of one control, after the script", nullptr, true},
 };
 
-struct CommandSpec
+struct CommandRow
 {
   const char* name;     // as typed; "--version" for the host's version
   const char* summary;  // one line for the host's help
@@ -113,7 +113,7 @@ struct CommandSpec
   std::vector<EOption> required;  // among options
 };
 
-const CommandSpec kCommands[] = {
+const CommandRow kCommands[] = {
     {"render",
      "plays a Standard MIDI File into the plug-in and writes the audio to a WAV file",
      "render --midi IN.mid --out OUT.wav [OPTION]...",
@@ -150,29 +150,29 @@ const CommandSpec kCommands[] = {
      {}},
 };
 
-const CommandSpec* FindCommand(const std::string& name)
+const CommandRow* FindCommand(const std::string& name)
 {
-  for (const CommandSpec& c : kCommands)
+  for (const CommandRow& c : kCommands)
     if (name == c.name)
       return &c;
   return nullptr;
 }
 
-const OptionSpec& Spec(EOption id)
+const OptionRow& RowOf(EOption id)
 {
   return *std::find_if(std::begin(kOptions), std::end(kOptions),
-                       [id](const OptionSpec& o) { return o.id == id; });
+                       [id](const OptionRow& o) { return o.id == id; });
 }
 
-const OptionSpec* FindOption(const std::string& name)
+const OptionRow* FindOption(const std::string& name)
 {
-  for (const OptionSpec& o : kOptions)
+  for (const OptionRow& o : kOptions)
     if (name == o.name)
       return &o;
   return nullptr;
 }
 
-bool Takes(const CommandSpec& command, EOption id)
+bool Takes(const CommandRow& command, EOption id)
 {
   return std::find(command.options.begin(), command.options.end(), id) != command.options.end();
 }
@@ -185,7 +185,7 @@ std::string NumberText(double v)
 }
 
 // What the option's value must be, for its help and its error.
-std::string ValueText(const OptionSpec& o)
+std::string ValueText(const OptionRow& o)
 {
   switch (o.value)
   {
@@ -217,7 +217,7 @@ bool ParseNumber(const char* text, double& out)
 }
 
 // Checks a value against its option's kind; false when it does not fit.
-bool ParseValue(const OptionSpec& o, const char* text, double& number)
+bool ParseValue(const OptionRow& o, const char* text, double& number)
 {
   switch (o.value)
   {
@@ -356,7 +356,7 @@ std::string HelpLine(const std::string& head, const std::string& help)
   return text + "\n";
 }
 
-std::string CommandHelp(const CommandSpec& command)
+std::string CommandHelp(const CommandRow& command)
 {
   std::string summary = command.summary;
   summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
@@ -364,7 +364,7 @@ std::string CommandHelp(const CommandSpec& command)
                      ".\n\noptions:\n";
   for (EOption id : command.options)
   {
-    const OptionSpec& o = Spec(id);
+    const OptionRow& o = RowOf(id);
     const bool required =
         std::find(command.required.begin(), command.required.end(), id) != command.required.end();
     std::string help = o.help;
@@ -392,7 +392,7 @@ std::string GeneralHelp()
       "  quillotron-host --version [--plugin PATH]\n"
       "  quillotron-host --help | -h | help\n"
       "\ncommands:\n";
-  for (const CommandSpec& c : kCommands)
+  for (const CommandRow& c : kCommands)
     if (c.name[0] != '-')
       text += "  " + std::string(c.name) + std::string(10 - std::strlen(c.name), ' ') + c.summary +
               "\n";
@@ -405,8 +405,8 @@ std::string GeneralHelp()
 
 std::string HostUsage(const std::string& command)
 {
-  const CommandSpec* spec = command.empty() ? nullptr : FindCommand(command);
-  return spec ? CommandHelp(*spec) : GeneralHelp();
+  const CommandRow* row = command.empty() ? nullptr : FindCommand(command);
+  return row ? CommandHelp(*row) : GeneralHelp();
 }
 
 std::string DefaultPluginPath(const char* argv0)
@@ -444,7 +444,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     options.mHelp = true;
     return true;
   }
-  const CommandSpec* command = FindCommand(first);
+  const CommandRow* command = FindCommand(first);
   if (!command)
   {
     error = first[0] == '-' ? "unknown option " + first : "unknown command '" + first + "'";
@@ -477,7 +477,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
   for (; i < argc; i++)
   {
     const std::string arg = argv[i];
-    const OptionSpec* option = FindOption(arg);
+    const OptionRow* option = FindOption(arg);
     if (!option)
     {
       error = (arg[0] == '-' ? "unknown option " + arg : "unexpected argument '" + arg + "'") +
@@ -513,7 +513,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
   std::vector<std::string> missing;
   for (EOption id : command->required)
     if (!wasGiven(id))
-      missing.push_back(Spec(id).name);
+      missing.push_back(RowOf(id).name);
   if (!missing.empty())
   {
     error = std::string(command->name) + " needs " + Joined(missing);
@@ -522,9 +522,9 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
   // A script, its shots and its log drive the headless window; a person drives the real one.
   std::vector<std::string> needHeadless;
   for (EOption id : given)
-    if (Spec(id).headlessOnly && !options.mHeadless &&
-        std::find(needHeadless.begin(), needHeadless.end(), Spec(id).name) == needHeadless.end())
-      needHeadless.push_back(Spec(id).name);
+    if (RowOf(id).headlessOnly && !options.mHeadless &&
+        std::find(needHeadless.begin(), needHeadless.end(), RowOf(id).name) == needHeadless.end())
+      needHeadless.push_back(RowOf(id).name);
   if (!needHeadless.empty())
   {
     error = Joined(needHeadless) + (needHeadless.size() == 1 ? " needs" : " need") + " --headless";
