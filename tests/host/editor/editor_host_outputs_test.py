@@ -12,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from wav_frames import wav_frames
+from recording import wait_for_recording, wav_frames
 
 HOST = sys.argv.pop(1)
 PLUGIN = sys.argv.pop(1)
@@ -90,13 +90,7 @@ class EditorOutputs(unittest.TestCase):
                                                  "--log", log, "--shot", shot),
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
                 try:
-                    # Under way once the recording has reached its (temporary) file.
-                    deadline = time.monotonic() + 60
-                    while (p.poll() is None and time.monotonic() < deadline and
-                           not any(n.startswith(".out.wav.") and
-                                   os.path.getsize(self.path(n)) > 4096
-                                   for n in os.listdir(self.tmp))):
-                        time.sleep(0.01)
+                    wait_for_recording(p, self.tmp)
                     self.assertIsNone(p.poll(), "the editor ended before it was interrupted")
                     p.send_signal(sig)
                     _, err = p.communicate(timeout=60)

@@ -9,10 +9,9 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-from wav_frames import wav_frames
+from recording import wait_for_recording, wav_frames
 
 HOST = sys.argv.pop(1)
 PLUGIN = sys.argv.pop(1)
@@ -45,13 +44,7 @@ class EditorWindowRecording(unittest.TestCase):
         env.pop("WAYLAND_DISPLAY", None)
         p = subprocess.Popen([HOST, "editor", "--plugin", PLUGIN, "--out", self.out], env=env,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        deadline = time.monotonic() + 60
-        while (p.poll() is None and time.monotonic() < deadline and
-               not any(n.startswith(".out.wav.") and
-                       os.path.getsize(os.path.join(self.tmp, n)) > 4096
-                       for n in os.listdir(self.tmp))):
-            time.sleep(0.05)
-        if p.poll() is not None or time.monotonic() >= deadline:
+        if not wait_for_recording(p, self.tmp):
             p.kill()
             _, err = p.communicate()
             self.fail("the editor did not start recording: " + err)

@@ -1,6 +1,9 @@
-"""The frames of a recording the host wrote, checked whole."""
+"""A recording the editor writes with --out: waiting until it is under way, and reading it back
+whole."""
 
+import os
 import struct
+import time
 
 
 def wav_frames(path):
@@ -17,3 +20,15 @@ def wav_frames(path):
             return size // 8
         pos += 8 + size + (size & 1)
     raise AssertionError("no data chunk")
+
+
+def wait_for_recording(process, folder, name="out.wav"):
+    """Waits up to a minute until the recording of NAME in FOLDER has passed 4 KiB in its temporary
+    file beside it; False when the process ended first or the minute ran out."""
+    deadline = time.monotonic() + 60
+    while process.poll() is None and time.monotonic() < deadline:
+        if any(n.startswith("." + name + ".") and os.path.getsize(os.path.join(folder, n)) > 4096
+               for n in os.listdir(folder)):
+            return True
+        time.sleep(0.02)
+    return False
