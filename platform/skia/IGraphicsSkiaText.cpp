@@ -169,6 +169,13 @@ void ShowGlyphsUncut(cairo_t* cr, const cairo_glyph_t* glyphs, int count)
   }
   cairo_surface_t* copy =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+  if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS)
+  {
+    // No memory for the copy: an error surface as a source would leave the context in error.
+    cairo_surface_destroy(copy);
+    cairo_show_glyphs(cr, glyphs, count);
+    return;
+  }
   cairo_t* cc = cairo_create(copy);
   cairo_set_operator(cc, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cc, cairo_get_target(cr), -left, -top);
