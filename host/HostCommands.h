@@ -11,6 +11,9 @@
 namespace host
 {
 
+// Every command plays a unit with one stereo output.
+constexpr UInt32 kRenderedChannels = 2;
+
 // The most audio one command renders: far beyond any song, it refuses absurd files and scripts.
 constexpr double kMaxRenderSeconds = 24.0 * 3600.0;
 
@@ -19,9 +22,17 @@ int RunInfo(const HostOptions& options);       // info
 int RunStateSave(const HostOptions& options);  // state save
 int RunValidate(const HostOptions& options);   // validate
 int RunVersion(const HostOptions& options);    // --version
+int RunEditor(const HostOptions& options);     // editor
+
+// Says why on standard error, as every message of the host: "quillotron-host: " first.
+void Say(const std::string& message);
 
 // Opens the unit the options name; null after saying why on standard error.
 std::unique_ptr<HostedUnit> OpenUnitOrSay(const HostOptions& options);
+// A unit ready to play, as every command that renders sets it up: --seed, then the unit opened,
+// given the rate and block size with a stereo output, the --state file restored, the --set values
+// applied and the unit initialized. Null after saying why.
+std::unique_ptr<HostedUnit> SetUpUnit(const HostOptions& options);
 // The plug-in's name: its module's, which its entry points are named after, whatever the folder
 // around it is called.
 std::string PluginNameOf(const HostOptions& options);

@@ -5,45 +5,37 @@
 // recording is a whole file however the editor ends: a script that fails, SIGINT or SIGTERM (which
 // end the editor as a close of its window does), a display that goes away.
 
-#include "HostEditor.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "AudioUnitUtilities.h"
 #include "CFRunLoop.h"
 #include "HeadlessDriver.h"
+#include "HostBlockRenderer.h"
 #include "HostCommands.h"
 #include "HostEditorScript.h"
 #include "HostEditorView.h"
 #include "HostEditorWindow.h"
 #include "HostInterrupt.h"
 #include "HostMeasureRedraw.h"
-#include "HostMidiFile.h"
 #include "HostPng.h"
+#include "HostRecording.h"
 #include "HostedUnit.h"
+#include "MidiFileReader.h"
 #include "SameFile.h"
-#include "WavFileWriter.h"
 
 namespace host
 {
 
 namespace
 {
-
-constexpr int kChannels = 2;
-
-struct StereoBufferList
-{
-  UInt32 mNumberBuffers = kChannels;
-  AudioBuffer mBuffers[kChannels];
-};
 
 // The log kinds the command writes, of everything the driver records.
 bool Logged(const std::string& kind)
@@ -62,17 +54,18 @@ class EditorSession
 {
 public:
   // A window driver (not owned) shows the editor in a real window; else it is headless.
-  EditorSession(const EditorOptions& options, compat::GtkDriver* windowDriver, double midiSeconds)
+  // The MIDI file's contents are borrowed and outlive the session.
+  EditorSession(const HostOptions& options, compat::GtkDriver* windowDriver,
+                const files::MidiFileContents& midi)
       : mOptions(options), mDriver(windowDriver ? compat::HeadlessDriver::EMode::kFallback
                                                 : compat::HeadlessDriver::EMode::kScripted),
-        mWindowDriver(windowDriver),
-        mMidiFrames(static_cast<int64_t>(std::llround(midiSeconds * options.mSampleRate)))
+        mWindowDriver(windowDriver), mMidi(midi)
   {
   }
   ~EditorSession() { Close(); }
 
   // Starts the recording, opens the unit and its editor; false after saying why.
-  bool Open(const std::vector<MidiFileEvent>& midi);
+  bool Open();
   // Whether the open editor takes the script's sizes; false after saying why (with the line).
   bool CheckSizes(const std::vector<ScriptCommand>& commands);
   // Runs the commands; false after saying why (with the line), or when interrupted.
@@ -88,9 +81,9 @@ public:
   void Close();
 
 private:
-  bool Say(const std::string& message)
+  static bool Say(const std::string& message)
   {
-    std::fprintf(stderr, "quillotron-host: %s\n", message.c_str());
+    host::Say(message);
     return false;
   }
   bool Execute(const ScriptCommand& c, std::string& error);
@@ -103,22 +96,19 @@ private:
   static void HostEvent(void* self, void*, const AudioUnitEvent* event, UInt64,
                         AudioUnitParameterValue value);
 
-  EditorOptions mOptions;
+  const HostOptions& mOptions;                    // borrowed, outlives the session
+  double mBackingScale = mOptions.mBackingScale;  // the script's scale changes it
   compat::HeadlessDriver mDriver;  // on the wall clock, unused, when a window driver runs
   compat::GtkDriver* mWindowDriver = nullptr;
+  const files::MidiFileContents& mMidi;
+  HostRecording mRecording;  // --out
   std::unique_ptr<HostedUnit> mUnit;
-  NSWindow* mWindow = nullptr;          // owned
-  NSView* mView = nullptr;              // the editor's; in the window while open
-  EditorWindowSizer* mSizer = nullptr;  // owned; the window follows the view's size
+  std::optional<BlockRenderer> mRenderer;  // while the unit is open
+  NSWindow* mWindow = nullptr;             // owned
+  NSView* mView = nullptr;                 // the editor's; in the window while open
+  EditorWindowSizer* mSizer = nullptr;     // owned; the window follows the view's size
   AUEventListenerRef mListener = nullptr;
   CFRunLoopTimerRef mRenderTimer = nullptr;
-  std::vector<MidiFileEvent> mMidi;
-  size_t mNextEvent = 0;
-  const int64_t mMidiFrames;  // the file's length
-  int64_t mLoopStart = 0;     // where the file's current pass began (--loop)
-  int64_t mRenderedFrames = 0;
-  std::vector<float> mLeft, mRight, mInterleaved;  // one block; interleaved for --out
-  files::WavFileWriter mRecording;                 // --out
   bool mRenderFailed = false;
   bool mEnding = false;  // interrupted: the editor closes at the next chance
   // What the host heard, each with the driver log's length at the time (to merge the two).
@@ -132,27 +122,23 @@ private:
   NSPoint mPointer = {0, 0};     // where the script's last pointer event was
 };
 
-bool EditorSession::Open(const std::vector<MidiFileEvent>& midi)
+bool EditorSession::Open()
 {
   std::string error;
-  if (!mOptions.mOutPath.empty() &&
-      !mRecording.Open(mOptions.mOutPath, static_cast<int>(mOptions.mSampleRate), kChannels, error))
-    return Say(error);
-  mMidi = midi;
+  if (!mOptions.mOutPath.empty() && !mRecording.Open(mOptions.mOutPath, mOptions.mSampleRate, 0))
+    return false;
   compat::InstallCocoaDriver(mWindowDriver ? static_cast<compat::CocoaDriver*>(mWindowDriver)
                                            : &mDriver);
-  mDriver.SetScreens({{NSMakeRect(0, 0, 1920, 1080), mOptions.mBackingScale}});
+  mDriver.SetScreens({{NSMakeRect(0, 0, 1920, 1080), mBackingScale}});
 
-  mUnit = HostedUnit::Open(mOptions.mPluginPath, mOptions.mRoute, error);
+  mUnit = SetUpUnit(mOptions);
   if (!mUnit)
-    return Say(error);
-  const UInt32 block = static_cast<UInt32>(mOptions.mBlockFrames);
-  if (OSStatus status = mUnit->Configure(mOptions.mSampleRate, block, kChannels))
-    return Say("the plug-in refused the format (status " + std::to_string(status) + ")");
-  if (!mOptions.mStatePath.empty() && RestoreStateFile(*mUnit, mOptions.mStatePath) != 0)
     return false;
-  if (OSStatus status = mUnit->Initialize())
-    return Say("the plug-in failed to initialize (status " + std::to_string(status) + ")");
+  const auto block = static_cast<UInt32>(mOptions.mBlockFrames);
+  mRenderer.emplace(*mUnit, mMidi.mMessages, mOptions.mSampleRate, block,
+                    mOptions.mOutPath.empty() ? nullptr : &mRecording);
+  if (mOptions.mLoop)
+    mRenderer->LoopEvery(std::llround(mMidi.mLengthSeconds * mOptions.mSampleRate));
 
   AUEventListenerCreate(&HostEvent, this, CFRunLoopGetMain(), kCFRunLoopDefaultMode, 0, 0,
                         &mListener);
@@ -179,9 +165,6 @@ bool EditorSession::Open(const std::vector<MidiFileEvent>& midi)
   mSizer = EditorWindowSizer::Make(mView, mWindow);
   mWindow->makeKeyAndOrderFront(nullptr);
 
-  mLeft.resize(block);
-  mRight.resize(block);
-  mInterleaved.resize(size_t{block} * kChannels);
   const double interval = block / mOptions.mSampleRate;
   CFRunLoopTimerContext context = {0, this, nullptr, nullptr, nullptr};
   mRenderTimer = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent() + interval, interval, 0,
@@ -205,71 +188,19 @@ void EditorSession::RequestEnd()
     mDriver.Stop();
 }
 
-// One block, with the MIDI events that fall in it at their offsets.
+// One block of the unit's, on the clock as a workstation's audio device would ask for it.
 void EditorSession::RenderBlock()
 {
   if (!mEnding && InterruptCatcher::Caught())
     RequestEnd();
-  if (mRenderFailed || mEnding || !mUnit)
+  if (mRenderFailed || mEnding || !mRenderer)
     return;
-  const UInt32 frames = static_cast<UInt32>(mOptions.mBlockFrames);
-  if (mOptions.mLoop && mMidiFrames > 0 && mNextEvent >= mMidi.size() &&
-      mRenderedFrames >= mLoopStart + mMidiFrames)
+  std::string error;
+  if (!mRenderer->Render(static_cast<UInt32>(mOptions.mBlockFrames), error))
   {
-    mLoopStart += mMidiFrames;
-    mNextEvent = 0;
-  }
-  for (; mNextEvent < mMidi.size(); ++mNextEvent)
-  {
-    const MidiFileEvent& e = mMidi[mNextEvent];
-    const int64_t at =
-        mLoopStart + static_cast<int64_t>(std::llround(e.mSeconds * mOptions.mSampleRate));
-    if (at >= mRenderedFrames + frames || e.mBytes.empty())
-    {
-      if (e.mBytes.empty())
-        continue;
-      break;
-    }
-    const UInt32 offset = static_cast<UInt32>(std::max<int64_t>(0, at - mRenderedFrames));
-    if (e.mBytes[0] == 0xF0)
-      mUnit->SysEx(e.mBytes.data(), static_cast<UInt32>(e.mBytes.size()));
-    else
-      mUnit->MIDIEvent(e.mBytes[0], e.mBytes.size() > 1 ? e.mBytes[1] : 0,
-                       e.mBytes.size() > 2 ? e.mBytes[2] : 0, offset);
-  }
-  StereoBufferList list;
-  list.mBuffers[0] = {1, frames * static_cast<UInt32>(sizeof(float)), mLeft.data()};
-  list.mBuffers[1] = {1, frames * static_cast<UInt32>(sizeof(float)), mRight.data()};
-  AudioUnitRenderActionFlags flags = 0;
-  AudioTimeStamp stamp = {};
-  stamp.mFlags = kAudioTimeStampSampleTimeValid;
-  stamp.mSampleTime = static_cast<Float64>(mRenderedFrames);
-  if (OSStatus status =
-          mUnit->Render(&flags, &stamp, 0, frames, reinterpret_cast<AudioBufferList*>(&list)))
-  {
-    Say("render failed at frame " + std::to_string(mRenderedFrames) + " (status " +
-        std::to_string(status) + ")");
+    Say(error);
     mRenderFailed = true;
-    return;
   }
-  if (mRecording.IsOpen())
-  {
-    const auto* l = static_cast<const float*>(list.mBuffers[0].mData);
-    const auto* r = static_cast<const float*>(list.mBuffers[1].mData);
-    for (UInt32 i = 0; i < frames; ++i)
-    {
-      mInterleaved[i * kChannels] = l[i];
-      mInterleaved[i * kChannels + 1] = r[i];
-    }
-    std::string error;
-    if (!mRecording.Write(mInterleaved.data(), frames, error))
-    {
-      Say(error);
-      mRenderFailed = true;
-      return;
-    }
-  }
-  mRenderedFrames += frames;
 }
 
 void EditorSession::HostEvent(void* self, void*, const AudioUnitEvent* event, UInt64,
@@ -374,7 +305,7 @@ bool EditorSession::Execute(const ScriptCommand& c, std::string& error)
         mView->setFrameSize(NSMakeSize(c.x, c.y));  // the window follows (EditorWindowSizer)
       return true;
     case EKind::kScale:
-      mOptions.mBackingScale = c.value;
+      mBackingScale = c.value;
       mDriver.SetBackingScale(c.value);
       return true;
     case EKind::kShot:
@@ -443,8 +374,8 @@ bool EditorSession::Params(const std::string& path, std::string& error)
 bool EditorSession::Measure()
 {
   std::string error;
-  if (mOptions.mMeasureFrames > 0 && !MeasureRedraw(mDriver, mView, mOptions.mMeasureFrames,
-                                                    mOptions.mBackingScale, mPointer, error))
+  if (mOptions.mMeasureFrames > 0 &&
+      !MeasureRedraw(mDriver, mView, mOptions.mMeasureFrames, mBackingScale, mPointer, error))
     return Say(error);
   return true;
 }
@@ -452,6 +383,8 @@ bool EditorSession::Measure()
 bool EditorSession::Finish(bool ranWell)
 {
   std::string error;
+  if (mRenderer)
+    mRenderer->SayRefusedEvents();
   bool finished = FinishRecording();
   if (!mOptions.mShotPath.empty() && (ranWell || LastFrame()) && !Shot(mOptions.mShotPath, error))
     finished = Say(error);
@@ -474,11 +407,7 @@ bool EditorSession::Finish(bool ranWell)
   return finished;
 }
 
-bool EditorSession::FinishRecording()
-{
-  std::string error;
-  return mRecording.Close(error) || Say(error);
-}
+bool EditorSession::FinishRecording() { return mRecording.Finish(); }
 
 void EditorSession::Close()
 {
@@ -514,6 +443,7 @@ void EditorSession::Close()
     AUListenerDispose(mListener);
     mListener = nullptr;
   }
+  mRenderer.reset();
   if (mUnit)
   {
     mUnit->Uninitialize();
@@ -535,20 +465,9 @@ bool ReadText(const std::string& path, std::string& text)
 
 }  // namespace
 
-int RunEditor(int argc, const char* const* argv)
+int RunEditor(const HostOptions& options)
 {
-  EditorOptions options;
   std::string error;
-  if (!ParseEditorOptions(argc, argv, options, error))
-  {
-    std::fprintf(stderr, "quillotron-host: %s\n%s", error.c_str(), HostUsage("editor").c_str());
-    return 2;
-  }
-  if (options.mHelp)
-  {
-    std::fputs(HostUsage("editor").c_str(), stdout);
-    return 0;
-  }
   const std::string overwritten = files::OutputOverInput(
       {{"--out", options.mOutPath}, {"--shot", options.mShotPath}, {"--log", options.mLogPath}},
       {{"--midi", options.mMidiPath},
@@ -556,7 +475,7 @@ int RunEditor(int argc, const char* const* argv)
        {"--script", options.mScriptPath}});
   if (!overwritten.empty())
   {
-    std::fprintf(stderr, "quillotron-host: %s\n", overwritten.c_str());
+    Say(overwritten);
     return 2;
   }
   std::vector<ScriptCommand> commands;
@@ -565,21 +484,19 @@ int RunEditor(int argc, const char* const* argv)
     std::string script;
     if (!ReadText(options.mScriptPath, script))
     {
-      std::fprintf(stderr, "quillotron-host: cannot read %s\n", options.mScriptPath.c_str());
+      Say("cannot read " + options.mScriptPath);
       return 1;
     }
     if (!ParseEditorScript(script, commands, error))
     {
-      std::fprintf(stderr, "quillotron-host: %s: %s\n", options.mScriptPath.c_str(), error.c_str());
+      Say(options.mScriptPath + ": " + error);
       return 1;
     }
   }
-  std::vector<MidiFileEvent> midi;
-  double midiSeconds = 0;
-  if (!options.mMidiPath.empty() &&
-      !ReadMidiFileEvents(options.mMidiPath, midi, midiSeconds, error))
+  files::MidiFileContents midi;
+  if (!options.mMidiPath.empty() && !files::ReadMidiFile(options.mMidiPath, midi, error))
   {
-    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
+    Say(error);
     return 1;
   }
 
@@ -587,12 +504,12 @@ int RunEditor(int argc, const char* const* argv)
   if (!options.mHeadless && !(window = OpenEditorWindowDriver()))
     return 2;
   InterruptCatcher interrupts;
-  EditorSession session(options, window.get(), midiSeconds);
+  EditorSession session(options, window.get(), midi);
   // A display that goes away ends the process at once: the recording is finished first.
   if (window)
     compat::GtkDriver::SetDisplayLostHandler([&] { session.FinishRecording(); });
   // Nothing is written when the editor does not open or the script asks what it cannot take.
-  bool ok = session.Open(midi) && session.CheckSizes(commands);
+  bool ok = session.Open() && session.CheckSizes(commands);
   if (ok)
   {
     ok = window ? RunEditorWindow(*window, [&] { session.Close(); })

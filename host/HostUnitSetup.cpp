@@ -1,8 +1,9 @@
-// What every command that plays or saves does first: open the unit, then apply --set.
+// What every command that plays or saves does first: open the unit, set it up, apply --set.
 
 #include "HostCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,12 +41,43 @@ const char* FastestRenderPath()
 }
 }  // namespace
 
+void Say(const std::string& message)
+{
+  std::fprintf(stderr, "quillotron-host: %s\n", message.c_str());
+}
+
 std::unique_ptr<HostedUnit> OpenUnitOrSay(const HostOptions& options)
 {
   std::string error;
   std::unique_ptr<HostedUnit> unit = HostedUnit::Open(options.mPluginPath, options.mRoute, error);
   if (!unit)
-    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
+    Say(error);
+  return unit;
+}
+
+std::unique_ptr<HostedUnit> SetUpUnit(const HostOptions& options)
+{
+  if (options.mHasSeed)
+    std::srand(options.mSeed);
+  std::unique_ptr<HostedUnit> unit = OpenUnitOrSay(options);
+  if (!unit)
+    return nullptr;
+  const auto block = static_cast<UInt32>(options.mBlockFrames);
+  if (OSStatus status = unit->Configure(options.mSampleRate, block, kRenderedChannels))
+  {
+    Say("the plug-in refused the format (" + std::to_string(std::lround(options.mSampleRate)) +
+        " Hz, " + std::to_string(block) + " frames, status " + std::to_string(status) + ")");
+    return nullptr;
+  }
+  if (!options.mStatePath.empty() && RestoreStateFile(*unit, options.mStatePath) != 0)
+    return nullptr;
+  if (ApplySettings(*unit, options) != 0)
+    return nullptr;
+  if (OSStatus status = unit->Initialize())
+  {
+    Say("the plug-in failed to initialize (status " + std::to_string(status) + ")");
+    return nullptr;
+  }
   return unit;
 }
 

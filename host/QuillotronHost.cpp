@@ -5,7 +5,6 @@
 #include <string>
 
 #include "HostCommands.h"
-#include "HostEditor.h"
 #include "HostEditorWindow.h"
 
 int main(int argc, char** argv)
@@ -30,7 +29,7 @@ int main(int argc, char** argv)
   {
     if (!options.mHeadless)
       host::TitleEditorWindows(host::PluginNameOf(options) + " (quillotron-host)");
-    return host::RunEditor(argc, argv);  // which reads the same line with the same parser
+    return host::RunEditor(options);
   }
   if (options.mCommand == "render")
     return host::RunRender(options);

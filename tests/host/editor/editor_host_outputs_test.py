@@ -17,6 +17,7 @@ from recording import wait_for_recording, wav_frames
 HOST = sys.argv.pop(1)
 PLUGIN = sys.argv.pop(1)
 MIDI = sys.argv.pop(1)
+MIDI_REFUSING_PLUGIN = sys.argv.pop(1)
 
 PRESET_NEXT = (525, 201)  # the preset manager's ">" button: a preset whose meters move
 
@@ -189,6 +190,22 @@ class EditorOutputs(unittest.TestCase):
                     self.assertEqual(f.read(), song)
                 with open(script) as f:
                     self.assertEqual(f.read(), "wait 5\n")
+
+    def test_render_and_the_editor_say_how_many_midi_events_the_plugin_refused(self):
+        # The two commands render blocks the same way; the editor test plug-in takes no MIDI.
+        script = self.script("wait 60000\n")  # past the file's end
+        common = ["--plugin", MIDI_REFUSING_PLUGIN, "--midi", MIDI]
+        said = {}
+        for command, args in (("render", ["render", "--tail", "1"]),
+                              ("editor", ["editor", "--headless", "--script", script])):
+            with self.subTest(command):
+                r = subprocess.run([HOST, *args, *common, "--out", self.path(command + ".wav")], capture_output=True,
+                                   text=True, timeout=300)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                said[command] = [line for line in r.stderr.splitlines() if "refused" in line]
+        self.assertRegex(said["render"][0], r"^quillotron-host: the plug-in refused \d+ of the "
+                                            r"file's MIDI events$")
+        self.assertEqual(said["editor"], said["render"])
 
 
 if __name__ == "__main__":

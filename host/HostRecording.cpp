@@ -1,0 +1,41 @@
+#include "HostRecording.h"
+
+#include "HostCommands.h"
+
+namespace host
+{
+
+bool HostRecording::Open(const std::string& path, double sampleRate, int64_t expectedFrames)
+{
+  std::string error;
+  if (!mWriter.Open(path, static_cast<int>(sampleRate), static_cast<int>(kRenderedChannels), error,
+                    expectedFrames))
+  {
+    Say(error);
+    return false;
+  }
+  mPath = path;
+  mFrames = 0;
+  return true;
+}
+
+bool HostRecording::Write(const float* interleaved, UInt32 frames, std::string& error)
+{
+  if (!mWriter.Write(interleaved, static_cast<long>(frames), error))
+    return false;
+  mFrames += frames;
+  return true;
+}
+
+bool HostRecording::Finish()
+{
+  if (!mWriter.IsOpen())
+    return true;
+  std::string error;
+  if (mWriter.Close(error))
+    return true;
+  Say(error);
+  return false;
+}
+
+}  // namespace host
