@@ -1,5 +1,7 @@
 #include "HostRecording.h"
 
+#include <sys/stat.h>
+
 #include "HostCommands.h"
 
 namespace host
@@ -31,6 +33,16 @@ bool HostRecording::Finish()
 {
   if (!mWriter.IsOpen())
     return true;
+  // An empty file would replace the user's earlier one for nothing.
+  if (mFrames == 0)
+  {
+    mWriter.Abandon();
+    struct stat info = {};
+    Say(::lstat(mPath.c_str(), &info) == 0
+            ? "nothing was recorded; " + mPath + " was left as it was"
+            : "nothing was recorded; no file was written at " + mPath);
+    return true;
+  }
   std::string error;
   if (mWriter.Close(error))
     return true;

@@ -1,7 +1,9 @@
 #pragma once
 // The audio a command records to --out, the one way every command writes it: the file started,
 // each rendered block appended, then the file finished whole or abandoned, with the same messages
-// whichever command records. The file takes its path only when finished (WavFileWriter.h).
+// whichever command records. The file takes its path only when finished (WavFileWriter.h), and a
+// recording that holds nothing never replaces what is at the path: it is abandoned, and the
+// message says so.
 
 #include <cstdint>
 #include <string>
@@ -22,7 +24,8 @@ public:
   // [main-thread] Appends frames of interleaved stereo samples; false with a message in error.
   // Allocates nothing: it runs in the render loop.
   bool Write(const float* interleaved, UInt32 frames, std::string& error);
-  // [main-thread] Puts the file at its path, whole. False after saying why. Safe to repeat.
+  // [main-thread] Puts the file at its path, whole; with no frame recorded, abandons it and says
+  // what stays at the path. False after saying why. Safe to repeat.
   bool Finish();
   // [main-thread] Drops the file: whatever was at the path stays. Safe to repeat.
   void Abandon() { mWriter.Abandon(); }

@@ -30,6 +30,22 @@ def rss_kb(pid):
         return 0
 
 
+def wait_until_writing(process, folder):
+    """Waits up to a minute until the process holds a file open in FOLDER (its recording, under
+    whatever name); False when it ended first or the minute ran out."""
+    deadline = time.monotonic() + 60
+    fds = f"/proc/{process.pid}/fd"
+    while process.poll() is None and time.monotonic() < deadline:
+        try:
+            if any(os.readlink(os.path.join(fds, fd)).startswith(folder + "/")
+                   for fd in os.listdir(fds)):
+                return True
+        except OSError:
+            pass  # a descriptor closed meanwhile
+        time.sleep(0.02)
+    return False
+
+
 class EditorOutputs(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -111,7 +127,6 @@ class EditorOutputs(unittest.TestCase):
             # script, failing line, whether a frame was presented, milliseconds rendered
             (f"wait 100\nstate {missing}\nwait 100\n", "line 2: the state was not written",
              True, 100),
-            (f"state {missing}\n", "line 1: the state was not written", False, 0),
             ("wait 50\nmenu 0\nwait 50\n", "line 2: no menu or text field took the answer",
              True, 100),
         ]
@@ -190,6 +205,37 @@ class EditorOutputs(unittest.TestCase):
                     self.assertEqual(f.read(), song)
                 with open(script) as f:
                     self.assertEqual(f.read(), "wait 5\n")
+
+    def test_an_editor_that_records_nothing_keeps_the_earlier_file(self):
+        earlier = b"an earlier recording the user keeps"
+        out = self.path("out.wav")
+        cases = [
+            # the script, other options, whether it is interrupted, its exit status
+            ("", [], False, 0),
+            (f"state {self.path('missing/x')}\n", [], False, 1),
+            # Timing redraws renders nothing: interrupted at any moment, it has recorded nothing.
+            ("", ["--scale", "0.25", "--measure-redraw", "200"], True, 130),
+        ]
+        for text, options, interrupted, status in cases:
+            with self.subTest(script=text, options=options):
+                with open(out, "wb") as f:
+                    f.write(earlier)
+                args = ["--script", self.script(text), *options]
+                p = subprocess.Popen(self.editor(*args, "--out", out), stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+                try:
+                    if interrupted:
+                        self.assertTrue(wait_until_writing(p, self.tmp), "no recording began")
+                        p.send_signal(signal.SIGINT)
+                    _, err = p.communicate(timeout=300)
+                finally:
+                    p.kill()
+                    p.wait()
+                self.assertEqual(p.returncode, status, err)
+                self.assertIn(f"nothing was recorded; {out} was left as it was", err)
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), earlier)
+                self.assertEqual(sorted(os.listdir(self.tmp)), sorted(["out.wav", "script.txt"]))
 
     def test_render_and_the_editor_say_how_many_midi_events_the_plugin_refused(self):
         # The two commands render blocks the same way; the editor test plug-in takes no MIDI.
