@@ -12,7 +12,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "AudioUnitUtilities.h"
@@ -29,6 +28,7 @@
 #include "HostRecording.h"
 #include "HostedUnit.h"
 #include "MidiFileReader.h"
+#include "RegularFile.h"
 #include "SameFile.h"
 
 namespace host
@@ -452,17 +452,6 @@ void EditorSession::Close()
   compat::InstallCocoaDriver(nullptr);
 }
 
-bool ReadText(const std::string& path, std::string& text)
-{
-  std::ifstream in(path);
-  if (!in)
-    return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
-  return true;
-}
-
 }  // namespace
 
 int RunEditor(const HostOptions& options)
@@ -481,13 +470,14 @@ int RunEditor(const HostOptions& options)
   std::vector<ScriptCommand> commands;
   if (!options.mScriptPath.empty())
   {
-    std::string script;
-    if (!ReadText(options.mScriptPath, script))
+    // Only a regular file, and only as much as no script needs: never a device, FIFO or folder.
+    std::vector<uint8_t> script;
+    if (!files::ReadRegularFile(options.mScriptPath, kMaxScriptBytes, script, error))
     {
-      Say("cannot read " + options.mScriptPath);
+      Say(error);
       return 1;
     }
-    if (!ParseEditorScript(script, commands, error))
+    if (!ParseEditorScript(std::string(script.begin(), script.end()), commands, error))
     {
       Say(options.mScriptPath + ": " + error);
       return 1;

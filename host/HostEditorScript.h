@@ -12,6 +12,7 @@
 // The sizes the editor takes are known once it is open; they are checked before the first line
 // runs.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ struct ScriptCommand
   std::string text;           // key name, typed or answered text, file
   std::vector<int> menuPath;  // item indices down the submenus; empty dismisses
 };
+
+// The largest script file the editor reads: far more than any script needs, and refused before
+// reading a device that never ends.
+constexpr uint64_t kMaxScriptBytes = uint64_t{4} << 20;
 
 // [main-thread] False with "line N: ..." in error for the first line it cannot use; an error
 // quotes a short, escaped excerpt of the word it refuses.

@@ -185,6 +185,28 @@ class EditorOutputs(unittest.TestCase):
                            capture_output=True, text=True, timeout=300)
         self.assertEqual(r.returncode, 0, r.stderr)
 
+    def test_a_script_is_read_only_from_a_regular_file_of_at_most_4_mib(self):
+        os.mkdir(self.path("folder"))
+        os.mkfifo(self.path("fifo"))  # nobody writes to it
+        with open(self.path("large.txt"), "w") as f:
+            f.write("# a comment line no script needs this many of\n" * (100 * 1024))
+        cases = [
+            # the script, the message
+            ("/dev/zero", "/dev/zero is not a regular file"),
+            (self.path("folder"), self.path("folder") + " is not a regular file"),
+            (self.path("fifo"), self.path("fifo") + " is not a regular file"),
+            (self.path("large.txt"), self.path("large.txt") + " is larger than 4 MiB"),
+            (self.path("none.txt"), "cannot open %s: No such file or directory" % self.path("none.txt")),
+        ]
+        for script, message in cases:
+            with self.subTest(script=script):
+                r = subprocess.run(self.editor("--script", script, "--out", self.path("out.wav"),
+                                               "--log", self.path("log.jsonl")),
+                                   capture_output=True, text=True, timeout=60)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(r.stderr, "quillotron-host: " + message + "\n")
+                self.assertEqual(sorted(os.listdir(self.tmp)), ["fifo", "folder", "large.txt"])
+
     def test_an_output_that_is_an_input_is_refused(self):
         with open(MIDI, "rb") as f:
             song = f.read()
