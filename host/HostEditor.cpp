@@ -24,12 +24,12 @@
 #include "HostEditorWindow.h"
 #include "HostInterrupt.h"
 #include "HostMeasureRedraw.h"
+#include "HostOverwrites.h"
 #include "HostPng.h"
 #include "HostRecording.h"
 #include "HostedUnit.h"
 #include "MidiFileReader.h"
 #include "RegularFile.h"
-#include "SameFile.h"
 
 namespace host
 {
@@ -452,21 +452,26 @@ void EditorSession::Close()
   compat::InstallCocoaDriver(nullptr);
 }
 
+// The files the run writes: the command line's, then the script's in its order.
+std::vector<files::OptionPath> OutputsOf(const HostOptions& options,
+                                         const std::vector<ScriptCommand>& commands)
+{
+  std::vector<files::OptionPath> outputs = {
+      {"--out", options.mOutPath}, {"--shot", options.mShotPath}, {"--log", options.mLogPath}};
+  for (const ScriptCommand& c : commands)
+    if (c.kind == ScriptCommand::EKind::kShot || c.kind == ScriptCommand::EKind::kParams ||
+        c.kind == ScriptCommand::EKind::kState)
+      outputs.push_back(
+          {options.mScriptPath + ":" + std::to_string(c.line) + ": " + CommandName(c.kind),
+           c.text});
+  return outputs;
+}
+
 }  // namespace
 
 int RunEditor(const HostOptions& options)
 {
   std::string error;
-  const std::string overwritten = files::OutputOverInput(
-      {{"--out", options.mOutPath}, {"--shot", options.mShotPath}, {"--log", options.mLogPath}},
-      {{"--midi", options.mMidiPath},
-       {"--state", options.mStatePath},
-       {"--script", options.mScriptPath}});
-  if (!overwritten.empty())
-  {
-    Say(overwritten);
-    return 2;
-  }
   std::vector<ScriptCommand> commands;
   if (!options.mScriptPath.empty())
   {
@@ -483,6 +488,11 @@ int RunEditor(const HostOptions& options)
       return 1;
     }
   }
+  if (int status = RefuseOverwrites(options, OutputsOf(options, commands),
+                                    {{"--midi", options.mMidiPath},
+                                     {"--state", options.mStatePath},
+                                     {"--script", options.mScriptPath}}))
+    return status;
   files::MidiFileContents midi;
   if (!options.mMidiPath.empty() && !files::ReadMidiFile(options.mMidiPath, midi, error))
   {

@@ -285,6 +285,14 @@ std::string SizeText(NSSize size) { return Decimal(size.width) + " x " + Decimal
 
 }  // namespace
 
+const char* CommandName(EKind kind)
+{
+  for (const CommandEntry& entry : kCommands)
+    if (entry.kind == kind)
+      return entry.name;
+  return "";
+}
+
 std::string BackingScaleRange()
 {
   return Decimal(kMinBackingScale) + " to " + Decimal(kMaxBackingScale);

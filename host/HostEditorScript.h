@@ -56,6 +56,9 @@ struct ScriptCommand
   std::vector<int> menuPath;  // item indices down the submenus; empty dismisses
 };
 
+// The word a script names a command by ("shot").
+const char* CommandName(ScriptCommand::EKind kind);
+
 // The largest script file the editor reads: far more than any script needs, and refused before
 // reading a device that never ends.
 constexpr uint64_t kMaxScriptBytes = uint64_t{4} << 20;

@@ -12,10 +12,10 @@
 #include "CFRunLoop.h"
 #include "HostBlockRenderer.h"
 #include "HostInterrupt.h"
+#include "HostOverwrites.h"
 #include "HostRecording.h"
 #include "HostedUnit.h"
 #include "MidiFileReader.h"
-#include "SameFile.h"
 
 namespace host
 {
@@ -33,14 +33,10 @@ void ShowProgress(double done, double total)
 
 int RunRender(const HostOptions& options)
 {
-  const std::string overwritten =
-      files::OutputOverInput({{"--out", options.mOutPath}},
-                             {{"--midi", options.mMidiPath}, {"--state", options.mStatePath}});
-  if (!overwritten.empty())
-  {
-    Say(overwritten);
-    return 2;
-  }
+  if (int status =
+          RefuseOverwrites(options, {{"--out", options.mOutPath}},
+                           {{"--midi", options.mMidiPath}, {"--state", options.mStatePath}}))
+    return status;
   files::MidiFileContents midi;
   std::string error;
   if (!files::ReadMidiFile(options.mMidiPath, midi, error))

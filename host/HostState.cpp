@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HostCommands.h"
+#include "HostOverwrites.h"
 #include "HostStateText.h"
 #include "HostedUnit.h"
 #include "RegularFile.h"
@@ -83,6 +84,8 @@ int SaveStateFile(HostedUnit& unit, const std::string& path)
 
 int RunStateSave(const HostOptions& options)
 {
+  if (int status = RefuseOverwrites(options, {{"state save", options.mPositional}}, {}))
+    return status;
   auto unit = OpenUnitOrSay(options);
   if (!unit)
     return 1;

@@ -536,6 +536,33 @@ class RenderOutputs(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(self.tmp)),
                                  ["link.mid", "out", "song.mid", "state.txt"])
 
+    def test_no_output_replaces_the_plugin_the_run_loads(self):
+        plugin = os.path.join(self.tmp, "Copy.component")
+        shutil.copytree(INSTRUMENT, plugin)
+        module = os.path.join(plugin, "Contents", "MacOS", "Quillotron")
+        resource = os.path.join(plugin, "Contents", "Resources", "Roboto-Regular.ttf")
+        with open(module, "rb") as f:
+            module_bytes = f.read()
+        cases = [
+            # the command line, who refuses and the path it names
+            (["render", "--midi", DEMO, "--plugin", plugin, "--out", module], "--out " + module),
+            (["render", "--midi", DEMO, "--plugin", module, "--out", resource], "--out " + resource),
+            (["render", "--midi", DEMO, "--plugin", plugin, "--out",
+              os.path.join(plugin, "Contents", "new.wav")],
+             "--out " + os.path.join(plugin, "Contents", "new.wav")),
+            (["state", "save", module, "--plugin", plugin], "state save " + module),
+        ]
+        for args, names in cases:
+            with self.subTest(args=args):
+                r = run(*args)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertEqual(r.stderr, "quillotron-host: %s is in the folder %s that --plugin "
+                                           "loads; it would be overwritten\n" % (names, plugin))
+                with open(module, "rb") as f:
+                    self.assertTrue(f.read() == module_bytes, "the module changed")
+                self.assertFalse(os.path.exists(os.path.join(plugin, "Contents", "new.wav")))
+        self.assertEqual(run("info", "--plugin", plugin).returncode, 0)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -5,6 +5,7 @@ costs no memory while it grows; a failing script still writes its log and what i
 lines and options the editor cannot take are refused before anything runs or is written."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -207,26 +208,58 @@ class EditorOutputs(unittest.TestCase):
                 self.assertEqual(r.stderr, "quillotron-host: " + message + "\n")
                 self.assertEqual(sorted(os.listdir(self.tmp)), ["fifo", "folder", "large.txt"])
 
-    def test_an_output_that_is_an_input_is_refused(self):
+    def test_an_output_over_an_input_or_another_output_is_refused(self):
         with open(MIDI, "rb") as f:
             song = f.read()
-        midi, script = self.path("song.mid"), self.script("wait 5\n")
+        midi, state, out = self.path("song.mid"), self.path("state.txt"), self.path("new.wav")
+        plugin = self.path("Copy.component")
+        shutil.copytree(PLUGIN, plugin)
+        module = os.path.join(plugin, "Contents", "MacOS", "Quillotron")
+        with open(module, "rb") as f:
+            module_bytes = f.read()
+        again = os.path.join(self.tmp, ".", "new.wav")  # the same file, not written yet
         cases = [
-            ["--midi", midi, "--out", midi],
-            ["--midi", midi, "--log", os.path.join(self.tmp, ".", "song.mid")],
-            ["--script", script, "--shot", script],
+            # options, script, who refuses and what it names
+            (["--midi", midi, "--out", midi], "wait 5\n", "--out %s is the file --midi" % midi),
+            (["--midi", midi, "--log", os.path.join(self.tmp, ".", "song.mid")], "",
+             "--log %s/./song.mid is the file --midi" % self.tmp),
+            (["--shot", "{script}"], "wait 5\n", "--shot {script} is the file --script"),
+            (["--out", out, "--shot", again], "", f"--shot {again} is the file --out {out} writes"),
+            (["--out", out, "--log", again], "", f"--log {again} is the file --out {out} writes"),
+            (["--log", out], f"wait 5\nshot {again}\n",
+             f"{{script}}:2: shot {again} is the file --log {out} writes"),
+            ([], f"params {out}\nwait 5\nstate {again}\n",
+             f"{{script}}:3: state {again} is the file {{script}}:1: params {out} writes"),
+            (["--state", state], f"state {state}\n",
+             f"{{script}}:1: state {state} is the file --state {state} reads"),
+            ([], "shot {script}\n", "{script}:1: shot {script} is the file --script {script}"),
+            (["--plugin", plugin, "--out", module], "",
+             f"--out {module} is in the folder {plugin} that --plugin loads"),
+            (["--plugin", module], f"wait 5\nshot {plugin}/Contents/Resources/x.png\n",
+             f"{{script}}:2: shot {plugin}/Contents/Resources/x.png is in the folder {plugin} "
+             "that --plugin loads"),
         ]
-        for args in cases:
-            with self.subTest(args=args):
+        self.assertEqual(subprocess.run([HOST, "state", "save", state]).returncode, 0)
+        before = sorted(os.listdir(self.tmp)) + ["script.txt", "song.mid"]
+        for options, text, message in cases:
+            with self.subTest(options=options, script=text):
                 with open(midi, "wb") as f:
                     f.write(song)
-                r = subprocess.run(self.editor(*args), capture_output=True, text=True, timeout=60)
+                script = self.script(text.format(script=self.path("script.txt")))
+                options = [o.format(script=script) for o in options]
+                r = subprocess.run(self.editor("--script", script, *options), capture_output=True,
+                                   text=True, timeout=60)
                 self.assertEqual(r.returncode, 2, r.stderr)
-                self.assertIn("it would be overwritten", r.stderr)
+                self.assertTrue(r.stderr.startswith("quillotron-host: " + message.format(
+                    script=script)), r.stderr)
+                self.assertRegex(r.stderr, "; (it would be overwritten|one would overwrite the "
+                                           "other)\n$")
                 with open(midi, "rb") as f:
                     self.assertEqual(f.read(), song)
-                with open(script) as f:
-                    self.assertEqual(f.read(), "wait 5\n")
+                with open(module, "rb") as f:
+                    self.assertTrue(f.read() == module_bytes, "the module changed")
+                self.assertTrue(open(state).read().startswith("quillotron-state 1\n"))
+                self.assertEqual(sorted(os.listdir(self.tmp)), sorted(before))
 
     def test_an_editor_that_records_nothing_keeps_the_earlier_file(self):
         earlier = b"an earlier recording the user keeps"
