@@ -1,6 +1,5 @@
 #include "HostEditorScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +7,7 @@
 
 #include "EventTranslation.h"
 #include "HostCommands.h"
+#include "HostWords.h"
 
 namespace host
 {
@@ -47,53 +47,17 @@ constexpr const char* kBlanks = " \t\n\v\f\r";
 
 bool IsBlank(char c) { return c != '\0' && std::strchr(kBlanks, c) != nullptr; }
 
-// A whole word in decimal ("12", "-0.5", "+3", "1e3"): no hexadecimal, no "inf", nothing after.
-bool Number(const std::string& text, double& out)
-{
-  if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos)
-    return false;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (*first == '+' && first + 1 < last && first[1] != '-')
-    ++first;  // from_chars takes no plus sign
-  double v = 0;
-  const auto [end, status] = std::from_chars(first, last, v);
-  if (status != std::errc() || end != last || !std::isfinite(v))
-    return false;
-  out = v;
-  return true;
-}
-
 bool Integer(const std::string& text, int& out)
 {
   double v = 0;
-  if (!Number(text, v) || v != std::floor(v) || std::fabs(v) > 1e6)
+  if (!ParseDecimalWord(text, v) || v != std::floor(v) || std::fabs(v) > 1e6)
     return false;
   out = static_cast<int>(v);
   return true;
 }
 
-// What an error quotes of a word: its start, control and non-ASCII bytes escaped, so a message
-// stays one short line whatever the script holds.
-std::string Excerpt(const std::string& word)
-{
-  constexpr size_t kMaxLength = 40;
-  std::string text;
-  size_t i = 0;
-  for (; i < word.size() && text.size() < kMaxLength; ++i)
-  {
-    const auto c = static_cast<unsigned char>(word[i]);
-    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '\'')
-      text += static_cast<char>(c);
-    else
-    {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      text += escaped;
-    }
-  }
-  return "'" + text + (i < word.size() ? "'..." : "'");
-}
+// A word as an error quotes it.
+std::string Quoted(const std::string& word) { return "'" + Excerpt(word) + "'"; }
 
 std::string Decimal(double v)
 {
@@ -143,7 +107,7 @@ public:
       }
     }
     if (!known)
-      return Fail(error, "unknown command " + Excerpt(name));
+      return Fail(error, "unknown command " + Quoted(name));
 
     switch (command.kind)
     {
@@ -207,7 +171,8 @@ private:
   }
   bool Value(size_t index, double& out, std::string& error)
   {
-    return Number(mWords[index], out) || Fail(error, Excerpt(mWords[index]) + " is not a number");
+    return ParseDecimalWord(mWords[index], out) ||
+           Fail(error, Quoted(mWords[index]) + " is not a number");
   }
   bool Point(ScriptCommand& c, std::string& error)
   {
@@ -229,10 +194,10 @@ private:
       else if (w.rfind("clicks=", 0) == 0)
       {
         if (!Integer(w.substr(7), c.clicks) || c.clicks < 1)
-          return Fail(error, Excerpt(w) + " needs a count of 1 or more");
+          return Fail(error, Quoted(w) + " needs a count of 1 or more");
       }
       else if (!Modifier(w, c))
-        return Fail(error, "unknown word " + Excerpt(w) + " for down");
+        return Fail(error, "unknown word " + Quoted(w) + " for down");
     }
     return true;
   }
@@ -242,11 +207,11 @@ private:
     for (size_t i = 2; i < mWords.size(); ++i)
     {
       if (!Modifier(mWords[i], c))
-        return Fail(error, "unknown modifier " + Excerpt(mWords[i]));
+        return Fail(error, "unknown modifier " + Quoted(mWords[i]));
     }
     compat::KeyStroke stroke;
     return compat::KeyStrokeForName(c.text, c.flags, stroke) ||
-           Fail(error, "unknown key " + Excerpt(c.text));
+           Fail(error, "unknown key " + Quoted(c.text));
   }
   bool MenuPath(ScriptCommand& c, std::string& error)
   {
@@ -259,7 +224,7 @@ private:
       const size_t slash = path.find('/', start);
       int index = 0;
       if (!Integer(path.substr(start, slash - start), index) || index < 0)
-        return Fail(error, Excerpt(path) + " is no menu item (N, A/B or -1)");
+        return Fail(error, Quoted(path) + " is no menu item (N, A/B or -1)");
       c.menuPath.push_back(index);
       if (slash == std::string::npos)
         return true;

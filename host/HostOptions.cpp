@@ -1,12 +1,12 @@
 #include "HostOptions.h"
 
 #include "HostEditorScript.h"  // the backing scales an editor takes
+#include "HostWords.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -44,12 +44,12 @@ enum class EOption
 // What an option's value must be; the parser checks it and the help and errors describe it.
 enum class EValue
 {
-  kFlag,      // no value
-  kText,      // a file or path, taken as it is
-  kWhole,     // a whole number in [low, high]
-  kNumber,    // a number in [low, high]
-  kEntry,     // factory or component
-  kSetting,   // INDEX=VALUE
+  kFlag,     // no value
+  kText,     // a file or path, taken as it is
+  kWhole,    // a whole number in [low, high]
+  kNumber,   // a number in [low, high]
+  kEntry,    // factory or component
+  kSetting,  // INDEX=VALUE
 };
 
 struct OptionRow
@@ -92,8 +92,7 @@ constexpr OptionRow kOptions[] = {
     {EOption::kLoop, "--loop", "", EValue::kFlag, 0, 0,
      "plays the MIDI file again from its start each time it ends", nullptr, false},
     {EOption::kScale, "--scale", "S", EValue::kNumber, kMinBackingScale, kMaxBackingScale,
-     "the screen's backing scale", "1",
-     true},
+     "the screen's backing scale", "1", true},
     {EOption::kScript, "--script", "FILE", EValue::kText, 0, 0,
      "the events to run, one a line (the README lists them)", nullptr, true},
     {EOption::kShot, "--shot", "FILE.png", EValue::kText, 0, 0,
@@ -205,17 +204,6 @@ std::string ValueText(const OptionRow& o)
   return "";
 }
 
-bool ParseNumber(const char* text, double& out)
-{
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text, &end);
-  if (end == text || *end || errno || !std::isfinite(v))
-    return false;
-  out = v;
-  return true;
-}
-
 // Checks a value against its option's kind; false when it does not fit.
 bool ParseValue(const OptionRow& o, const char* text, double& number)
 {
@@ -228,26 +216,23 @@ bool ParseValue(const OptionRow& o, const char* text, double& number)
     case EValue::kEntry:
       return !std::strcmp(text, "factory") || !std::strcmp(text, "component");
     case EValue::kWhole:
-      return ParseNumber(text, number) && number == std::floor(number) && number >= o.low &&
+      return ParseDecimalWord(text, number) && number == std::floor(number) && number >= o.low &&
              number <= o.high;
     case EValue::kNumber:
-      return ParseNumber(text, number) && number >= o.low && number <= o.high;
+      return ParseDecimalWord(text, number) && number >= o.low && number <= o.high;
   }
   return false;
 }
 
+// INDEX=VALUE: a whole number from 0, then a number, each a decimal word as any option's value.
 bool ParseSetting(const char* text, std::pair<int, double>& setting)
 {
   const char* eq = std::strchr(text, '=');
-  if (!eq || eq == text)
+  double index = 0;
+  if (!eq || !ParseDecimalWord(std::string(text, eq), index) || index != std::floor(index) ||
+      index < 0 || index > INT_MAX || !ParseDecimalWord(eq + 1, setting.second))
     return false;
-  const std::string index(text, eq);
-  char* end = nullptr;
-  errno = 0;
-  const long id = std::strtol(index.c_str(), &end, 10);
-  if (*end || errno || id < 0 || id > INT_MAX || !ParseNumber(eq + 1, setting.second))
-    return false;
-  setting.first = static_cast<int>(id);
+  setting.first = static_cast<int>(index);
   return true;
 }
 
