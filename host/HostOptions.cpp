@@ -432,7 +432,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
   const CommandRow* command = FindCommand(first);
   if (!command)
   {
-    error = first[0] == '-' ? "unknown option " + first : "unknown command '" + first + "'";
+    error = first[0] == '-' ? "unknown option " + Excerpt(first)
+                            : "unknown command '" + Excerpt(first) + "'";
     return false;
   }
   options.mVersion = first == "--version";
@@ -465,7 +466,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     const OptionRow* option = FindOption(arg);
     if (!option)
     {
-      error = (arg[0] == '-' ? "unknown option " + arg : "unexpected argument '" + arg + "'") +
+      error = (arg[0] == '-' ? "unknown option " + Excerpt(arg)
+                             : "unexpected argument '" + Excerpt(arg) + "'") +
               " for " + std::string(command->name);
       return false;
     }
@@ -488,7 +490,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     double number = 0;
     if (!ParseValue(*option, value, number) || !Store(option->id, value, number, options))
     {
-      error = arg + " takes " + ValueText(*option) + ", not '" + value + "'";
+      error = arg + " takes " + ValueText(*option) + ", not '" + Excerpt(value) + "'";
       return false;
     }
   }

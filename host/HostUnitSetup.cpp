@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "HostWords.h"
+
 namespace host
 {
 
@@ -155,7 +157,7 @@ void SayRenderPathChoice()
     std::fprintf(stderr,
                  "quillotron-host: QUILLOTRON_RENDER_PATH takes plain, avx2 or avx512, not '%s'; "
                  "the instrument renders on %s, the fastest path this processor runs\n",
-                 asked, FastestRenderPath());
+                 Excerpt(asked).c_str(), FastestRenderPath());
   else if (!known->runs())
     std::fprintf(stderr,
                  "quillotron-host: QUILLOTRON_RENDER_PATH=%s is a path this processor does not "

@@ -335,6 +335,20 @@ class HostCommandLine(unittest.TestCase):
         # What is valid stays valid: decimal fractions and exponents, a plus sign.
         (["state", "save", "{tmp}/s.txt", "--set", "+3=0.25", "--set", "4=5e-1", "--set", "14=7.0"],
          {}, 0, "state written", None),
+        # A word the host refuses is quoted short, its control and non-UTF-8 bytes escaped.
+        (["info", "--" + "x" * 3000], {}, 2,
+         "quillotron-host: unknown option --" + "x" * 38 + "... for info\n", "info"),
+        (["frobnicate\x1b[2J"], {}, 2, "quillotron-host: unknown command 'frobnicate\\x1B[2J'\n", ""),
+        (["info", "extra\x1b]0;title\x07"], {}, 2,
+         "quillotron-host: unexpected argument 'extra\\x1B]0;title\\x07' for info\n", "info"),
+        (["render", "--midi", DEMO, "--out", "{tmp}/x.wav", "--rate", "4\udcff\udcfe"], {}, 2,
+         "quillotron-host: --rate takes a whole number from 8000 to 384000, not '4\\xFF\\xFE'\n",
+         "render"),
+        (["info", "--entry", "é" + "y" * 3000], {}, 2, "quillotron-host: --entry takes 'factory' or "
+         "'component', not '\\xC3\\xA9" + "y" * 32 + "...'\n", "info"),
+        (["state", "save", "{tmp}/s.txt"], {"QUILLOTRON_RENDER_PATH": "\x1b[31mred"}, 0,
+         "quillotron-host: QUILLOTRON_RENDER_PATH takes plain, avx2 or avx512, not '\\x1B[31mred'",
+         None),
         (["info", "--entry", "both"], {}, 2,
          "quillotron-host: --entry takes 'factory' or 'component', not 'both'\n", "info"),
         (["render", "--midi", DEMO, "--out", "{tmp}/x.wav", "--set", "3"], {}, 2,
