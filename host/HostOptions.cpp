@@ -83,8 +83,7 @@ constexpr OptionRow kOptions[] = {
     {EOption::kState, "--state", "FILE", EValue::kText, 0, 0,
      "restores a state file written by `state save` first", nullptr, false},
     {EOption::kPlugin, "--plugin", "PATH", EValue::kText, 0, 0,
-     "the plug-in: a .component bundle folder or the module in it",
-     "Quillotron.component in the host's build folder", false},
+     "the plug-in: a .component bundle folder or the module in it", nullptr, false},
     {EOption::kEntry, "--entry", "factory|component", EValue::kEntry, 0, 0,
      "the entry point the plug-in is opened through", "factory", false},
     {EOption::kHeadless, "--headless", "", EValue::kFlag, 0, 0,
@@ -341,7 +340,14 @@ std::string HelpLine(const std::string& head, const std::string& help)
   return text + "\n";
 }
 
-std::string CommandHelp(const CommandRow& command)
+// The plug-in a host loads when none is named is looked for beside it (in its build folder, or
+// where it is installed): the help names the one it found, or says that there is none.
+std::string DefaultPluginText(const std::string& path)
+{
+  return access(path.c_str(), F_OK) == 0 ? path : path + " (missing)";
+}
+
+std::string CommandHelp(const CommandRow& command, const std::string& defaultPlugin)
 {
   std::string summary = command.summary;
   summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
@@ -359,6 +365,8 @@ std::string CommandHelp(const CommandRow& command)
     auto note = [&](const std::string& n) { notes += (notes.empty() ? "" : "; ") + n; };
     if (o.fallback)
       note(std::string("default ") + o.fallback);
+    if (id == EOption::kPlugin)
+      note("default " + DefaultPluginText(defaultPlugin));
     if (required)
       note("required");
     text += HelpLine(std::string(o.name) + (*o.placeholder ? " " : "") + o.placeholder,
@@ -368,7 +376,7 @@ std::string CommandHelp(const CommandRow& command)
   return text + HelpLine("-h, --help", "prints this help");
 }
 
-std::string GeneralHelp()
+std::string GeneralHelp(const std::string& defaultPlugin)
 {
   std::string text =
       "usage:\n"
@@ -381,17 +389,19 @@ std::string GeneralHelp()
     if (c.name[0] != '-')
       text += "  " + std::string(c.name) + std::string(10 - std::strlen(c.name), ' ') + c.summary +
               "\n";
-  return text + "\n--version prints the host's version and the plug-in's.\n"
-                "PATH is a plug-in's .component bundle folder or the module in it; by default\n"
-                "Quillotron.component in the host's build folder.\n";
+  return text +
+         "\n--version prints the host's version and the plug-in's.\n"
+         "PATH is a plug-in's .component bundle folder or the module in it; by default\n"
+         "the one beside this host: " +
+         DefaultPluginText(defaultPlugin) + "\n";
 }
 
 }  // namespace
 
-std::string HostUsage(const std::string& command)
+std::string HostUsage(const std::string& command, const std::string& defaultPlugin)
 {
   const CommandRow* row = command.empty() ? nullptr : FindCommand(command);
-  return row ? CommandHelp(*row) : GeneralHelp();
+  return row ? CommandHelp(*row, defaultPlugin) : GeneralHelp(defaultPlugin);
 }
 
 std::string DefaultPluginPath(const char* argv0)
@@ -407,11 +417,13 @@ std::string DefaultPluginPath(const char* argv0)
     const size_t slash = path.rfind('/');
     path = slash == std::string::npos ? "." : path.substr(0, slash);
   }
-  const std::string module = "/Quillotron.component/Contents/MacOS/Quillotron";
-  const std::string installed = path + "/lib/quillotron" + module;
-  return access((path + module).c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0
+  const std::string bundle = "/Quillotron.component";
+  const std::string module = "/Contents/MacOS/Quillotron";
+  const std::string installed = path + "/lib/quillotron" + bundle;
+  return access((path + bundle + module).c_str(), F_OK) != 0 &&
+                 access((installed + module).c_str(), F_OK) == 0
              ? installed
-             : path + module;
+             : path + bundle;
 }
 
 bool IsHelpFlag(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }

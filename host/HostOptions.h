@@ -45,15 +45,17 @@ struct HostOptions
 // as far as the command was recognised, so the caller can print that command's usage.
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
 
-// The module a host uses when none is named: Quillotron.component in the host's build folder, or
-// where `cmake --install` puts it beside an installed host (<prefix>/lib/quillotron/).
+// The plug-in a host uses when none is named: the bundle folder Quillotron.component in the host's
+// build folder, or where `cmake --install` puts it beside an installed host
+// (<prefix>/lib/quillotron/).
 std::string DefaultPluginPath(const char* argv0);
 
 // Whether an argument asks for the usage ("--help" or "-h").
 bool IsHelpFlag(const char* arg);
 
 // A command's help: its usage and one line per option it takes, with the option's default; for
-// "" the host's: every command with one line on what it does.
-std::string HostUsage(const std::string& command = "");
+// "" the host's: every command with one line on what it does. defaultPlugin: what the host loads
+// when no --plugin is named (DefaultPluginPath).
+std::string HostUsage(const std::string& command, const std::string& defaultPlugin);
 
 }  // namespace host

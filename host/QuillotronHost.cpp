@@ -14,12 +14,12 @@ int main(int argc, char** argv)
   if (!host::ParseHostOptions(argc, argv, options, error))
   {
     std::fprintf(stderr, "quillotron-host: %s\n%s", error.c_str(),
-                 host::HostUsage(options.mCommand).c_str());
+                 host::HostUsage(options.mCommand, host::DefaultPluginPath(argv[0])).c_str());
     return 2;
   }
   if (options.mHelp)
   {
-    std::fputs(host::HostUsage(options.mCommand).c_str(), stdout);
+    std::fputs(host::HostUsage(options.mCommand, host::DefaultPluginPath(argv[0])).c_str(), stdout);
     return 0;
   }
   host::SayRenderPathChoice();

@@ -426,8 +426,10 @@ class HostCommandLine(unittest.TestCase):
         lines = help_options("render")
         for option, default in (("--rate", "default 48000"), ("--block", "default 512"),
                                 ("--tail", "default 2"), ("--entry", "default factory"),
-                                ("--plugin", "default Quillotron.component")):
+                                ("--plugin", "default " + INSTRUMENT)):
             self.assertIn(default, lines[option])
+        # The plug-in it loads when none is named: the one it found beside it, by its path.
+        self.assertIn("by default\nthe one beside this host: %s\n" % INSTRUMENT, text)
         self.assertIn("`info`", lines["--set"])  # where an INDEX comes from
         self.assertIn("required", lines["--midi"])
         self.assertRegex(help_options("editor")["--scale"], r"default 1\)")

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a temporary prefix, moves the prefix elsewhere (an installed host finds
 # its libraries and the plug-in relative to itself), and renders a MIDI file with the installed
-# host in a bare environment: every library it loads must come from the prefix.
+# host in a bare environment: every library it loads must come from the prefix, and the plug-in it
+# plays and names in its help is the installed one.
 # Arguments: cmake, the build folder, a MIDI file.
 cmake=$1 build=$2 midi=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -21,6 +22,10 @@ libraries=$(env -i PATH=/usr/bin:/bin ldd "$host") || fail "ldd failed"
 echo "$libraries" | grep -q "libquillotron_compat.so => $prefix/" ||
   fail "the compat library does not come from the prefix: $libraries"
 echo "$libraries" | grep -q "$build" && fail "the host loads from the build tree: $libraries"
+
+# Its help names the plug-in it plays when none is named: the installed one.
+"$host" --help | grep -qxF "the one beside this host: $prefix/lib/quillotron/Quillotron.component" ||
+  fail "the help does not name the installed plug-in: $("$host" --help)"
 
 cd "$work" || exit 1
 env -i PATH=/usr/bin:/bin HOME="$work" LSAN_OPTIONS="$LSAN_OPTIONS" \
