@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "HostCommands.h"
 
 namespace host
@@ -9,6 +12,13 @@ namespace host
 
 bool HostRecording::Open(const std::string& path, double sampleRate, int64_t expectedFrames)
 {
+  // In our words: the library's for a folder is a bare "System error".
+  struct stat info = {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+  {
+    Say("cannot write " + path + ": " + std::strerror(EISDIR));
+    return false;
+  }
   std::string error;
   if (!mWriter.Open(path, static_cast<int>(sampleRate), static_cast<int>(kRenderedChannels), error,
                     expectedFrames))

@@ -365,6 +365,10 @@ class HostCommandLine(unittest.TestCase):
         # Files: the reason, as render gives it.
         (["state", "save", "{tmp}/nodir/s.txt"], {}, 1,
          "quillotron-host: cannot write {tmp}/nodir/s.txt: No such file or directory\n", None),
+        (["render", "--midi", DEMO, "--out", "{tmp}"], {}, 1,
+         "quillotron-host: cannot write {tmp}: Is a directory\n", None),
+        (["editor", "--headless", "--out", "{tmp}/"], {}, 1,
+         "quillotron-host: cannot write {tmp}/: Is a directory\n", None),
         # The environment: a render path the instrument would ignore silently.
         (["state", "save", "{tmp}/s.txt"], {"QUILLOTRON_RENDER_PATH": "bogus"}, 0,
          "quillotron-host: QUILLOTRON_RENDER_PATH takes plain, avx2 or avx512, not 'bogus'; the "
