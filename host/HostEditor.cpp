@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -221,9 +220,10 @@ void EditorSession::HostEvent(void* self, void*, const AudioUnitEvent* event, UI
 bool EditorSession::CheckSizes(const std::vector<ScriptCommand>& commands)
 {
   std::string error;
-  if (!mView || CheckScriptSizes(commands, EditorSizeLimitsFor(mView->frame().size), error))
+  if (!mView || CheckScriptSizes(commands, EditorSizeLimitsFor(mView->frame().size),
+                                 mOptions.mScriptPath, error))
     return true;
-  return Say(mOptions.mScriptPath + ": " + error);
+  return Say(error);
 }
 
 bool EditorSession::Run(const std::vector<ScriptCommand>& commands)
@@ -240,7 +240,7 @@ bool EditorSession::Run(const std::vector<ScriptCommand>& commands)
       done = Execute(c, error);
     }
     if (!done)
-      return Say("line " + std::to_string(c.line) + ": " + error);
+      return Say(ScriptPlace(mOptions.mScriptPath, c.line) + ": " + error);
     if (mRenderFailed || mEnding)
       return false;
     // Answers are taken in the order they were queued; forget the lines of those taken.
@@ -253,7 +253,7 @@ bool EditorSession::Run(const std::vector<ScriptCommand>& commands)
       mAnswerLines.pop_front();
   }
   if (!mAnswerLines.empty())
-    return Say("line " + std::to_string(mAnswerLines.front()) +
+    return Say(ScriptPlace(mOptions.mScriptPath, mAnswerLines.front()) +
                ": no menu or text field took the answer queued here");
   return true;
 }
@@ -313,12 +313,7 @@ bool EditorSession::Execute(const ScriptCommand& c, std::string& error)
     case EKind::kParams:
       return Params(c.text, error);
     case EKind::kState:
-      if (SaveStateFile(*mUnit, c.text) != 0)
-      {
-        error = "the state was not written";
-        return false;
-      }
-      return true;
+      return SaveStateFile(*mUnit, c.text, error);
   }
   return false;
 }
@@ -342,14 +337,8 @@ bool EditorSession::Shot(const std::string& path, std::string& error)
 
 bool EditorSession::Params(const std::string& path, std::string& error)
 {
-  UInt32 size = 0;
-  Boolean writable = false;
-  if (mUnit->GetPropertyInfo(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0, &size,
-                             &writable) != noErr)
-    size = 0;
-  std::vector<AudioUnitParameterID> ids(size / sizeof(AudioUnitParameterID));
-  if (size && mUnit->GetProperty(kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0,
-                                 ids.data(), &size) != noErr)
+  std::vector<AudioUnitParameterID> ids;
+  if (!ParameterIds(*mUnit, ids))
     ids.clear();
   std::sort(ids.begin(), ids.end());
   std::string json = "[";
@@ -360,15 +349,7 @@ bool EditorSession::Params(const std::string& path, std::string& error)
     json += (i ? "," : "") + JsonNumber(value);
   }
   json += "]\n";
-  std::ofstream out(path);
-  out << json;
-  out.close();
-  if (!out)
-  {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return files::WriteWholeFile(path, json, error);
 }
 
 bool EditorSession::Measure()
@@ -390,19 +371,18 @@ bool EditorSession::Finish(bool ranWell)
     finished = Say(error);
   if (!mOptions.mLogPath.empty())
   {
-    std::ofstream out(mOptions.mLogPath);
+    std::string text;
     const auto& log = mDriver.Log();
     size_t host = 0;
     for (size_t i = 0; i <= log.size(); ++i)
     {
       for (; host < mHostLog.size() && mHostLog[host].position <= i; ++host)
-        out << mHostLog[host].entry.Json() << "\n";
+        text += mHostLog[host].entry.Json() + "\n";
       if (i < log.size() && Logged(log[i].kind))
-        out << log[i].Json() << "\n";
+        text += log[i].Json() + "\n";
     }
-    out.close();
-    if (!out)
-      finished = Say("cannot write " + mOptions.mLogPath);
+    if (!files::WriteWholeFile(mOptions.mLogPath, text, error))
+      finished = Say(error);
   }
   return finished;
 }
@@ -462,8 +442,7 @@ std::vector<files::OptionPath> OutputsOf(const HostOptions& options,
     if (c.kind == ScriptCommand::EKind::kShot || c.kind == ScriptCommand::EKind::kParams ||
         c.kind == ScriptCommand::EKind::kState)
       outputs.push_back(
-          {options.mScriptPath + ":" + std::to_string(c.line) + ": " + CommandName(c.kind),
-           c.text});
+          {ScriptPlace(options.mScriptPath, c.line) + ": " + CommandName(c.kind), c.text});
   return outputs;
 }
 
@@ -482,9 +461,10 @@ int RunEditor(const HostOptions& options)
       Say(error);
       return 1;
     }
-    if (!ParseEditorScript(std::string(script.begin(), script.end()), commands, error))
+    if (!ParseEditorScript(std::string(script.begin(), script.end()), options.mScriptPath, commands,
+                           error))
     {
-      Say(options.mScriptPath + ": " + error);
+      Say(error);
       return 1;
     }
   }

@@ -82,8 +82,9 @@ std::string Content(const std::string& line)
 class LineParser
 {
 public:
-  // content: a line with something in it (Content() is not empty).
-  LineParser(int line, const std::string& content) : mLine(line), mContent(content)
+  // name: the script's, borrowed; content: a line with something in it (Content() is not empty).
+  LineParser(const std::string& name, int line, const std::string& content)
+      : mName(name), mLine(line), mContent(content)
   {
     for (size_t start = content.find_first_not_of(kBlanks); start != std::string::npos;)
     {
@@ -156,7 +157,7 @@ public:
 private:
   bool Fail(std::string& error, const std::string& what)
   {
-    error = "line " + std::to_string(mLine) + ": " + what;
+    error = ScriptPlace(mName, mLine) + ": " + what;
     return false;
   }
   bool Count(size_t lo, size_t hi, std::string& error)
@@ -241,6 +242,7 @@ private:
     return start == std::string::npos ? "" : mContent.substr(start);
   }
 
+  const std::string& mName;  // the script's
   int mLine;
   std::string mContent;
   std::vector<std::string> mWords;
@@ -270,7 +272,7 @@ EditorSizeLimits EditorSizeLimitsFor(NSSize opening)
 }
 
 bool CheckScriptSizes(const std::vector<ScriptCommand>& commands, const EditorSizeLimits& limits,
-                      std::string& error)
+                      const std::string& name, std::string& error)
 {
   for (const ScriptCommand& c : commands)
   {
@@ -279,7 +281,7 @@ bool CheckScriptSizes(const std::vector<ScriptCommand>& commands, const EditorSi
     if (c.x < limits.smallest.width || c.x > limits.largest.width || c.y < limits.smallest.height ||
         c.y > limits.largest.height)
     {
-      error = "line " + std::to_string(c.line) + ": resize " + SizeText(NSMakeSize(c.x, c.y)) +
+      error = ScriptPlace(name, c.line) + ": resize " + SizeText(NSMakeSize(c.x, c.y)) +
               " is outside the sizes the editor takes (" + SizeText(limits.smallest) + " to " +
               SizeText(limits.largest) + ")";
       return false;
@@ -288,8 +290,13 @@ bool CheckScriptSizes(const std::vector<ScriptCommand>& commands, const EditorSi
   return true;
 }
 
-bool ParseEditorScript(const std::string& script, std::vector<ScriptCommand>& commands,
-                       std::string& error)
+std::string ScriptPlace(const std::string& name, int line)
+{
+  return name + ":" + std::to_string(line);
+}
+
+bool ParseEditorScript(const std::string& script, const std::string& name,
+                       std::vector<ScriptCommand>& commands, std::string& error)
 {
   std::istringstream lines(script);
   int number = 0;
@@ -301,11 +308,11 @@ bool ParseEditorScript(const std::string& script, std::vector<ScriptCommand>& co
     if (content.empty())
       continue;
     ScriptCommand command;
-    if (!LineParser(number, content).Parse(command, error))
+    if (!LineParser(name, number, content).Parse(command, error))
       return false;
     if (command.kind == EKind::kWait && (waited += command.value) > kMaxScriptMs)
     {
-      error = "line " + std::to_string(number) + ": the script's waits add up to more than the " +
+      error = ScriptPlace(name, number) + ": the script's waits add up to more than the " +
               MaxScriptText() + " a script may run";
       return false;
     }

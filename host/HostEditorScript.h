@@ -63,10 +63,13 @@ const char* CommandName(ScriptCommand::EKind kind);
 // reading a device that never ends.
 constexpr uint64_t kMaxScriptBytes = uint64_t{4} << 20;
 
-// [main-thread] False with "line N: ..." in error for the first line it cannot use; an error
-// quotes a short, escaped excerpt of the word it refuses.
-bool ParseEditorScript(const std::string& script, std::vector<ScriptCommand>& commands,
-                       std::string& error);
+// Where a line of a script is, as every message about it names it: "NAME:LINE".
+std::string ScriptPlace(const std::string& name, int line);
+
+// [main-thread] False with "NAME:LINE: ..." in error (NAME: the script's, as the user gave it) for
+// the first line it cannot use; an error quotes a short, escaped excerpt of the word it refuses.
+bool ParseEditorScript(const std::string& script, const std::string& name,
+                       std::vector<ScriptCommand>& commands, std::string& error);
 
 // What an editor takes from a script or the command line. A unit tells its host nothing of its
 // editor's limits, so they are read off the editor as it opens: its graphics object draws at half
@@ -88,8 +91,8 @@ struct EditorSizeLimits
 };
 EditorSizeLimits EditorSizeLimitsFor(NSSize opening);
 
-// [main-thread] False with "line N: ..." in error for the first resize outside the limits.
+// [main-thread] False with "NAME:LINE: ..." in error for the first resize outside the limits.
 bool CheckScriptSizes(const std::vector<ScriptCommand>& commands, const EditorSizeLimits& limits,
-                      std::string& error);
+                      const std::string& name, std::string& error);
 
 }  // namespace host

@@ -1,8 +1,6 @@
 // quillotron-host state save, and the restore behind render --state.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "HostCommands.h"
@@ -46,40 +44,19 @@ int RestoreStateFile(HostedUnit& unit, const std::string& path)
   return 0;
 }
 
-int SaveStateFile(HostedUnit& unit, const std::string& path)
+bool SaveStateFile(HostedUnit& unit, const std::string& path, std::string& error)
 {
   CFPropertyListRef state = nullptr;
-  std::string error;
   if (OSStatus status = unit.Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
       status || !state)
   {
-    std::fprintf(stderr, "quillotron-host: the plug-in gave no state (status %d)\n",
-                 static_cast<int>(status));
-    return 1;
+    error = "the plug-in gave no state (status " + std::to_string(status) + ")";
+    return false;
   }
   std::string text;
   const bool ok = WriteStateText(state, text, error);
   CFRelease(state);
-  if (!ok)
-  {
-    std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
-    return 1;
-  }
-  // The first failure's reason, as render gives it for its WAV file.
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  auto reason = [] { return errno ? errno : EIO; };
-  int why = out ? 0 : reason();
-  if (out && std::fwrite(text.data(), 1, text.size(), out) != text.size())
-    why = reason();
-  if (out && std::fclose(out) != 0 && !why)
-    why = reason();
-  if (why)
-  {
-    std::fprintf(stderr, "quillotron-host: cannot write %s: %s\n", path.c_str(),
-                 std::strerror(why));
-    return 1;
-  }
-  return 0;
+  return ok && files::WriteWholeFile(path, text, error);
 }
 
 int RunStateSave(const HostOptions& options)
@@ -91,8 +68,12 @@ int RunStateSave(const HostOptions& options)
     return 1;
   if (ApplySettings(*unit, options) != 0)
     return 1;
-  if (SaveStateFile(*unit, options.mPositional) != 0)
+  std::string error;
+  if (!SaveStateFile(*unit, options.mPositional, error))
+  {
+    Say(error);
     return 1;
+  }
   std::printf("state written to %s\n", options.mPositional.c_str());
   return 0;
 }

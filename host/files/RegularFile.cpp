@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace host::files
@@ -53,6 +54,21 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uin
   }
   bytes = std::move(data);
   return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error)
+{
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  auto reason = [] { return errno ? errno : EIO; };
+  int why = out ? 0 : reason();
+  if (out && std::fwrite(text.data(), 1, text.size(), out) != text.size())
+    why = reason();
+  if (out && std::fclose(out) != 0 && !why)
+    why = reason();
+  if (!why)
+    return true;
+  error = "cannot write " + path + ": " + std::strerror(why);
+  return false;
 }
 
 }  // namespace host::files

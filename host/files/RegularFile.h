@@ -1,6 +1,7 @@
 #pragma once
-// Reading a whole file that a user named: only a regular file, and only up to a size, so a
-// folder, a device that never ends or a FIFO nobody writes to is refused at once.
+// Whole files that a user named. Reading takes only a regular file, and only up to a size, so a
+// folder, a device that never ends or a FIFO nobody writes to is refused at once; writing says
+// why it failed.
 
 #include <cstdint>
 #include <string>
@@ -13,5 +14,9 @@ namespace host::files
 // regular file or holds more than maxBytes; bytes is then left unchanged.
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes,
                      std::string& error);
+
+// [main-thread] Writes text as the whole file at path; false with "cannot write PATH: reason" in
+// error, for the first step that failed (the open, a write or the close).
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error);
 
 }  // namespace host::files

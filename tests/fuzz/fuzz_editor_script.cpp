@@ -19,10 +19,10 @@ bool Printable(const std::string& text)
   return true;
 }
 
-// A refusal names its line in one short, printable line.
+// A refusal names the script and its line in one short, printable line.
 void CheckRefusal(const std::string& error)
 {
-  FUZZ_CHECK(error.rfind("line ", 0) == 0);
+  FUZZ_CHECK(error.rfind("fuzz:", 0) == 0);
   FUZZ_CHECK(error.size() < 200);
   FUZZ_CHECK(Printable(error));
 }
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   using EKind = host::ScriptCommand::EKind;
   std::vector<host::ScriptCommand> commands;
   std::string error;
-  if (!host::ParseEditorScript(std::string(reinterpret_cast<const char*>(data), size), commands,
-                               error))
+  if (!host::ParseEditorScript(std::string(reinterpret_cast<const char*>(data), size), "fuzz",
+                               commands, error))
   {
     CheckRefusal(error);
     return 0;
@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   FUZZ_CHECK(waited <= host::kMaxRenderSeconds * 1000);
   // The sizes an open editor takes are checked the same way.
-  if (!host::CheckScriptSizes(commands, host::EditorSizeLimitsFor(NSMakeSize(928, 683)), error))
+  if (!host::CheckScriptSizes(commands, host::EditorSizeLimitsFor(NSMakeSize(928, 683)), "fuzz",
+                              error))
     CheckRefusal(error);
   return 0;
 }

@@ -365,6 +365,8 @@ class HostCommandLine(unittest.TestCase):
         # Files: the reason, as render gives it.
         (["state", "save", "{tmp}/nodir/s.txt"], {}, 1,
          "quillotron-host: cannot write {tmp}/nodir/s.txt: No such file or directory\n", None),
+        (["editor", "--headless", "--log", "{tmp}/nodir/log.jsonl"], {}, 1,
+         "quillotron-host: cannot write {tmp}/nodir/log.jsonl: No such file or directory\n", None),
         (["render", "--midi", DEMO, "--out", "{tmp}"], {}, 1,
          "quillotron-host: cannot write {tmp}: Is a directory\n", None),
         (["editor", "--headless", "--out", "{tmp}/"], {}, 1,

@@ -17,7 +17,7 @@ std::vector<ScriptCommand> Parse(const std::string& script, std::string& error)
 {
   std::vector<ScriptCommand> commands;
   error.clear();
-  if (!ParseEditorScript(script, commands, error))
+  if (!ParseEditorScript(script, "s.txt", commands, error))
     commands.clear();
   return commands;
 }
@@ -61,19 +61,19 @@ TEST(HostEditorScript, ANumberIsAWholeDecimalWord)
     std::string script;
     std::string error;  // "" when the line is taken
   } cases[] = {
-      {std::string("move 1\0002 3\n", 12), "line 1: '1\\x002' is not a number"},
-      {"move 0x10 3\n", "line 1: '0x10' is not a number"},
-      {"move inf 3\n", "line 1: 'inf' is not a number"},
-      {"move nan 3\n", "line 1: 'nan' is not a number"},
-      {"move 1e999 3\n", "line 1: '1e999' is not a number"},
-      {"move 1.5.2 3\n", "line 1: '1.5.2' is not a number"},
-      {"move +-1 3\n", "line 1: '+-1' is not a number"},
-      {"move 1,5 3\n", "line 1: '1,5' is not a number"},
-      {"menu 0x2\n", "line 1: '0x2' is no menu item (N, A/B or -1)"},
-      {"menu 1/\n", "line 1: '1/' is no menu item (N, A/B or -1)"},
-      {"menu /1\n", "line 1: '/1' is no menu item (N, A/B or -1)"},
-      {"menu 1//2\n", "line 1: '1//2' is no menu item (N, A/B or -1)"},
-      {"down 1 2 clicks=0x2\n", "line 1: 'clicks=0x2' needs a count of 1 or more"},
+      {std::string("move 1\0002 3\n", 12), "s.txt:1: '1\\x002' is not a number"},
+      {"move 0x10 3\n", "s.txt:1: '0x10' is not a number"},
+      {"move inf 3\n", "s.txt:1: 'inf' is not a number"},
+      {"move nan 3\n", "s.txt:1: 'nan' is not a number"},
+      {"move 1e999 3\n", "s.txt:1: '1e999' is not a number"},
+      {"move 1.5.2 3\n", "s.txt:1: '1.5.2' is not a number"},
+      {"move +-1 3\n", "s.txt:1: '+-1' is not a number"},
+      {"move 1,5 3\n", "s.txt:1: '1,5' is not a number"},
+      {"menu 0x2\n", "s.txt:1: '0x2' is no menu item (N, A/B or -1)"},
+      {"menu 1/\n", "s.txt:1: '1/' is no menu item (N, A/B or -1)"},
+      {"menu /1\n", "s.txt:1: '/1' is no menu item (N, A/B or -1)"},
+      {"menu 1//2\n", "s.txt:1: '1//2' is no menu item (N, A/B or -1)"},
+      {"down 1 2 clicks=0x2\n", "s.txt:1: 'clicks=0x2' needs a count of 1 or more"},
       {"move -1.5 +2\n", ""},
       {"wheel 1 2 .5\n", ""},
       {"wait 1e3\n", ""},
@@ -105,7 +105,7 @@ TEST(HostEditorScript, AnErrorQuotesAShortEscapedExcerpt)
     std::string error;
     EXPECT_TRUE(Parse(word + "\n", error).empty());
     ASSERT_LT(error.size(), 120u) << error.substr(0, 120);
-    EXPECT_EQ(error.rfind("line 1: unknown command '", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("s.txt:1: unknown command '", 0), 0u) << error;
     EXPECT_TRUE(
         std::all_of(error.begin(), error.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
         << error;
@@ -120,12 +120,12 @@ TEST(HostEditorScript, WaitsEndWithinTheLongestRender)
     std::string script;
     std::string error;
   } cases[] = {
-      {"wait 1e9\n", "line 1: wait 1e+09 ms is longer than the 24 hours a script may run"},
-      {"wait 1e300\n", "line 1: wait 1e+300 ms is longer than the 24 hours a script may run"},
+      {"wait 1e9\n", "s.txt:1: wait 1e+09 ms is longer than the 24 hours a script may run"},
+      {"wait 1e300\n", "s.txt:1: wait 1e+300 ms is longer than the 24 hours a script may run"},
       {"wait 86400000\n", ""},
       {"wait 43200000\nmove 1 1\nwait 43200001\n",
-       "line 3: the script's waits add up to more than the 24 hours a script may run"},
-      {"wait -1\n", "line 1: wait needs a time of 0 ms or more"},
+       "s.txt:3: the script's waits add up to more than the 24 hours a script may run"},
+      {"wait -1\n", "s.txt:1: wait needs a time of 0 ms or more"},
   };
   for (const auto& c : cases)
   {
@@ -145,11 +145,11 @@ TEST(HostEditorScript, ScalesAndSizesOutsideTheEditorsLimitsAreRefused)
     std::string error;
   } cases[] = {
       {"scale 100\n",
-       "line 1: scale 100 is outside the backing scales an editor takes (0.25 to 4)"},
+       "s.txt:1: scale 100 is outside the backing scales an editor takes (0.25 to 4)"},
       {"scale 0.1\n",
-       "line 1: scale 0.1 is outside the backing scales an editor takes (0.25 to 4)"},
+       "s.txt:1: scale 0.1 is outside the backing scales an editor takes (0.25 to 4)"},
       {"scale 0.25\nscale 4\n", ""},
-      {"resize 0 10\n", "line 1: resize needs a positive size"},
+      {"resize 0 10\n", "s.txt:1: resize needs a positive size"},
   };
   for (const auto& c : cases)
   {
@@ -175,10 +175,10 @@ TEST(HostEditorScript, ScalesAndSizesOutsideTheEditorsLimitsAreRefused)
     std::string error;
     const auto commands = Parse(c.script, error);
     ASSERT_EQ(error, "");
-    EXPECT_EQ(host::CheckScriptSizes(commands, limits, error), c.taken) << c.script;
+    EXPECT_EQ(host::CheckScriptSizes(commands, limits, "s.txt", error), c.taken) << c.script;
     if (!c.taken)
     {
-      EXPECT_EQ(error.rfind("line 1: resize ", 0), 0u) << error;
+      EXPECT_EQ(error.rfind("s.txt:1: resize ", 0), 0u) << error;
       EXPECT_NE(error.find("(464 x 341 to 1856 x 1366)"), std::string::npos) << error;
     }
   }

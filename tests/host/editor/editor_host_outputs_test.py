@@ -123,13 +123,16 @@ class EditorOutputs(unittest.TestCase):
                                  ["log.jsonl", "out.wav", "script.txt", "shot.png"])
 
     def test_a_failing_script_writes_what_there_is(self):
-        missing = self.path("missing/x")
+        missing, script = self.path("missing/x"), self.path("script.txt")
+        cannot = f"{script}:2: cannot write {missing}: No such file or directory\n"
         cases = [
-            # script, failing line, whether a frame was presented, milliseconds rendered
-            (f"wait 100\nstate {missing}\nwait 100\n", "line 2: the state was not written",
-             True, 100),
-            ("wait 50\nmenu 0\nwait 50\n", "line 2: no menu or text field took the answer",
-             True, 100),
+            # script, its error (the script, the line, what and why), whether a frame was
+            # presented, milliseconds rendered
+            (f"wait 100\nstate {missing}\nwait 100\n", cannot, True, 100),
+            (f"wait 100\nparams {missing}\nwait 100\n", cannot, True, 100),
+            (f"wait 100\nshot {missing}\nwait 100\n", cannot, True, 100),
+            ("wait 50\nmenu 0\nwait 50\n",
+             f"{script}:2: no menu or text field took the answer queued here\n", True, 100),
         ]
         out, log, shot = self.path("out.wav"), self.path("log.jsonl"), self.path("shot.png")
         for text, message, drawn, ms in cases:
@@ -141,7 +144,7 @@ class EditorOutputs(unittest.TestCase):
                                                "--log", log, "--shot", shot),
                                    capture_output=True, text=True, timeout=300)
                 self.assertEqual(r.returncode, 1, r.stderr)
-                self.assertIn(message, r.stderr)
+                self.assertIn("quillotron-host: " + message, r.stderr)
                 # The audio up to the failing line, block by block (512 frames at 48 kHz).
                 self.assertAlmostEqual(wav_frames(out), ms * 48, delta=512)
                 with open(log) as f:
@@ -153,23 +156,23 @@ class EditorOutputs(unittest.TestCase):
         cases = [
             # options, script, exit status, message
             ([], "wait 20\nresize 100000 100000\n", 1,
-             "line 2: resize 100000 x 100000 is outside the sizes the editor takes "
+             "script.txt:2: resize 100000 x 100000 is outside the sizes the editor takes "
              "(464 x 341 to 1856 x 1366)"),
-            ([], "resize 5000 5000\n", 1, "line 1: resize 5000 x 5000 is outside"),
-            ([], "resize 463 683\n", 1, "line 1: resize 463 x 683 is outside"),
+            ([], "resize 5000 5000\n", 1, "script.txt:1: resize 5000 x 5000 is outside"),
+            ([], "resize 463 683\n", 1, "script.txt:1: resize 463 x 683 is outside"),
             ([], "wait 20\nscale 100\n", 1,
-             "line 2: scale 100 is outside the backing scales an editor takes (0.25 to 4)"),
-            ([], "scale 0.01\n", 1, "line 1: scale 0.01 is outside"),
+             "script.txt:2: scale 100 is outside the backing scales an editor takes (0.25 to 4)"),
+            ([], "scale 0.01\n", 1, "script.txt:1: scale 0.01 is outside"),
             (["--scale", "100"], "", 2, "--scale"),
             (["--scale", "0.01"], "", 2,
              "--scale takes a number from 0.25 to 4, not '0.01'"),
-            ([], "wait 1e9\n", 1, "line 1: wait 1e+09 ms is longer than the 24 hours"),
-            ([], "wait 5\nwait 1e300\n", 1, "line 2: wait 1e+300 ms is longer than"),
-            ([], "wait 43200000\nwait 43200001\n", 1, "line 2: the script's waits add up"),
-            ([], "\f\nwait 5\n\v\nfrobnicate\n", 1, "line 4: unknown command 'frobnicate'"),
-            ([], "move 1\0002 3\n", 1, "line 1: '1\\x002' is not a number"),
-            ([], "menu 0x2\n", 1, "line 1: '0x2' is no menu item"),
-            ([], "menu 1/\n", 1, "line 1: '1/' is no menu item"),
+            ([], "wait 1e9\n", 1, "script.txt:1: wait 1e+09 ms is longer than the 24 hours"),
+            ([], "wait 5\nwait 1e300\n", 1, "script.txt:2: wait 1e+300 ms is longer than"),
+            ([], "wait 43200000\nwait 43200001\n", 1, "script.txt:2: the script's waits add up"),
+            ([], "\f\nwait 5\n\v\nfrobnicate\n", 1, "script.txt:4: unknown command 'frobnicate'"),
+            ([], "move 1\0002 3\n", 1, "script.txt:1: '1\\x002' is not a number"),
+            ([], "menu 0x2\n", 1, "script.txt:1: '0x2' is no menu item"),
+            ([], "menu 1/\n", 1, "script.txt:1: '1/' is no menu item"),
         ]
         out, log = self.path("out.wav"), self.path("log.jsonl")
         for options, text, status, message in cases:

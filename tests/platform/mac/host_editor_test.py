@@ -96,14 +96,14 @@ class HostEditor(unittest.TestCase):
 
     def test_script_errors_name_their_line(self):
         cases = [
-            ("wait 5\nfrobnicate\n", "line 2: unknown command"),
-            ("down 10\n", "line 1: down needs 2 arguments"),
-            ("move 10 ten\n", "line 1: 'ten' is not a number"),
-            ("key NoSuchKey\n", "line 1: unknown key"),
-            ("menu 1/x\n", "line 1:"),
-            ("wait 5\nmenu 0\nwait 5\n", "line 2: no menu or text field took the answer"),
-            ("text 12\n", "line 1: no menu or text field took the answer"),
-            ("shot {shot}\n", "line 1: no frame has been presented"),
+            ("wait 5\nfrobnicate\n", "script.txt:2: unknown command"),
+            ("down 10\n", "script.txt:1: down needs 2 arguments"),
+            ("move 10 ten\n", "script.txt:1: 'ten' is not a number"),
+            ("key NoSuchKey\n", "script.txt:1: unknown key"),
+            ("menu 1/x\n", "script.txt:1:"),
+            ("wait 5\nmenu 0\nwait 5\n", "script.txt:2: no menu or text field took the answer"),
+            ("text 12\n", "script.txt:1: no menu or text field took the answer"),
+            ("shot {shot}\n", "script.txt:1: no frame has been presented"),
         ]
         for text, message in cases:
             with self.subTest(text=text):
