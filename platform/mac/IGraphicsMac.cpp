@@ -3,6 +3,7 @@
 
 #include "IGraphicsMac.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AppKit.h"
@@ -94,6 +95,26 @@ void IGraphicsMac::ResizeNativeView(bool)
     mView->updateDrawableSize();
   }
   UpdateTooltips();
+}
+
+void IGraphicsMac::ResizeToViewFrame(NSSize size)
+{
+  const float scale = GetDrawScale();
+  if (mResizeMode == 0)
+  {
+    SetSizeAndScale(Width(), Height(),
+                    static_cast<float>(std::min(size.width / Width(), size.height / Height())),
+                    true);
+    // As the grip's release does: the controls redo what they keep at the old scale.
+    ForAllControls([](IControl* c) { c->OnScaleChanged(); });
+    MarkAllControlsDirty();
+  }
+  else
+    SetSizeAndScale(static_cast<int>(std::clamp(size.width / scale, 0.0, 1e6)),
+                    static_cast<int>(std::clamp(size.height / scale, 0.0, 1e6)), scale, true);
+  // A size beyond the limits, or one the editor already had, leaves the frame to put back.
+  if (mView && !CGSizeEqualToSize(mView->frame().size, EditorViewSize()))
+    ResizeNativeView(true);
 }
 
 void IGraphicsMac::RoundedViewRect(const IRECT& r, float s, double& x, double& y, double& w,

@@ -101,6 +101,11 @@ public:
   // the host gave it another, and what the layer's drawable covers at the backing scale.
   NSSize EditorViewSize() const;
 
+  // A frame the host gave the view resizes the editor as its corner grip does (its draw scale, or
+  // its width and height, by the resize mode), within the editor's limits; the view then takes
+  // the size the editor settled on.
+  void ResizeToViewFrame(NSSize size);
+
   IGraphicsView* View() const { return mView; }
 
 private:

@@ -235,8 +235,15 @@ void IGraphicsView::viewDidChangeBackingProperties()
 
 void IGraphicsView::frameDidChange()
 {
-  if (window())
-    updateDrawableSize();
+  if (!window())
+    return;
+  // The editor's own resizes arrive at its size; any other frame is the host's.
+  if (mGraphics && !CGSizeEqualToSize(frame().size, mGraphics->EditorViewSize()))
+  {
+    const CallScope call(this);
+    mGraphics->ResizeToViewFrame(frame().size);
+  }
+  updateDrawableSize();
 }
 
 void IGraphicsView::viewDidChangeEffectiveAppearance()

@@ -77,6 +77,7 @@ public:
   void viewDidChangeBackingProperties() override;
   void viewDidChangeEffectiveAppearance() override;
   void updateTrackingAreas() override;
+  // A frame the host set resizes the editor (IGraphicsMac::ResizeToViewFrame).
   void frameDidChange();
   // The layer's drawable covers the editor at the graphics object's backing scale, whatever frame
   // the host gave the view: the backend draws no more than that, and a frame taken as given could

@@ -250,6 +250,24 @@ class EditorHost(unittest.TestCase):
                           if a != b}, {1})
         self.assert_balanced_gestures(entries)
 
+    def test_a_script_resize_resizes_the_editor_as_its_corner_grip_does(self):
+        # The grip changes the draw scale, so the editor keeps its proportions: it takes the
+        # largest scale that fits the size asked for, and the frames and the shot show the size
+        # it settles on.
+        cases = [
+            # resize W H, the size the editor settles on
+            ((1856, 1366), (1856, 1366)),
+            ((464, 341), (464, 341)),
+            ((1392, 1366), (1392, 1024)),
+            ((928, 1366), (928, 683)),
+        ]
+        for (w, h), size in cases:
+            with self.subTest(resize=(w, h)):
+                entries = self.run_host(f"wait 50\nresize {w} {h}\nwait 100\nshot {{dir}}/s.png\n")
+                self.assertEqual(read_png(self.path("s.png"))[:2], size)
+                frames = [(e["w"], e["h"]) for e in entries if e["kind"] == "frame"]
+                self.assertEqual((frames[0], frames[-1]), ((928, 683), size))
+
     def test_incremental_redraw_equals_a_full_redraw_of_the_same_state(self):
         # The script's frames are drawn control by control; a round trip through another backing
         # scale then redraws the whole editor in the same state. (A fresh editor opened with the

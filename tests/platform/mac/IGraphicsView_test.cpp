@@ -281,9 +281,11 @@ TEST_F(EditorFixture, MovingToADoubleScaleScreenDoublesTheDrawable)
 }
 
 // The host may give the view any frame (a script's resize, a window it sizes itself) and its
-// screen any scale: the drawable covers the editor at the editor's own scale, never a frame taken
-// as given, and a screen's scale beyond the largest reaches the editor as the largest.
-TEST_F(EditorFixture, TheDrawableCoversTheEditorWhateverFrameOrScreenScaleTheHostGives)
+// screen any scale. A frame resizes the editor as its corner grip does, within its limits (the
+// test editor's grip changes the draw scale, from half to twice), and the view then takes the
+// size the editor settled on; the drawable covers the editor at the screen's scale, never a frame
+// taken as given, and a screen's scale beyond the largest reaches the editor as the largest.
+TEST_F(EditorFixture, AFrameTheHostGivesResizesTheEditorWithinItsLimits)
 {
   struct Case
   {
@@ -291,12 +293,14 @@ TEST_F(EditorFixture, TheDrawableCoversTheEditorWhateverFrameOrScreenScaleTheHos
     NSSize frame;
     double screenScale;  // as a driver reports it
     double editorScale;  // as the editor takes it
+    double drawScale;    // the editor's, after the frame
   };
   const Case cases[] = {
-      {"a frame far beyond the editor", {100000, 100000}, 1, 1},
-      {"a larger frame", {5000, 5000}, 2, 2},
-      {"a smaller frame", {10, 10}, 1, 1},
-      {"a screen scale beyond the largest", {200, 100}, 100, compat::kMaxBackingScale},
+      {"a frame far beyond the editor", {100000, 100000}, 1, 1, 2},
+      {"a larger frame", {5000, 5000}, 2, 2, 2},
+      {"a smaller frame", {10, 10}, 1, 1, 0.5},
+      {"a frame of other proportions", {300, 200}, 1, 1, 1.5},
+      {"a screen scale beyond the largest", {200, 100}, 100, compat::kMaxBackingScale, 1},
   };
   IGraphicsView* view = Open();
   ASSERT_NE(view, nullptr);
@@ -307,14 +311,19 @@ TEST_F(EditorFixture, TheDrawableCoversTheEditorWhateverFrameOrScreenScaleTheHos
     driver.SetScreens({{NSMakeRect(0, 0, 1920, 1080), c.screenScale}});
     view->setFrameSize(c.frame);
     EXPECT_EQ(Graphics()->GetScreenScale(), static_cast<float>(c.editorScale));
-    EXPECT_EQ(layer->drawableSize().width, EditorTestPlugin::kWidth * c.editorScale);
-    EXPECT_EQ(layer->drawableSize().height, EditorTestPlugin::kHeight * c.editorScale);
+    EXPECT_EQ(Graphics()->GetDrawScale(), static_cast<float>(c.drawScale));
+    const double width = EditorTestPlugin::kWidth * c.drawScale;
+    const double height = EditorTestPlugin::kHeight * c.drawScale;
+    EXPECT_EQ(view->frame().size.width, width);
+    EXPECT_EQ(view->frame().size.height, height);
+    EXPECT_EQ(layer->drawableSize().width, width * c.editorScale);
+    EXPECT_EQ(layer->drawableSize().height, height * c.editorScale);
     // And the editor is shown at that size.
     Graphics()->GetControl(1)->ApplyDelegateValue(c.editorScale / 10, 0);
     Ticks(1);
     ASSERT_FALSE(driver.Frames().empty());
-    EXPECT_EQ(driver.Frames().back().image.width, EditorTestPlugin::kWidth * c.editorScale);
-    EXPECT_EQ(driver.Frames().back().image.height, EditorTestPlugin::kHeight * c.editorScale);
+    EXPECT_EQ(driver.Frames().back().image.width, width * c.editorScale);
+    EXPECT_EQ(driver.Frames().back().image.height, height * c.editorScale);
     driver.ClearFrames();
   }
 }

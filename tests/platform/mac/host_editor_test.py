@@ -15,14 +15,15 @@ PLUGIN = sys.argv.pop(1)
 MIDI = sys.argv.pop(1)
 
 SCRIPT = """\
-# a larger window (the editor stays at its top-left), the knob, the mode menu and the steps field
+# a larger editor (at draw scale 1.2, as its corner grip gives), the knob, the mode menu and the
+# steps field
 wait 20
 resize 240 120
 wait 20
 down 35 35
-drag 35 45      # ten points down, from the held point each time
-drag 35 45
-up 35 45
+drag 35 47      # ten units down (twelve points at 1.2), from the held point each time
+drag 35 47
+up 35 47
 menu 2
 down 95 35 clicks=1
 up 95 35
@@ -71,7 +72,7 @@ class HostEditor(unittest.TestCase):
         self.assertAlmostEqual(values[0], -16.4, places=3)  # gain: two steps of a tenth down
         self.assertEqual(values[2], 2)  # mode: the third item
         self.assertEqual(values[5], 5)  # steps: typed
-        self.assertEqual(png_size(shot), (300, 150))  # device pixels at backing 1.5
+        self.assertEqual(png_size(shot), (360, 180))  # device pixels at draw scale 1.2, backing 1.5
         entries = [json.loads(line) for line in open(log)]
         kinds = [e["kind"] for e in entries]
         self.assertTrue(set(kinds) <= {"frame", "menu", "cursor", "textfield", "host"})
@@ -81,7 +82,7 @@ class HostEditor(unittest.TestCase):
         self.assertEqual([i["text"] for i in menu["items"]], ["Clean", "Warm", "Hot"])
         self.assertEqual(menu["chosen"], 2)
         self.assertEqual([e["hidden"] for e in entries if e["kind"] == "cursor"], [True, False])
-        self.assertEqual([(e["w"], e["h"]) for e in entries if e["kind"] == "frame"][-1], (300, 150))
+        self.assertEqual([(e["w"], e["h"]) for e in entries if e["kind"] == "frame"][-1], (360, 180))
         self.assertTrue(all(a["t"] <= b["t"] for a, b in zip(entries, entries[1:])))
         # 60 ms of the virtual clock, rendered block by block while the editor was open.
         with open(out, "rb") as f:
