@@ -47,6 +47,7 @@ void BlockRenderer::SendEvents(UInt32 frames)
                                 ? mUnit.SysEx(bytes.data(), static_cast<UInt32>(bytes.size()))
                                 : mUnit.MIDIEvent(bytes[0], bytes.size() > 1 ? bytes[1] : 0,
                                                   bytes.size() > 2 ? bytes[2] : 0, offset);
+    mSent++;
     if (status != noErr)
       mRefused++;
   }
@@ -90,7 +91,8 @@ bool BlockRenderer::Render(UInt32 frames, std::string& error)
 void BlockRenderer::SayRefusedEvents() const
 {
   if (mRefused > 0)
-    Say("the plug-in refused " + std::to_string(mRefused) + " of the file's MIDI events");
+    Say("the plug-in refused " + std::to_string(mRefused) + " of the " + std::to_string(mSent) +
+        " MIDI events it was sent");
 }
 
 }  // namespace host

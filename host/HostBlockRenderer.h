@@ -40,7 +40,7 @@ public:
   float Peak() const { return mPeak; }  // the largest magnitude rendered
   // Seconds spent in the unit's render calls and the recording's writes.
   double BusySeconds() const { return std::chrono::duration<double>(mBusy).count(); }
-  // Says on standard error how many of the events the unit refused, when it refused any.
+  // Says on standard error how many of the events sent the unit refused, when it refused any.
   void SayRefusedEvents() const;
 
 private:
@@ -55,7 +55,8 @@ private:
   int64_t mLoopFrames = 0;
   int64_t mLoopStart = 0;  // where the events' current pass began
   int64_t mRendered = 0;
-  int mRefused = 0;  // a unit without MIDI, or one whose queue for the next block is full
+  int mSent = 0;     // events sent, each pass of a loop counted again
+  int mRefused = 0;  // by a unit without MIDI, or one whose queue for the next block is full
   float mPeak = 0.0f;
   std::chrono::steady_clock::duration mBusy{};
 };

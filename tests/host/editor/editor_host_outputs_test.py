@@ -307,8 +307,8 @@ class EditorOutputs(unittest.TestCase):
                                    text=True, timeout=300)
                 self.assertEqual(r.returncode, 0, r.stderr)
                 said[command] = [line for line in r.stderr.splitlines() if "refused" in line]
-        self.assertRegex(said["render"][0], r"^quillotron-host: the plug-in refused \d+ of the "
-                                            r"file's MIDI events$")
+        self.assertRegex(said["render"][0], r"^quillotron-host: the plug-in refused (\d+) of the "
+                                            r"\1 MIDI events it was sent$")
         self.assertEqual(said["editor"], said["render"])
 
 
