@@ -102,6 +102,8 @@ int RunRender(const HostOptions& options)
   if (!writer.Open(options.mOutPath, static_cast<int>(options.mSampleRate), kChannels, error,
                    totalFrames))
   {
+    if (InterruptCatcher::Caught())  // an open that waited for a FIFO's reader
+      return InterruptCatcher::Report();
     std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
     return 1;
   }

@@ -14,6 +14,8 @@
 #include <limits>
 #include <utility>
 
+#include "UnfinishedFiles.h"
+
 namespace host::files
 {
 
@@ -88,6 +90,7 @@ bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, 
       return false;
     }
     mTemporary = temporary;
+    AddUnfinishedFile(mTemporary.c_str());
     ::fchmod(mDescriptor, CreationMode());
   }
   SF_INFO info{};
@@ -198,6 +201,7 @@ bool WavFileWriter::Finish(std::string& error)
     error = SystemError("cannot finish", mPath);
     return false;
   }
+  ForgetUnfinishedFile(mTemporary.c_str());
   mTemporary.clear();
   return true;
 }
@@ -211,7 +215,10 @@ void WavFileWriter::Abandon()
     ::close(mDescriptor);
   mDescriptor = -1;
   if (!mTemporary.empty())
+  {
     ::unlink(mTemporary.c_str());
+    ForgetUnfinishedFile(mTemporary.c_str());
+  }
   mTemporary.clear();
   mPending.clear();
 }

@@ -500,13 +500,14 @@ class RenderOutputs(unittest.TestCase):
 
     def test_a_failed_write_leaves_the_earlier_file(self):
         def small_files():
-            # The file may grow to 256 KiB; writes past it fail (EFBIG with SIGXFSZ ignored).
+            # The file may grow to 256 KiB. SIGXFSZ stays at its default, as a user's shell has it:
+            # the host itself makes a write past the limit fail instead of ending the process.
             resource.setrlimit(resource.RLIMIT_FSIZE, (256 * 1024, resource.RLIM_INFINITY))
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         r = subprocess.run([HOST, "render", "--midi", DEMO, "--out", self.out], capture_output=True,
                            text=True, timeout=300, preexec_fn=small_files)
         self.assertEqual(r.returncode, 1, r.stderr)
         self.assertIn(self.out, r.stderr)
+        self.assertIn("File too large", r.stderr)
         self.assert_earlier_file_alone()
 
     def test_an_output_that_is_an_input_is_refused_before_anything_is_written(self):
