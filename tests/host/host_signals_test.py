@@ -22,6 +22,15 @@ MIDI = sys.argv.pop(1)
 EARLIER = b"an earlier file the user keeps"
 
 
+def wchan(p):
+    """Where in the kernel the process waits ("" once it has ended)."""
+    try:
+        with open(f"/proc/{p.pid}/wchan") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
 class Signals(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -57,6 +66,14 @@ class Signals(unittest.TestCase):
             _, err = p.communicate()
             self.fail(f"{kind} did not start writing: {err}")
         return p
+
+    def wait_until(self, p, done, what):
+        """Waits up to a minute until DONE() holds while P runs."""
+        deadline = time.monotonic() + 60
+        while not done():
+            self.assertIsNone(p.poll(), f"the command ended before {what}")
+            self.assertLess(time.monotonic(), deadline, f"no {what} within a minute")
+            time.sleep(0.02)
 
     def finish(self, p, timeout=60):
         """Standard output and error of a command that must end within TIMEOUT seconds."""
@@ -112,14 +129,7 @@ class Signals(unittest.TestCase):
                 command[-1] = fifo
                 p = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      text=True)
-                # Interrupted only once it waits in the FIFO's open.
-                deadline = time.monotonic() + 60
-                while p.poll() is None and time.monotonic() < deadline:
-                    with open(f"/proc/{p.pid}/wchan") as f:
-                        if f.read() == "wait_for_partner":
-                            break
-                    time.sleep(0.02)
-                self.assertIsNone(p.poll(), "the command ended before its open")
+                self.wait_until(p, lambda: wchan(p) == "wait_for_partner", "the FIFO's open")
                 p.send_signal(signal.SIGINT)
                 _, err = self.finish(p, timeout=10)
                 self.assertEqual(p.returncode, 130, err)
@@ -132,10 +142,7 @@ class Signals(unittest.TestCase):
         p = subprocess.Popen([HOST, "editor", "--headless", "--plugin", PLUGIN, "--script",
                               self.script, "--measure-redraw", "100000"],
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        deadline = time.monotonic() + 60
-        while not os.path.exists(ready) and p.poll() is None and time.monotonic() < deadline:
-            time.sleep(0.02)
-        self.assertIsNone(p.poll(), "the editor ended before its measurement")
+        self.wait_until(p, lambda: os.path.exists(ready), "the measurement")
         p.send_signal(signal.SIGINT)
         out, err = self.finish(p, timeout=30)
         self.assertEqual(p.returncode, 130, err)
