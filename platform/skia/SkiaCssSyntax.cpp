@@ -221,15 +221,22 @@ ICssSubject Subject(std::string_view selector)
 {
   ICssSubject subject;
   ICssReader r(selector);
+  bool combinator = false;  // a new compound starts with what comes next
   while (!r.AtEnd())
   {
     const char c = r.Peek();
-    if (Space(c) || c == '>' || c == '+' || c == '~')
+    if (Space(c) || c == '>' || c == '+' || c == '~' || (c == '/' && r.Peek(1) == '*'))
     {
-      subject = ICssSubject{};  // a combinator: a new compound starts
-      r.Skip();
+      combinator = combinator || c != '/';
+      r.SkipBlank();
+      if (c != '/' && !Space(c))
+        r.Skip();
+      continue;
     }
-    else if (c == '#')
+    if (combinator)
+      subject = ICssSubject{};
+    combinator = false;
+    if (c == '#')
     {
       r.Skip();
       subject.id = r.Name();

@@ -14,11 +14,16 @@ namespace iplug::igraphics
 
 namespace
 {
-// A turbulence octave evaluates the noise for four channels: about as much as this many plain
-// passes (measured in the SVG documents benchmark).
-constexpr double kPassesPerOctave = 12.0;
-// A kernel cell or window cell is one multiply-add per channel: a quarter of a plain pass.
-constexpr double kPassesPerCell = 0.25;
+// Measured in the SVG documents benchmark at the editor's size, in passes of a group opacity
+// (one surface composited): any primitive costs about 45 (librsvg converts the surface to linear
+// RGB and back around it), a blur 150, lighting 90, each turbulence octave 90 more (four channels
+// of noise), each kernel or window cell 5 to 7 more.
+constexpr double kPassesPerPrimitive = 45.0;
+constexpr double kPassesPerBlur = 150.0;
+constexpr double kPassesPerLighting = 90.0;
+constexpr double kPassesPerOctave = 90.0;
+constexpr double kPassesPerKernelCell = 5.0;
+constexpr double kPassesPerWindowCell = 7.0;
 
 // The numbers of an attribute ("3" or "3 5"): the first, and the second or the first again.
 void Pair(const char* value, double fallback, double& a, double& b)
@@ -67,28 +72,31 @@ double FilterPrimitivePasses(const std::string& name, const IAttributeLookup& at
   if (name == "feTurbulence")
   {
     if (TooManyOctaves(attribute("numOctaves")))
-      return -1.0;
+      return kTooManyOctaves;
     double octaves = 1.0, unused = 0.0;
     Pair(attribute("numOctaves"), 1.0, octaves, unused);
-    return 2.0 + std::min(octaves, double(kMaxSVGOctaves)) * kPassesPerOctave;
+    return kPassesPerPrimitive + std::min(octaves, double(kMaxSVGOctaves)) * kPassesPerOctave;
   }
   if (name == "feConvolveMatrix")
   {
     double x = 3.0, y = 3.0;
     Pair(attribute("order"), 3.0, x, y);
-    return 2.0 + std::floor(x) * std::floor(y) * kPassesPerCell;
+    if (std::floor(x) * std::floor(y) > kMaxSVGKernelCells)
+      return kKernelTooLarge;
+    return kPassesPerPrimitive + std::floor(x) * std::floor(y) * kPassesPerKernelCell;
   }
   if (name == "feMorphology")
   {
     double rx = 0.0, ry = 0.0;
     Pair(attribute("radius"), 0.0, rx, ry);
-    return 2.0 + (2.0 * rx * scale + 1.0) * (2.0 * ry * scale + 1.0) * kPassesPerCell;
+    return kPassesPerPrimitive +
+           (2.0 * rx * scale + 1.0) * (2.0 * ry * scale + 1.0) * kPassesPerWindowCell;
   }
   if (name == "feGaussianBlur" || name == "feDropShadow")
-    return 16.0;  // three box blurs each way, or a kernel of at most 13 cells each way
+    return kPassesPerBlur;  // three box blurs each way, or a kernel of at most 13 cells each way
   if (name == "feDiffuseLighting" || name == "feSpecularLighting")
-    return 16.0;
-  return 2.0;
+    return kPassesPerLighting;
+  return kPassesPerPrimitive;
 }
 
 }  // namespace iplug::igraphics

@@ -15,7 +15,10 @@ namespace iplug::igraphics
 using IAttributeLookup = std::function<const char*(const char* name)>;
 
 // [any-thread] Passes for the primitive named localName ("feTurbulence"), at scale device pixels
-// per user unit; -1 for a turbulence of more octaves than kMaxSVGOctaves, 0 for no primitive.
+// per user unit; 0 for no primitive. A turbulence of more octaves than kMaxSVGOctaves gives
+// kTooManyOctaves, a convolution of more cells than kMaxSVGKernelCells kKernelTooLarge.
+constexpr double kTooManyOctaves = -1.0;
+constexpr double kKernelTooLarge = -2.0;
 double FilterPrimitivePasses(const std::string& localName, const IAttributeLookup& attribute,
                              double scale);
 

@@ -139,9 +139,9 @@ ESVGLimit Unpack(std::string_view packed, long limit, std::string& out)
 
 bool Gzip(std::string_view bytes) { return bytes.size() >= 2 && bytes.substr(0, 2) == "\x1f\x8b"; }
 
-// Vertices a marker is drawn at: at most one per number of the path data or points (and one per
-// command letter), at least the two ends of a line.
-double Vertices(std::string_view data)
+// Vertices a marker is drawn at: at most one per number of the path data (and one per command
+// letter), one per two numbers of points, at least the two ends of a line.
+double Vertices(std::string_view data, bool points)
 {
   double n = 2.0;
   bool inNumber = false;
@@ -154,7 +154,7 @@ double Vertices(std::string_view data)
       n += 1.0;
     inNumber = digit || c == 'e' || c == 'E';
   }
-  return n;
+  return points ? 2.0 + n / 2.0 : n;
 }
 
 double NonBlank(const char* text)
@@ -164,6 +164,16 @@ double NonBlank(const char* text)
     if (!std::isspace(static_cast<unsigned char>(*text)))
       n += 1.0;
   return n;
+}
+
+// Elements librsvg draws only where something refers to them, not where they stand.
+bool DrawnByReference(std::string_view name)
+{
+  for (const char* n : {"filter", "pattern", "marker", "clipPath", "mask", "symbol",
+                        "linearGradient", "radialGradient"})
+    if (name == n)
+      return true;
+  return false;
 }
 
 bool TextElement(std::string_view name)
@@ -214,6 +224,7 @@ private:
   {
     xmlNode* node;
     double times;
+    bool drawn = true;  // false for what is only read where it stands (<defs>, <filter>...)
   };
   struct IRuleRef
   {
@@ -429,8 +440,8 @@ private:
     const double times = name.compare(0, 6, "marker") == 0 ? vertices : 1.0;
     std::vector<std::string> urls;
     if (name == "href")
-      urls.emplace_back(value);  // not CSS: taken as written
-    else
+      urls.emplace_back(value);                          // not CSS: taken as written
+    else if (value.find('(') != std::string_view::npos)  // no url() token without one
       CssUrls(value, urls);
     for (const std::string& url : urls)
       if (!url.empty() && url[0] == '#')
@@ -470,10 +481,10 @@ private:
   ESVGLimit Edges(xmlNode* node, IWork& own, std::vector<IEdge>& edges, bool& filter)
   {
     filter = false;
+    const std::string_view name = Name(node->name);
     for (xmlNode* child = FirstChild(node); child; child = child->next)
       if (Counted(child))
-        edges.push_back({child, 1.0});
-    const std::string_view name = Name(node->name);
+        edges.push_back({child, 1.0, name != "defs" && !DrawnByReference(Name(child->name))});
     const bool text = node->type != XML_ELEMENT_NODE || TextElement(name);
     for (xmlNode* child = FirstChild(node); child && text; child = child->next)
       if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
@@ -500,7 +511,7 @@ private:
     double vertices = 2.0;
     for (const auto& [key, value] : attributes)
       if (key == "d" || key == "points")
-        vertices = Vertices(value);
+        vertices = Vertices(value, key == "points");
     if (name == "include")
       for (const auto& [key, value] : attributes)
         if (key == "href" && IsDataUrl(value))
@@ -534,8 +545,10 @@ private:
           return nullptr;
         },
         mScale);
-    if (passes < 0.0)
+    if (passes == kTooManyOctaves)
       return kSVGTooManyOctaves;
+    if (passes == kKernelTooLarge)
+      return kSVGKernelTooLarge;
     if (passes > 0.0)
     {
       own.passes += passes;
@@ -553,14 +566,15 @@ private:
       std::vector<IEdge> edges;
       size_t next = 0;
       double times;  // drawn this many times by the frame below
+      bool drawn;
       IWork work;
       bool filter = false;
       double childSurfaces = 0.0;
     };
     std::vector<IFrame> stack;
-    auto enter = [&](xmlNode* node, double times)
+    auto enter = [&](xmlNode* node, double times, bool drawn)
     {
-      IFrame frame{node, {}, 0, times, {}, false, 0.0};
+      IFrame frame{node, {}, 0, times, drawn, {}, false, 0.0};
       if (ESVGLimit s = Edges(node, frame.work, frame.edges, frame.filter); s != kSVGWithinLimits)
         return s;
       if (ESVGLimit s = frame.work.Status(); s != kSVGWithinLimits)
@@ -569,13 +583,20 @@ private:
       stack.push_back(std::move(frame));
       return kSVGWithinLimits;
     };
-    auto add = [](IFrame& frame, const IWork& child, double times)
+    auto add = [](IFrame& frame, const IWork& child, double times, bool drawn)
     {
+      if (!drawn)
+      {
+        // Read, not drawn: librsvg still makes a node of each element.
+        frame.work.elements += child.elements;
+        frame.work.attributePairs += child.attributePairs;
+        return;
+      }
       frame.work.Add(child, times);
       frame.childSurfaces = frame.filter ? frame.childSurfaces + child.surfaces
                                          : std::max(frame.childSurfaces, child.surfaces);
     };
-    if (ESVGLimit s = enter(root, 1.0); s != kSVGWithinLimits)
+    if (ESVGLimit s = enter(root, 1.0, true); s != kSVGWithinLimits)
       return s;
     while (!stack.empty())
     {
@@ -585,6 +606,7 @@ private:
         IWork done = top.work;
         done.surfaces += top.childSurfaces;
         const double times = top.times;
+        const bool drawn = top.drawn;
         mDone.emplace(top.node, done);
         mOpen.erase(top.node);
         stack.pop_back();
@@ -593,7 +615,7 @@ private:
           total = done;
           return done.Status();
         }
-        add(stack.back(), done, times);
+        add(stack.back(), done, times, drawn);
         if (ESVGLimit s = stack.back().work.Status(); s != kSVGWithinLimits)
           return s;
         continue;
@@ -601,12 +623,12 @@ private:
       const IEdge edge = top.edges[top.next++];
       if (auto it = mDone.find(edge.node); it != mDone.end())
       {
-        add(top, it->second, edge.times);
+        add(top, it->second, edge.times, edge.drawn);
         if (ESVGLimit s = top.work.Status(); s != kSVGWithinLimits)
           return s;
       }
       else if (mOpen.count(edge.node) == 0)  // an open one is a cycle: not drawn
-        if (ESVGLimit s = enter(edge.node, edge.times); s != kSVGWithinLimits)
+        if (ESVGLimit s = enter(edge.node, edge.times, edge.drawn); s != kSVGWithinLimits)
           return s;
     }
     return kSVGWithinLimits;
@@ -670,11 +692,11 @@ ESVGLimit CheckSVGLimits(const void* data, int size)
                        work);
 }
 
-static_assert(kMaxSVGOctaves == 24 && kMaxSVGDrawnElements == 50000 &&
+static_assert(kMaxSVGOctaves == 24 && kMaxSVGDrawnElements == 20000 &&
                   kMaxSVGDocumentBytes == 8l << 20 && kMaxSVGAttributePairs == 2e7 &&
-                  kMaxSVGSurfacePasses == 1500.0 && kMaxSVGSurfacesAlive == 48.0 &&
+                  kMaxSVGSurfacePasses == 3000.0 && kMaxSVGSurfacesAlive == 24.0 &&
                   kMaxSVGTextCharacters == 3000.0 && kMaxSVGRasterPixels == 4096.0 * 4096.0 &&
-                  kMaxSVGStyleMatches == 4e6 && kMaxSVGNesting == 4,
+                  kMaxSVGStyleMatches == 4e6 && kMaxSVGNesting == 4 && kMaxSVGKernelCells == 400.0,
               "the texts below name the limits");
 
 const char* SVGLimitText(ESVGLimit status)
@@ -690,16 +712,16 @@ const char* SVGLimitText(ESVGLimit status)
     case kSVGTooManyOctaves:
       return "a turbulence filter asks for more than 24 octaves";
     case kSVGTooManyElements:
-      return "more than 50000 elements to draw, counting each again for every reference, marker "
+      return "more than 20000 elements to draw, counting each again for every reference, marker "
              "vertex, style rule or entity that draws it";
     case kSVGEncoding:
       return "an encoding that does not write its markup in ASCII";
     case kSVGTooManyAttributes:
       return "more than 2e7 attribute comparisons while reading elements";
     case kSVGTooMuchFiltering:
-      return "filters and layers would make more than 1500 passes over the drawing";
+      return "filters and layers would make more than 3000 passes over the drawing";
     case kSVGTooManySurfaces:
-      return "more than 48 surfaces of the drawing's size alive at once";
+      return "more than 24 surfaces of the drawing's size alive at once";
     case kSVGTooMuchText:
       return "more than 3000 characters of text to draw";
     case kSVGRasterTooLarge:
@@ -712,6 +734,8 @@ const char* SVGLimitText(ESVGLimit status)
       return "a style sheet, XInclude or import loaded from outside the document";
     case kSVGNestedTooDeep:
       return "data: documents nested more than 4 deep";
+    case kSVGKernelTooLarge:
+      return "a convolution kernel of more than 400 cells, on which librsvg aborts";
   }
   return "unknown";
 }

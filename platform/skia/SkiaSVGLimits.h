@@ -29,6 +29,7 @@ enum ESVGLimit : int
   kSVGTooManyStyleMatches,  // style rules tested or applied more than kMaxSVGStyleMatches times
   kSVGImports,              // @import, or a style sheet, XInclude or image loaded from elsewhere
   kSVGNestedTooDeep,        // data: documents inside data: documents more than kMaxSVGNesting deep
+  kSVGKernelTooLarge,       // a convolution kernel of more than kMaxSVGKernelCells cells
 };
 
 // Octaves beyond this add less than 2^-24 of the noise's range, far below one level of a pixel,
@@ -36,19 +37,20 @@ enum ESVGLimit : int
 constexpr long kMaxSVGOctaves = 24;
 // Elements to draw, each counted once for every time a reference (href, url(#id)), a marker
 // vertex, a style rule or an entity draws it again.
-constexpr long kMaxSVGDrawnElements = 50000;
+constexpr long kMaxSVGDrawnElements = 20000;
 // Bytes of document, plain or gzip-unpacked, a document and the data: documents inside it
 // together.
 constexpr long kMaxSVGDocumentBytes = 8l << 20;
 // Attribute comparisons libxml2 makes (each attribute of an element with each other one, again
 // for every entity reference that repeats the element).
 constexpr double kMaxSVGAttributePairs = 2e7;
-// Passes over a surface of the drawing's size: each layer (group opacity, mask, filter, clip)
-// and each filter primitive weighted by its cost (SkiaSVGFilterCost.h), for every element that
-// uses it.
-constexpr double kMaxSVGSurfacePasses = 1500.0;
+// Passes over a surface of the drawing's size, each the cost of compositing one layer (group
+// opacity, mask, filter, clip): every layer, and every filter primitive weighted by its cost
+// (SkiaSVGFilterCost.cpp), for every element that uses it. One turbulence of 24 octaves over the
+// whole drawing fits; two do not.
+constexpr double kMaxSVGSurfacePasses = 3000.0;
 // Surfaces of the drawing's size alive at once: nested layers, and a filter's results.
-constexpr double kMaxSVGSurfacesAlive = 48.0;
+constexpr double kMaxSVGSurfacesAlive = 24.0;
 // Characters of text to draw (every glyph may be as large as the drawing).
 constexpr double kMaxSVGTextCharacters = 3000.0;
 // Pixels of the embedded raster images, decoded once each.
@@ -57,6 +59,9 @@ constexpr double kMaxSVGRasterPixels = 4096.0 * 4096.0;
 constexpr double kMaxSVGStyleMatches = 4e6;
 // data: documents inside data: documents.
 constexpr int kMaxSVGNesting = 4;
+// librsvg reads at most this many numbers of a kernel matrix, and a larger order aborts the
+// process (a panic in librsvg 2.54) when the filter runs.
+constexpr double kMaxSVGKernelCells = 400.0;
 
 // [any-thread] Whether the document in data may go to librsvg.
 ESVGLimit CheckSVGLimits(const void* data, int size);

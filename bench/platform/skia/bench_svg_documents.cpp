@@ -254,10 +254,51 @@ const std::vector<IKind>& Kinds()
       {"text of 4000 characters at full size", []
        { return kOpen + R"(<text y="8" font-size="8">)" + Repeated("W", 4000) + "</text></svg>"; }},
       // Accepted documents near the limits.
-      {"accepted: 24 octaves once", [] { return Turbulence("24"); }},
-      {"accepted: 40000 rectangles",
+      {"accepted: 24 octaves",
+       []
+       {
+         return kOpen +
+                R"(<filter id="f"><feTurbulence baseFrequency="0.05" numOctaves="24"/></filter>)" +
+                Repeated(R"x(<rect width="8" height="8" filter="url(#f)"/>)x", 1) + "</svg>";
+       }},
+      {"accepted: 19000 rectangles over the whole drawing",
        [] {
-         return kOpen + Repeated(R"(<rect width="8" height="8" fill="#123"/>)", 40000) + "</svg>";
+         return kOpen + Repeated(R"(<rect width="8" height="8" fill="#123"/>)", 19000) + "</svg>";
+       }},
+      {"accepted: 700 layers of group opacity",
+       [] {
+         return kOpen + Repeated(R"(<rect width="8" height="8" opacity="0.5"/>)", 700) + "</svg>";
+       }},
+      {"accepted: 23 nested layers",
+       []
+       {
+         return kOpen + Repeated(R"(<g opacity="0.9">)", 23) + R"(<rect width="8" height="8"/>)" +
+                Repeated("</g>", 23) + "</svg>";
+       }},
+      {"accepted: 2900 characters of text over the whole drawing", []
+       { return kOpen + R"(<text y="8" font-size="8">)" + Repeated("W", 2900) + "</text></svg>"; }},
+      {"accepted: 80 blurs over the whole drawing",
+       []
+       {
+         return kOpen + R"(<filter id="f"><feGaussianBlur stdDeviation="0.5"/></filter>)" +
+                Repeated(R"x(<rect width="8" height="8" filter="url(#f)"/>)x", 80) + "</svg>";
+       }},
+      {"accepted: image: data: PNG of 4096 x 4096",
+       []
+       {
+         return kOpen + R"(<image width="8" height="8" xlink:href="data:image/png;base64,)" +
+                Base64(Png(4096, 4096)) + R"("/></svg>)";
+       }},
+      {"accepted: markers on 1900 vertices, 10 elements each",
+       []
+       {
+         std::string points;
+         for (int i = 0; i < 1900; ++i)
+           points += std::to_string(i % 8) + "," + std::to_string(i * 3 % 8) + " ";
+         return kOpen + R"(<marker id="m" markerWidth="8" markerHeight="8">)" +
+                Repeated(R"(<circle r="3"/>)", 9) + R"(</marker>)" +
+                R"x(<polyline marker-mid="url(#m)" stroke="black" points=")x" + points +
+                R"("/></svg>)";
        }},
   };
   return kinds;
