@@ -131,6 +131,24 @@ std::string SvgDataUrl(const std::string& doc)
   return "data:image/svg+xml;base64," + Base64(doc);
 }
 
+// A polyline of n vertices with a marker of `circles` circles at each.
+std::string Markers(int n, int circles)
+{
+  std::string points;
+  for (int i = 0; i < n; ++i)
+    points += std::to_string(i % 8) + "," + std::to_string(i * 3 % 8) + " ";
+  return kOpen + R"(<marker id="m" markerWidth="8" markerHeight="8">)" +
+         Repeated(R"(<circle r="3"/>)", circles) + "</marker>" +
+         R"x(<polyline marker-mid="url(#m)" stroke="black" points=")x" + points + R"("/></svg>)";
+}
+
+// An image of a data: PNG of w x h pixels.
+std::string PngImage(unsigned w, unsigned h)
+{
+  return kOpen + R"(<image width="8" height="8" xlink:href="data:image/png;base64,)" +
+         Base64(Png(w, h)) + R"("/></svg>)";
+}
+
 // A pattern of n rectangles, and the elements that fill with it.
 std::string Pattern(int n)
 {
@@ -161,23 +179,8 @@ const std::vector<IKind>& Kinds()
                 SvgDataUrl(Turbulence("1000000")) +
                 R"x("/></filter><rect width="8" height="8" filter="url(#i)"/></svg>)x";
        }},
-      {"image: data: PNG of 20000 x 20000",
-       []
-       {
-         return kOpen + R"(<image width="8" height="8" xlink:href="data:image/png;base64,)" +
-                Base64(Png(20000, 20000)) + R"("/></svg>)";
-       }},
-      {"markers on 20000 vertices",
-       []
-       {
-         std::string points;
-         for (int i = 0; i < 20000; ++i)
-           points += std::to_string(i % 8) + "," + std::to_string(i * 3 % 8) + " ";
-         return kOpen +
-                R"(<marker id="m" markerWidth="8" markerHeight="8"><circle r="3"/></marker>)" +
-                R"x(<polyline marker-mid="url(#m)" stroke="black" points=")x" + points +
-                R"("/></svg>)";
-       }},
+      {"image: data: PNG of 20000 x 20000", [] { return PngImage(20000, 20000); }},
+      {"markers on 20000 vertices", [] { return Markers(20000, 1); }},
       {"style rule on a class",
        []
        {
@@ -283,23 +286,8 @@ const std::vector<IKind>& Kinds()
          return kOpen + R"(<filter id="f"><feGaussianBlur stdDeviation="0.5"/></filter>)" +
                 Repeated(R"x(<rect width="8" height="8" filter="url(#f)"/>)x", 80) + "</svg>";
        }},
-      {"accepted: image: data: PNG of 4096 x 4096",
-       []
-       {
-         return kOpen + R"(<image width="8" height="8" xlink:href="data:image/png;base64,)" +
-                Base64(Png(4096, 4096)) + R"("/></svg>)";
-       }},
-      {"accepted: markers on 1900 vertices, 10 elements each",
-       []
-       {
-         std::string points;
-         for (int i = 0; i < 1900; ++i)
-           points += std::to_string(i % 8) + "," + std::to_string(i * 3 % 8) + " ";
-         return kOpen + R"(<marker id="m" markerWidth="8" markerHeight="8">)" +
-                Repeated(R"(<circle r="3"/>)", 9) + R"(</marker>)" +
-                R"x(<polyline marker-mid="url(#m)" stroke="black" points=")x" + points +
-                R"("/></svg>)";
-       }},
+      {"accepted: image: data: PNG of 4096 x 4096", [] { return PngImage(4096, 4096); }},
+      {"accepted: markers on 1900 vertices, 10 elements each", [] { return Markers(1900, 9); }},
   };
   return kinds;
 }
