@@ -112,6 +112,7 @@ ESVGLimit Unpack(std::string_view packed, long limit, std::string& out)
   GZlibDecompressor* gunzip = g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP);
   GInputStream* stream = g_converter_input_stream_new(in, G_CONVERTER(gunzip));
   ESVGLimit status = kSVGWithinLimits;
+  long tags = 0;
   char buffer[16384];
   for (;;)
   {
@@ -130,6 +131,13 @@ ESVGLimit Unpack(std::string_view packed, long limit, std::string& out)
       break;
     }
     out.append(buffer, static_cast<size_t>(n));
+    // A bomb of elements stops here, long before its unpacked size would.
+    tags += ScanMarkup(std::string_view(buffer, static_cast<size_t>(n))).tags;
+    if (tags > kMaxSVGDrawnElements)
+    {
+      status = kSVGTooManyElements;
+      break;
+    }
   }
   g_object_unref(stream);
   g_object_unref(gunzip);
