@@ -10,12 +10,12 @@
 namespace host::files
 {
 
-bool WriteAll(int fd, const void* data, size_t size)
+bool WriteAll(int fd, const void* data, size_t size, size_t mostAtOnce)
 {
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0)
   {
-    const ssize_t n = ::write(fd, bytes, size);
+    const ssize_t n = ::write(fd, bytes, std::min(size, mostAtOnce));
     if (n < 0)
       return false;
     bytes += n;

@@ -11,8 +11,10 @@
 namespace host::files
 {
 
-// [any-thread] Writes size bytes at the descriptor's offset; false with errno set.
-bool WriteAll(int fd, const void* data, size_t size);
+// [any-thread] Writes size bytes at the descriptor's offset, at most mostAtOnce in one call; false
+// with errno set. A FIFO takes PIPE_BUF bytes or fewer whole or not at all, so in pieces of that
+// size an interrupt while it waits for its reader is EINTR, never a short write then a new wait.
+bool WriteAll(int fd, const void* data, size_t size, size_t mostAtOnce = SIZE_MAX);
 // [any-thread] Writes size bytes at offset, leaving the descriptor's offset; false with errno set.
 bool WriteAllAt(int fd, const void* data, size_t size, off_t offset);
 // [any-thread] Makes the regular file `to` hold the first size bytes of `from` and nothing else;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <bit>
+#include <climits>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 
@@ -96,7 +98,8 @@ bool WavFileWriter::Flush(std::string& error)
 bool WavFileWriter::WriteFrames(const float* interleaved, long frames, std::string& error)
 {
   const size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(mChannels) * sizeof(float);
-  return WriteAll(mOutput.Descriptor(), interleaved, bytes) || Fail("cannot write to", error);
+  return WriteAll(mOutput.Descriptor(), interleaved, bytes, mSeekable ? SIZE_MAX : PIPE_BUF) ||
+         Fail("cannot write to", error);
 }
 
 bool WavFileWriter::WriteHeader(std::string& error)

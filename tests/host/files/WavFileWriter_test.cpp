@@ -417,42 +417,56 @@ TEST_F(WavFileWriterFolder, AFifoGetsTheWholeFileAsItIsWritten)
   EXPECT_EQ(std::memcmp(back, samples, sizeof back), 0);
 }
 
-// Opening a FIFO that nobody reads waits for a reader. An interrupt (a signal whose handler does
-// not ask for system calls to restart, as the host's) ends the wait at once as an error the caller
-// can tell by its errno, and the writer does not wait again.
-TEST_F(WavFileWriterFolder, AnInterruptEndsTheWaitForAFifosReader)
+// A FIFO keeps the writer waiting: to open it until it has a reader, to write to it until the
+// reader reads. An interrupt (a signal whose handler does not ask for system calls to restart, as
+// the host's) ends either wait at once as an error the caller can tell by its errno; the writer
+// does not wait again, where a retry would wait for ever on a reader that never comes or reads.
+TEST_F(WavFileWriterFolder, AnInterruptEndsAWaitForAFifosReader)
 {
   static std::string sFifo;
   static volatile sig_atomic_t sSignals = 0;
   static volatile sig_atomic_t sReader = -1;
   sFifo = (mFolder / "pipe.wav").string();
-  sSignals = 0;
   ASSERT_EQ(::mkfifo(sFifo.c_str(), 0600), 0);
   struct sigaction action = {}, before = {};
-  // A writer that waited again would be let go at the third signal, so the test ends either way.
+  // From the third signal on, a writer that waits again is let go (the reader comes, or reads),
+  // so the test ends either way.
   action.sa_handler = [](int)
   {
+    static char sink[1 << 16];
     sSignals = sSignals + 1;
-    if (sSignals == 3)
+    if (sSignals >= 3 && sReader < 0)
       sReader = ::open(sFifo.c_str(), O_RDONLY | O_NONBLOCK);
+    else if (sSignals >= 3)
+      (void)!::read(sReader, sink, sizeof sink);
   };
   sigemptyset(&action.sa_mask);
   ASSERT_EQ(::sigaction(SIGALRM, &action, &before), 0);
-  itimerval every = {{0, 20000}, {0, 20000}}, stop = {};
-  ::setitimer(ITIMER_REAL, &every, nullptr);
-  WavFileWriter writer;
-  std::string error;
-  const bool opened = writer.Open(sFifo, 48000, 2, error);
-  const int errorNumber = writer.ErrorNumber();
-  ::setitimer(ITIMER_REAL, &stop, nullptr);
+  const std::vector<float> samples(size_t{1} << 18, 0.5f);  // 1 MiB: more than a pipe holds
+  for (const bool reader : {false, true})
+  {
+    SCOPED_TRACE(reader ? "a reader that does not read" : "no reader");
+    sSignals = 0;
+    sReader = reader ? ::open(sFifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    itimerval every = {{0, 20000}, {0, 20000}}, stop = {};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+    WavFileWriter writer;
+    std::string error;
+    const bool written =
+        writer.Open(sFifo, 48000, 2, error) &&
+        writer.Write(samples.data(), static_cast<long>(samples.size() / 2), error) &&
+        writer.Close(error);
+    const int errorNumber = writer.ErrorNumber();
+    ::setitimer(ITIMER_REAL, &stop, nullptr);
+    writer.Abandon();
+    if (sReader >= 0)
+      ::close(sReader);
+    EXPECT_FALSE(written) << "the writer waited again after the interrupt";
+    EXPECT_EQ(errorNumber, EINTR);
+    EXPECT_NE(error.find(sFifo), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EINTR)), std::string::npos) << error;
+  }
   ::sigaction(SIGALRM, &before, nullptr);
-  writer.Abandon();
-  if (sReader >= 0)
-    ::close(sReader);
-  EXPECT_FALSE(opened) << "the writer waited again after the interrupt";
-  EXPECT_EQ(errorNumber, EINTR);
-  EXPECT_NE(error.find(sFifo), std::string::npos) << error;
-  EXPECT_NE(error.find(std::strerror(EINTR)), std::string::npos) << error;
 }
 
 }  // namespace
