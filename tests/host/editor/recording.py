@@ -22,13 +22,32 @@ def wav_frames(path):
     raise AssertionError("no data chunk")
 
 
-def wait_for_recording(process, folder, name="out.wav"):
-    """Waits up to a minute until the recording of NAME in FOLDER has passed 4 KiB in its temporary
-    file beside it; False when the process ended first or the minute ran out."""
+def unfinished_bytes(process, folder):
+    """How much of its output the process has written to a file in FOLDER that has no name yet
+    (or only a hidden one): the most over its open files there, or -1 for none."""
+    folder, fds, most = os.path.realpath(folder), "/proc/%d/fd" % process.pid, -1
+    try:
+        names = os.listdir(fds)
+    except OSError:
+        return most
+    for fd in names:
+        try:
+            target = os.readlink(os.path.join(fds, fd))
+            name = os.path.basename(target)
+            if os.path.dirname(target) == folder and (target.endswith(" (deleted)") or
+                                                      name.startswith(".")):
+                most = max(most, os.stat(os.path.join(fds, fd)).st_size)
+        except OSError:
+            pass
+    return most
+
+
+def wait_for_recording(process, folder):
+    """Waits up to a minute until the process's unfinished output in FOLDER has passed 4 KiB;
+    False when the process ended first or the minute ran out."""
     deadline = time.monotonic() + 60
     while process.poll() is None and time.monotonic() < deadline:
-        if any(n.startswith("." + name + ".") and os.path.getsize(os.path.join(folder, n)) > 4096
-               for n in os.listdir(folder)):
+        if unfinished_bytes(process, folder) > 4096:
             return True
         time.sleep(0.02)
     return False
