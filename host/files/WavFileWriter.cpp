@@ -43,6 +43,7 @@ bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, 
             std::to_string(sampleRate) + " Hz";
     return false;
   }
+  mFailure.clear();
   if (!mOutput.Open(path, error))
   {
     mErrorNumber = mOutput.ErrorNumber();
@@ -116,7 +117,12 @@ bool WavFileWriter::WriteHeader(std::string& error)
 bool WavFileWriter::Close(std::string& error)
 {
   if (!IsOpen())
-    return true;
+  {
+    // A file abandoned by a failed write is not finished by a later close.
+    if (!mFailure.empty())
+      error = mFailure;
+    return mFailure.empty();
+  }
   // Held from the last samples to the file taking its name, so no signal ends the process between.
   const EndingSignalsHeld held(!mOutput.IsDirect());
   if (Flush(error) && WriteHeader(error))
@@ -139,6 +145,7 @@ bool WavFileWriter::Fail(const char* what, std::string& error)
 {
   mErrorNumber = errno;
   error = std::string(what) + " " + mPath + ": " + std::strerror(mErrorNumber);
+  mFailure = error;
   Abandon();
   return false;
 }

@@ -35,7 +35,8 @@ public:
   // [main-thread] Appends frames of interleaved samples (gathered, then written in large pieces).
   bool Write(const float* interleaved, long frames, std::string& error);
   // [main-thread] Writes what is gathered, finishes the header and puts the file at its path;
-  // false when the data could not be written out (the file is then abandoned).
+  // false when the data could not be written out (the file is then abandoned), also when an
+  // earlier Write failed and abandoned it.
   bool Close(std::string& error);
   // [main-thread] Removes the unfinished file; whatever was at the path stays. Safe to repeat.
   void Abandon();
@@ -46,8 +47,8 @@ public:
 private:
   bool Flush(std::string& error);  // writes the gathered frames out
   bool WriteFrames(const float* interleaved, long frames, std::string& error);
-  bool
-  WriteHeader(std::string& error);  // the header for what is written, where it can be rewritten
+  // The header for what is written, where it can be rewritten.
+  bool WriteHeader(std::string& error);
   bool Fail(const char* what, std::string& error);
 
   const uint32_t mRiffSizeLimit;
@@ -60,6 +61,7 @@ private:
   int64_t mFrames = 0;     // written or gathered
   std::string mPath;
   int mErrorNumber = 0;
+  std::string mFailure;  // the message of the failure that abandoned the file, until Open
 };
 
 // [main-thread] Writes a whole file of interleaved samples in one go.

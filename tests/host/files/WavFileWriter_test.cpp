@@ -152,10 +152,14 @@ TEST_F(WavFileWriterFolder, AnUnfinishedFileLeavesTheEarlierOneAndNoTrace)
         small.rlim_cur = 64 * 1024;
         ::setrlimit(RLIMIT_FSIZE, &small);
         auto* const signalBefore = std::signal(SIGXFSZ, SIG_IGN);
-        const bool written = writer.Write(samples.data(), 20000, error) && writer.Close(error);
+        const bool written = writer.Write(samples.data(), 20000, error);
+        std::string closeError;
+        const bool closed = writer.Close(closeError);
         ::setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, signalBefore);
         EXPECT_FALSE(written);
+        EXPECT_FALSE(closed) << "a close after a failed write reported success";
+        EXPECT_EQ(closeError, error);
         EXPECT_NE(error.find(mPath.string()), std::string::npos) << error;
         EXPECT_NE(error.find("File too large"), std::string::npos) << error;
       }
