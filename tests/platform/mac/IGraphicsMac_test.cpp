@@ -18,7 +18,7 @@ TEST_F(EditorFixture, HostRemovingTheViewClosesTheEditor)
 {
   IGraphicsView* view = Open();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(Graphics()->NControls(), 3);
+  EXPECT_EQ(Graphics()->NControls(), 6);
   EXPECT_TRUE(view->hasTimer());
   view->removeFromSuperview();
   EXPECT_EQ(plug->GetUI(), nullptr);
@@ -40,7 +40,7 @@ TEST_F(EditorFixture, OpeningTwiceWhileOpenRebuildsTheEditor)
   EXPECT_EQ(ShownView(), nullptr) << "the old view left the window";
   EXPECT_FALSE(first->hasTimer());
   EXPECT_EQ(first->graphics(), nullptr);
-  EXPECT_EQ(Graphics()->NControls(), 3);
+  EXPECT_EQ(Graphics()->NControls(), 6);
   window->contentView()->addSubview(second);
   Ticks(1);
   EXPECT_EQ(driver.LogOf("frame").size(), 1u) << "only the second view draws";
@@ -221,7 +221,7 @@ TEST_F(EditorFixture, TooltipsFollowTheHoveredControlAndSurviveAStaleIndex)
   for (int i = 0; i < g->NControls(); ++i)
     g->GetControl(i)->mTooltipText.Set(i == 2 ? "Steps" : "");
   g->UpdateTooltips();
-  EXPECT_EQ(ShownView()->compatToolTipRects().size(), 3u);
+  EXPECT_EQ(ShownView()->compatToolTipRects().size(), static_cast<size_t>(g->NControls()));
   driver.MouseMove(CentreX(EditorTestPlugin::kStepsButton),
                    CentreY(EditorTestPlugin::kStepsButton));
   EXPECT_EQ(driver.ToolTipAt(CentreX(EditorTestPlugin::kStepsButton), 30), "Steps");
