@@ -12,9 +12,11 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "editor"))
+from recording import wait_for_recording  # noqa: E402  (the editor suites' helper)
 
 HOST = sys.argv.pop(1)
 DEMO = sys.argv.pop(1)
@@ -482,12 +484,7 @@ class RenderOutputs(unittest.TestCase):
                                       "--rate", "8000"], stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
                 try:
-                    # Under way once something new appears beside the file, or the file changes.
-                    deadline = time.monotonic() + 60
-                    while (os.listdir(self.out_dir) == ["song.wav"] and
-                           os.path.getsize(self.out) == len(self.EARLIER) and
-                           p.poll() is None and time.monotonic() < deadline):
-                        time.sleep(0.01)
+                    wait_for_recording(p, self.out_dir)  # its unfinished file has grown
                     self.assertIsNone(p.poll(), "the render ended before it was interrupted")
                     p.send_signal(sig)
                     _, err = p.communicate(timeout=60)
