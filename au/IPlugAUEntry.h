@@ -210,9 +210,20 @@ struct IPlugAUEntryPoints
   static OSStatus Close(void* record)
   {
     auto* r = static_cast<AUInstanceRecord*>(record);
-    if (r->mObject)  // a failed Open built nothing
-      r->mDestroy(static_cast<char*>(record) + sizeof(AUInstanceRecord));
-    std::free(record);
+    if (!r->mObject)  // a failed Open built nothing
+    {
+      std::free(record);
+      return noErr;
+    }
+    r->mObject->StopIdleTimer();
+    // The block goes with the object, which a host closing it from inside a call into its editor
+    // leaves in place until that call has returned.
+    r->mObject->DisposeAfterEditorCalls(
+        [r]
+        {
+          r->mDestroy(reinterpret_cast<char*>(r) + sizeof(AUInstanceRecord));
+          std::free(r);
+        });
     return noErr;
   }
 
@@ -279,7 +290,7 @@ struct IPlugAUEntryPoints
             return noErr;
           plug->StopIdleTimer();
           plug->ResetBusRecords();
-          delete static_cast<Plugin*>(plug);
+          plug->DisposeAfterEditorCalls([plug] { delete static_cast<Plugin*>(plug); });
           return noErr;
         }
         case kComponentCanDoSelect:

@@ -100,6 +100,8 @@ void AddShortMessage(PacketSender& sender, const IMidiMsg& msg)
 void IPlugAU::NotifyPropertyListeners(AudioUnitPropertyID id, AudioUnitScope scope,
                                       AudioUnitElement element)
 {
+  if (mDisposed)
+    return;  // the host's handle of this unit is gone
   mPropertyListeners.Walk(
       [&](IAUPropertyListener& l)
       {
@@ -110,6 +112,8 @@ void IPlugAU::NotifyPropertyListeners(AudioUnitPropertyID id, AudioUnitScope sco
 
 void IPlugAU::PostParamEvent(int paramIdx, UInt32 eventType)
 {
+  if (mDisposed)
+    return;
   AudioUnitEvent event;
   std::memset(&event, 0, sizeof(event));
   event.mEventType = eventType;

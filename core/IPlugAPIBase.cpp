@@ -62,7 +62,8 @@ void IPlugAPIBase::SetParamFromEditor(int paramIdx, double normalised)
   if (!GetParam(paramIdx) || !std::isfinite(normalised))
     return;
   ApplyEditorParamValue(paramIdx, normalised);
-  IPluginBase::SetParamFromEditor(paramIdx, normalised);
+  if (!mDisposed)
+    IPluginBase::SetParamFromEditor(paramIdx, normalised);
 }
 
 void IPlugAPIBase::ApplyEditorParamValue(int paramIdx, double normalised)
@@ -72,7 +73,10 @@ void IPlugAPIBase::ApplyEditorParamValue(int paramIdx, double normalised)
     return;
   param->SetNormalized(normalised);
   NotifyHostParamValue(paramIdx, normalised);
-  DispatchParamChange(paramIdx, kOriginEditor, -1);
+  // The host may dispose of the plug-in as it hears of the value (from inside an editor call,
+  // which the destruction waits for): nothing more is done then.
+  if (!mDisposed)
+    DispatchParamChange(paramIdx, kOriginEditor, -1);
 }
 
 void IPlugAPIBase::BeginParamGestureFromEditor(int paramIdx) { BeginParamGesture(paramIdx); }

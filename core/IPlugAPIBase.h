@@ -55,7 +55,8 @@ public:
   // ---- Editor to the plug-in side -----------------------------------------------------------
   // [main-thread]
   void SetParamFromEditor(int paramIdx, double normalised) override;
-  // [main-thread] Stores the value, tells the host, dispatches the change with origin editor.
+  // [main-thread] Stores the value, tells the host, dispatches the change with origin editor
+  // (unless the host disposed of the plug-in as it heard of the value: see mDisposed).
   void ApplyEditorParamValue(int paramIdx, double normalised);
   void BeginParamGestureFromEditor(int paramIdx) override;  // [main-thread]
   void EndParamGestureFromEditor(int paramIdx) override;    // [main-thread]

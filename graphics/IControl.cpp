@@ -198,19 +198,21 @@ void IControl::MarkDirty(bool triggerAction, int valIdx)
   mNeedsRedraw = true;
   if (!triggerAction)
     return;
+  // The host hears of each value and may dispose of the plug-in then: nothing more is done.
+  auto orphaned = [this] { return mOwnerGraphics && mOwnerGraphics->IsOrphaned(); };
   ForValues(index,
-            [this](int i)
+            [&](int i)
             {
               const int paramIdx = mValues[static_cast<size_t>(i)].mParamIdx;
-              if (paramIdx < 0)
+              if (paramIdx < 0 || orphaned())
                 return;
               if (mEditorDelegate)
                 mEditorDelegate->SetParamFromEditor(paramIdx,
                                                     mValues[static_cast<size_t>(i)].mValue);
-              if (mOwnerGraphics)
+              if (mOwnerGraphics && !orphaned())
                 mOwnerGraphics->UpdatePeers(this, i);
             });
-  if (mOnAction)
+  if (mOnAction && !orphaned())
     mOnAction(this);
 }
 
@@ -289,13 +291,13 @@ void IControl::PromptForValue(int valIdx)
     const float cy = (mBounds.T + mBounds.B) / 2.f;
     area = IRECT(cx - 20.f, cy - 8.f, cx + 20.f, cy + 8.f);
   }
-  // A synchronous menu may have removed this control through its action: redraw only when the
-  // graphics object still holds it.
+  // A synchronous menu may have removed this control through its action, or left the editor
+  // orphaned: redraw only when the graphics object still holds it and is not.
   IGraphics* graphics = mOwnerGraphics;
   if (!graphics)
     return;
   graphics->PromptForValue(*this, area, valIdx);
-  if (graphics->HoldsControl(this))
+  if (!graphics->IsOrphaned() && graphics->HoldsControl(this))
     MarkDirty(false, -1);
 }
 

@@ -229,11 +229,7 @@ void IGraphics::DeleteAll(bool withPlatform)
       EndNativeTextEntry();
     EndGestures([](const IOpenGesture&) { return true; });
   }
-  mOpenGestures.clear();
-  mHoverControl = nullptr;
-  mHoverIndex = -1;
-  mEntryTarget = nullptr;
-  mMenuTarget = nullptr;
+  ForgetInput();
   for (ESpecialControl which :
        {ESpecialControl::kPopupMenu, ESpecialControl::kTextEntry, ESpecialControl::kCornerResizer,
         ESpecialControl::kFrameTimeDisplay})
@@ -241,6 +237,22 @@ void IGraphics::DeleteAll(bool withPlatform)
   mValueBubbles.DeleteAllItems(true);
   mTagToControl.clear();
   mControlList.DeleteAllItems(true);
+}
+
+void IGraphics::ForgetInput()
+{
+  mCapturedControls.clear();
+  mOpenGestures.clear();
+  mHoverControl = nullptr;
+  mHoverIndex = -1;
+  mEntryTarget = nullptr;
+  mMenuTarget = nullptr;
+}
+
+void IGraphics::Orphan()
+{
+  mOrphaned = true;
+  ForgetInput();
 }
 
 void IGraphics::MoveControl(int index, float x, float y)
@@ -383,16 +395,16 @@ void IGraphics::ForAllControls(const std::function<void(IControl*)>& func)
   for (ESpecialControl which : {ESpecialControl::kFrameTimeDisplay, ESpecialControl::kCornerResizer,
                                 ESpecialControl::kTextEntry, ESpecialControl::kPopupMenu})
   {
-    if (IControl* special = SpecialField(which))
+    if (IControl* special = SpecialField(which); special && !mOrphaned)
       func(special);
   }
-  for (int i = 0; i < mValueBubbles.GetSize(); ++i)
+  for (int i = 0; i < mValueBubbles.GetSize() && !mOrphaned; ++i)
     func(mValueBubbles.Get(i));
 }
 
 void IGraphics::ForListedControls(const std::function<void(IControl*)>& func)
 {
-  for (int i = 0; i < mControlList.GetSize(); ++i)
+  for (int i = 0; i < mControlList.GetSize() && !mOrphaned; ++i)
     func(mControlList.Get(i));
 }
 
@@ -568,6 +580,11 @@ void DeleteGraphics(IGraphics* graphics) { delete graphics; }
 void* CreateEditorView(IGraphics& graphics, void* parent)
 {
   return graphics.CreateEditorView(parent);
+}
+
+bool DisposeAfterCurrentCall(IGraphics& graphics, const std::function<void()>& dispose)
+{
+  return graphics.DisposeAfterCurrentCall(dispose);
 }
 
 void DestroyEditorView(IGraphics& graphics)

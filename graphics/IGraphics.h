@@ -451,7 +451,7 @@ public:
   // ---- Iteration [main-thread] ------------------------------------------------------------------
   // The list in order, then the frame-time display, corner resizer, text field and popup menu
   // (each when set), then the bubbles. The list is re-read at every step, so a function may
-  // remove controls.
+  // remove controls; an iteration stops once the object is orphaned.
   void ForAllControls(const std::function<void(IControl*)>& func);
   void ForListedControls(const std::function<void(IControl*)>& func);
   void ForAllControlsInGroup(const char* group, const std::function<void(IControl*)>& func);
@@ -535,6 +535,19 @@ public:
   // Called by the view when the editor closes while the plug-in side is whole: drops the
   // captures, ends open gestures and any open text field.
   void EndUserInput();
+
+  // ---- The plug-in disposed of during a call [main-thread] --------------------------------------
+  // A host may dispose of the plug-in from inside a call into the editor: from a timer or
+  // notification that runs in a native menu's or panel's nested loop, or as it hears of a value
+  // or gesture the editor reports. The platform then orphans this object and runs `dispose` (which
+  // destroys the plug-in, and this object with it) once the outermost call has returned; true.
+  // False, with nothing done, when no call is in progress: the caller disposes at once.
+  virtual bool DisposeAfterCurrentCall(const std::function<void()>& /*dispose*/) { return false; }
+  // Forgets the prompts, captures, hover and open gestures without a word to anyone, and marks
+  // this object orphaned: every call still running checks IsOrphaned after what it called and
+  // returns at once, so nothing more reaches a control, the delegate or the host.
+  void Orphan();
+  bool IsOrphaned() const { return mOrphaned; }
 
   // ---- Value prompts and menus [main-thread] ----------------------------------------------------
   IParam* PromptForValue(IControl& control, const IRECT& bounds, int valIdx);
@@ -644,6 +657,8 @@ private:
   void ForgetControl(IControl* control);
   // Deletes every control; withPlatform makes the virtual calls, which the destructor must not.
   void DeleteAll(bool withPlatform);
+  // Clears the captures, open gestures, hover and prompt targets, telling no one.
+  void ForgetInput();
   void RefreshHoverIndex();
   // Asks the delegate for the editor's pixel size and hands its answer to the view.
   void RequestPlatformResize(bool needsPlatformResize);
@@ -665,6 +680,7 @@ private:
                                     int targetScale);
 
   std::vector<IOpenGesture> mOpenGestures;
+  bool mOrphaned = false;
   IFrameTimeRing* mLastFrameRing = nullptr;  // the ring the last sample went to
 };
 

@@ -3,7 +3,8 @@
 //
 // A handler may remove controls, even the one it runs on. So nothing here walks a container while
 // calling handlers, and what is needed after a handler (its touch id, its gestures) is looked up
-// again afterwards instead of read from the control.
+// again afterwards instead of read from the control. A handler, or the host as it hears of a
+// gesture, may also get the plug-in disposed of: once orphaned, dispatch returns at once.
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +85,7 @@ IControl* IGraphics::ControlForEvent(float x, float y)
 
 void IGraphics::BeginGestures(IControl* control, uint64_t touchId)
 {
-  for (int i = 0; i < control->NValues(); ++i)
+  for (int i = 0; i < control->NValues() && !mOrphaned; ++i)
   {
     const int paramIdx = control->LinkedParamIdx(i);
     if (paramIdx < 0)
@@ -108,8 +109,8 @@ void IGraphics::EndGestures(const std::function<bool(const IOpenGesture&)>& matc
       kept.push_back(g);
   }
   mOpenGestures.swap(kept);
-  for (int paramIdx : ended)
-    mEditorDelegate->EndParamGestureFromEditor(paramIdx);
+  for (size_t i = 0; i < ended.size() && !mOrphaned; ++i)
+    mEditorDelegate->EndParamGestureFromEditor(ended[i]);
 }
 
 void IGraphics::DropCaptures()
@@ -140,6 +141,8 @@ void IGraphics::DispatchMouseDown(const std::vector<IMouseInfo>& points)
   }
   for (const IMouseInfo& p : points)
   {
+    if (mOrphaned)
+      return;
     IControl* control = FindControlAt(true, false, p.ms.touchID, p.x, p.y);
     if (!control)
       continue;
@@ -156,7 +159,8 @@ void IGraphics::DispatchMouseDown(const std::vector<IMouseInfo>& points)
       return;
     }
     BeginGestures(control, p.ms.touchID);
-    control->OnMouseDown(p.x, p.y, p.ms);
+    if (!mOrphaned)
+      control->OnMouseDown(p.x, p.y, p.ms);
   }
 }
 
@@ -170,6 +174,8 @@ void IGraphics::EndTouches(const std::vector<IMouseInfo>& points, ITouchHandler 
       continue;
     IControl* control = it->second;
     (control->*handler)(p.x, p.y, p.ms);
+    if (mOrphaned)
+      return;
     // The handler may have removed the control (its gestures ended then) or dropped every capture.
     EndGestures([&](const IOpenGesture& g)
                 { return g.control == control && g.touchId == touchId; });
@@ -180,6 +186,8 @@ void IGraphics::EndTouches(const std::vector<IMouseInfo>& points, ITouchHandler 
 void IGraphics::DispatchMouseUp(const std::vector<IMouseInfo>& points)
 {
   EndTouches(points, &IControl::OnMouseReleased);
+  if (mOrphaned)
+    return;
 
   if (mCornerResizeActive)
   {
@@ -282,7 +290,8 @@ bool IGraphics::DispatchDoubleClick(float x, float y, const IMouseMod& mod)
     return true;
   }
   control->OnMouseDoubleClicked(x, y, mod);
-  ClearMouseCapture();
+  if (!mOrphaned)
+    ClearMouseCapture();
   return true;
 }
 

@@ -4,7 +4,8 @@
 // A result may reach a control that its own handler, or an earlier one, has removed: the targets
 // are taken into locals and cleared before the control is called (so a control that prompts again
 // from its handler keeps the new prompt), and the gestures handed to a menu are ended from the
-// gesture ledger, never from the control.
+// gesture ledger, never from the control. A native menu is a nested loop in which the host may
+// dispose of the plug-in: an orphaned object applies no answer.
 
 #include <cstring>
 
@@ -81,7 +82,9 @@ IPopupMenu* IGraphics::OpenMenuFor(IControl& control, IPopupMenu& menu, const IR
   mMenuTarget = &control;
   mMenuValueIndex = valIdx;
   mMenuIsContext = isContext;
-  ClearMouseCapture();
+  ClearMouseCapture();  // the host hears of the ended gestures
+  if (mOrphaned)
+    return nullptr;
 
   if (mMenuControl)
   {
@@ -94,7 +97,7 @@ IPopupMenu* IGraphics::OpenMenuFor(IControl& control, IPopupMenu& menu, const IR
 
   bool isAsync = false;
   IPopupMenu* chosen = OpenNativeMenu(menu, bounds, isAsync);
-  if (isAsync)
+  if (isAsync || mOrphaned)
     return nullptr;
   if (mMenuTarget == &control)
     ApplyMenuResult(chosen);

@@ -181,8 +181,8 @@ void EditorSession::RenderTick(CFRunLoopTimerRef, void* self)
 void EditorSession::RequestEnd()
 {
   mEnding = true;
-  if (mWindowDriver)
-    mWindowDriver->RequestClose(mWindow);
+  if (mWindowDriver)  // an open menu or dialog is dismissed: a signal cannot wait for the user
+    mWindowDriver->RequestClose(mWindow, compat::GtkDriver::EClose::kDismissModals);
   else
     mDriver.Stop();
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "HostInterrupt.h"
+
 namespace host
 {
 
@@ -44,7 +46,7 @@ bool MeasureRedraw(compat::HeadlessDriver& driver, NSView* view, int frames, dou
   std::vector<double> full, one;
   // Another scale the screens take (double, or half at the largest).
   const double other = scale * 2 <= compat::kMaxBackingScale ? scale * 2 : scale / 2;
-  for (int i = 0; i < frames; ++i)
+  for (int i = 0; i < frames && !InterruptCatcher::Caught(); ++i)
   {
     // A change of backing scale and back leaves every control to draw again at this scale.
     driver.SetBackingScale(other);
@@ -56,13 +58,15 @@ bool MeasureRedraw(compat::HeadlessDriver& driver, NSView* view, int frames, dou
   driver.MouseMove(point.x, point.y);
   driver.MouseDown(point.x, point.y, EButton::kLeft, 0, 1);
   TimedRedraw(driver, view, redraw);
-  for (int i = 0; i < frames; ++i)
+  for (int i = 0; i < frames && !InterruptCatcher::Caught(); ++i)
   {
     driver.MouseDrag(point.x, point.y + (i % 2 ? -1 : 1));
     one.push_back(TimedRedraw(driver, view, redraw));
   }
   driver.MouseUp(point.x, point.y);
   TimedRedraw(driver, view, redraw);
+  if (InterruptCatcher::Caught())
+    return true;
   std::printf("full redraw: median %.3f ms over %d frames at scale %g\n", Median(full), frames,
               scale);
   std::printf("one control: median %.3f ms\n", Median(one));

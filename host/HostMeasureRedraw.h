@@ -13,8 +13,9 @@ namespace host
 
 // [main-thread] Times N redraws of the whole view (every control dirty after a backing-scale round
 // trip) and N redraws after one drag step of the control under `point` (pressed there, then
-// dragged down and up by a point in turn, and released), and prints both medians. False with a
-// message in error when the view cannot redraw.
+// dragged down and up by a point in turn, and released), and prints both medians. An interrupt
+// (InterruptCatcher) stops it between redraws, with nothing printed and the drag released, for the
+// caller to report. False with a message in error when the view cannot redraw.
 bool MeasureRedraw(compat::HeadlessDriver& driver, NSView* view, int frames, double scale,
                    NSPoint point, std::string& error);
 

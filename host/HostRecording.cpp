@@ -23,7 +23,9 @@ bool HostRecording::Open(const std::string& path, double sampleRate, int64_t exp
   if (!mWriter.Open(path, static_cast<int>(sampleRate), static_cast<int>(kRenderedChannels), error,
                     expectedFrames))
   {
-    Say(error);
+    // An open that a signal ended (a FIFO waiting for its reader) is the caller's to report.
+    if (mWriter.ErrorNumber() != EINTR)
+      Say(error);
     return false;
   }
   mPath = path;

@@ -18,7 +18,8 @@ class HostRecording
 {
 public:
   // [main-thread] Starts a 32-bit float stereo file at path; expectedFrames as the writer takes it
-  // (0 when the length is not known). False after saying why.
+  // (0 when the length is not known). False after saying why, or silently when a signal ended
+  // the open (the caller reports the interrupt).
   bool Open(const std::string& path, double sampleRate, int64_t expectedFrames);
   bool IsOpen() const { return mWriter.IsOpen(); }
   // [main-thread] Appends frames of interleaved stereo samples; false with a message in error.

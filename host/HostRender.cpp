@@ -60,7 +60,7 @@ int RunRender(const HostOptions& options)
   const auto totalFrames = static_cast<int64_t>(std::ceil(totalSeconds * options.mSampleRate));
   HostRecording recording;
   if (!recording.Open(options.mOutPath, options.mSampleRate, totalFrames))
-    return 1;
+    return InterruptCatcher::Caught() ? InterruptCatcher::Report() : 1;  // a FIFO's open waited
   std::unique_ptr<HostedUnit> unit = SetUpUnit(options);
   if (!unit)
   {

@@ -6,9 +6,11 @@
 
 #include "HostCommands.h"
 #include "HostEditorWindow.h"
+#include "HostInterrupt.h"
 
 int main(int argc, char** argv)
 {
+  host::IgnoreFileSizeSignal();
   host::HostOptions options;
   std::string error;
   if (!host::ParseHostOptions(argc, argv, options, error))

@@ -529,11 +529,23 @@ void HeadlessDriver::QueueMenuAnswer(const std::vector<int>& path, std::function
   mMenuAnswers.push_back({path, std::move(whileOpen)});
 }
 
-void HeadlessDriver::QueueAlertAnswer(EAlertAnswer answer) { mAlertAnswers.push_back(answer); }
-
-void HeadlessDriver::QueuePanelAnswer(const std::optional<std::string>& path)
+void HeadlessDriver::QueueAlertAnswer(EAlertAnswer answer, std::function<void()> whileOpen)
 {
-  mPanelAnswers.push_back(path);
+  mAlertAnswers.push_back({answer, std::move(whileOpen)});
+}
+
+void HeadlessDriver::QueuePanelAnswer(const std::optional<std::string>& path,
+                                      std::function<void()> whileOpen)
+{
+  mPanelAnswers.push_back({path, std::move(whileOpen)});
+}
+
+void HeadlessDriver::RunWhileOpen(const std::function<void()>& whileOpen)
+{
+  if (!whileOpen)
+    return;
+  NSAutoreleasePool pool;
+  whileOpen();
 }
 
 size_t HeadlessDriver::PendingAnswers() const
@@ -547,17 +559,14 @@ NSMenuItem* HeadlessDriver::PopUpMenu(NSMenu* menu, NSPoint location, NSView*)
     return nullptr;
   mModalRan = true;
   const bool queued = !mMenuAnswers.empty();
-  MenuAnswer answer = queued ? std::move(mMenuAnswers.front()) : MenuAnswer{};
+  ModalAnswer<std::vector<int>> answer =
+      queued ? std::move(mMenuAnswers.front()) : ModalAnswer<std::vector<int>>{};
   if (queued)
     mMenuAnswers.pop_front();
-  const std::vector<int>& path = answer.path;
-  if (answer.whileOpen)
-  {
-    mInMenu = true;  // a menu it opens is refused, as one opened behind a shown menu
-    NSAutoreleasePool pool;
-    answer.whileOpen();
-    mInMenu = false;
-  }
+  const std::vector<int>& path = answer.value;
+  mInMenu = true;  // a menu it opens is refused, as one opened behind a shown menu
+  RunWhileOpen(answer.whileOpen);
+  mInMenu = false;
   NSMenuItem* chosen = path.empty() || path.front() < 0 ? nullptr : ItemAt(menu, path);
   std::string fields = "\"items\":" + MenuItemsJson(menu) + ",\"x\":" + Number(location.x) +
                        ",\"y\":" + Number(location.y) +
@@ -583,8 +592,10 @@ EAlertAnswer HeadlessDriver::RunAlert(const AlertRequest& alert)
     note = ",\"dismissed\":\"no answer queued\"";
   else
   {
-    answer = mAlertAnswers.front();
+    const ModalAnswer<EAlertAnswer> queued = std::move(mAlertAnswers.front());
     mAlertAnswers.pop_front();
+    RunWhileOpen(queued.whileOpen);
+    answer = queued.value;
     const int button = answer == kAlertDefault ? 0 : answer == kAlertAlternate ? 1 : 2;
     if (alert.buttons[button].empty())
     {
@@ -603,9 +614,12 @@ std::optional<std::string> HeadlessDriver::RunFilePanel(const FilePanelRequest& 
 {
   mModalRan = true;
   const bool queued = !mPanelAnswers.empty();
-  const std::optional<std::string> answer = queued ? mPanelAnswers.front() : std::nullopt;
+  ModalAnswer<std::optional<std::string>> taken =
+      queued ? std::move(mPanelAnswers.front()) : ModalAnswer<std::optional<std::string>>{};
   if (queued)
     mPanelAnswers.pop_front();
+  RunWhileOpen(taken.whileOpen);
+  const std::optional<std::string>& answer = taken.value;
   static const char* const kKinds[] = {"save", "open", "folder"};
   Record("panel",
          std::string("\"type\":") + Quote(kKinds[static_cast<int>(panel.kind)]) +

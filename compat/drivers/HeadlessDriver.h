@@ -101,13 +101,16 @@ public:
   std::string ToolTipAt(double x, double y);  // asks the view's tooltip owner
 
   // ---- Scripted answers -----------------------------------------------------------------------
-  // Item indices down the submenus; {} dismisses. `whileOpen` runs while the menu is up, before
-  // it answers, as a host's own timer fires in a menu's nested loop (it may close the editor).
+  // Item indices down the submenus; {} dismisses. `whileOpen` (here and for alerts and panels)
+  // runs while the menu or panel is up, before it answers, as a host's own timer fires in its
+  // nested loop (it may close the editor, or dispose of the unit).
   void QueueMenuAnswer(const std::vector<int>& path, std::function<void()> whileOpen = {});
   void QueueTextAnswer(const std::optional<std::string>& text);  // nullopt dismisses
-  void QueueAlertAnswer(EAlertAnswer answer);
-  void QueuePanelAnswer(const std::optional<std::string>& path);  // nullopt cancels
-  size_t PendingAnswers() const;                                  // queued and not yet taken
+  void QueueAlertAnswer(EAlertAnswer answer, std::function<void()> whileOpen = {});
+  // nullopt cancels
+  void QueuePanelAnswer(const std::optional<std::string>& path,
+                        std::function<void()> whileOpen = {});
+  size_t PendingAnswers() const;  // queued and not yet taken
   bool ChooseColor(double red, double green, double blue, double alpha);  // false: no panel shown
   void SetClipboardText(const std::optional<std::string>& text) { mClipboard = text; }
   const std::optional<std::string>& ClipboardText() const { return mClipboard; }
@@ -169,6 +172,8 @@ private:
   void MovePointer(double x, double y);
   void Dispatch(const EventRecord& record);
   void AnswerTextFields();
+  // Runs a queued answer's host code, in a pool of its own.
+  static void RunWhileOpen(const std::function<void()>& whileOpen);
   void RunUntil(double seconds);  // infinity: until Stop (or, scripted, until no timer is left)
   void NotifyScaleChange(int screen, double oldScale);
 
@@ -194,15 +199,17 @@ private:
   ECursorShape mCursor = ECursorShape::kArrow;
   bool mCursorHidden = false;
 
-  struct MenuAnswer
+  // A queued answer to a menu, alert or panel, and the host's code to run while it is up.
+  template <class T>
+  struct ModalAnswer
   {
-    std::vector<int> path;
+    T value;
     std::function<void()> whileOpen;
   };
-  std::deque<MenuAnswer> mMenuAnswers;
+  std::deque<ModalAnswer<std::vector<int>>> mMenuAnswers;
   std::deque<std::optional<std::string>> mTextAnswers;
-  std::deque<EAlertAnswer> mAlertAnswers;
-  std::deque<std::optional<std::string>> mPanelAnswers;
+  std::deque<ModalAnswer<EAlertAnswer>> mAlertAnswers;
+  std::deque<ModalAnswer<std::optional<std::string>>> mPanelAnswers;
   bool mInMenu = false;
   NSTextField* mPendingField = nullptr;  // retained: a field that began editing, not yet answered
   bool mAnswering = false;

@@ -166,9 +166,10 @@ gboolean RunCloses(gpointer data)
 {
   auto* state = static_cast<GtkDriver::State*>(data);
   state->closeIdle = 0;
-  if (state->modalDepth > 0)
+  if (!state->modals.empty())
     return G_SOURCE_REMOVE;  // the last nested loop to return schedules this again
   const std::vector<NSWindow*> closes = std::exchange(state->pendingCloses, {});
+  state->dismissing = false;
   for (NSWindow* window : closes)
   {
     if (!state->windows.count(window))
@@ -254,16 +255,27 @@ void GtkDriver::State::ApplyCursor()
     g_object_unref(shape);
 }
 
-void GtkDriver::State::EnterModal()
+void GtkDriver::State::EnterModal(GtkWidget* widget)
 {
-  ++modalDepth;
+  modals.push_back(widget);
   modalRan = true;
 }
 
 void GtkDriver::State::LeaveModal()
 {
-  if (--modalDepth == 0 && !pendingCloses.empty())
+  modals.pop_back();
+  if (modals.empty() && !pendingCloses.empty())
     ScheduleCloses();
+}
+
+void GtkDriver::State::DismissModals()
+{
+  // Each loop ends once those inside it have returned.
+  for (auto it = modals.rbegin(); it != modals.rend(); ++it)
+    if (*it && GTK_IS_MENU_SHELL(*it))
+      gtk_menu_shell_cancel(GTK_MENU_SHELL(*it));
+    else if (*it && GTK_IS_DIALOG(*it))
+      gtk_dialog_response(GTK_DIALOG(*it), GTK_RESPONSE_DELETE_EVENT);
 }
 
 void GtkDriver::State::ScheduleCloses()
@@ -335,17 +347,22 @@ GtkDriver::~GtkDriver()
 
 void GtkDriver::SetCloseHandler(CloseHandler handler) { mState->onClose = std::move(handler); }
 
-int GtkDriver::ModalDepth() const { return mState->modalDepth; }
+int GtkDriver::ModalDepth() const { return static_cast<int>(mState->modals.size()); }
 
-void GtkDriver::RequestClose(NSWindow* window)
+void GtkDriver::RequestClose(NSWindow* window, EClose how)
 {
   if (!mState->WindowOf(window))
     return;
   if (std::find(mState->pendingCloses.begin(), mState->pendingCloses.end(), window) ==
       mState->pendingCloses.end())
     mState->pendingCloses.push_back(window);
+  if (how == EClose::kDismissModals)
+  {
+    mState->dismissing = true;
+    mState->DismissModals();
+  }
   // Always from the main loop, once no nested loop runs: whoever asked may be inside the model.
-  if (mState->modalDepth == 0)
+  if (mState->modals.empty())
     mState->ScheduleCloses();
 }
 

@@ -19,7 +19,8 @@
 //   a timer never fires inside its own callout, while the others keep firing in the nested loops
 //   of menus, dialogs and the clipboard.
 // - A close the user asks for while a menu or a dialog runs waits until the outermost one has
-//   returned and the stack below it has unwound.
+//   returned and the stack below it has unwound. A close that must not wait for the user (the host
+//   ending on a signal) dismisses them first, as Escape would.
 //
 // Where this differs from AppKit: backing scales are whole numbers (GDK_SCALE=2 for 2x), and a
 // monitor's above kMaxBackingScale is reported as that (the window's pixels stretched); the
@@ -49,8 +50,16 @@ public:
   // closes and releases it. Called from the main loop, never inside a menu or a dialog.
   using CloseHandler = std::function<void(NSWindow* window)>;
   void SetCloseHandler(CloseHandler handler);
-  // Asks to close a window as its close button does (deferred in the same way).
-  void RequestClose(NSWindow* window);
+  // How a close treats the menus and dialogs running when it is asked for.
+  enum class EClose
+  {
+    kAfterModals,    // waits until they have returned (the user's close)
+    kDismissModals,  // dismisses them, as Escape would, and any opened before the close runs
+                     // returns at once with nothing chosen (an alert as closed)
+  };
+  // Asks to close a window as its close button does: from the main loop, through the close
+  // handler, once no menu or dialog runs.
+  void RequestClose(NSWindow* window, EClose how = EClose::kAfterModals);
   // Nested loops (menus, dialogs, clipboard reads) running now.
   int ModalDepth() const;
   // What to do when the display goes away, before the process ends with status 1: nothing of the

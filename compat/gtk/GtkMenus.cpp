@@ -71,7 +71,8 @@ gboolean QuitMenuLoop(gpointer data)
 NSMenuItem* GtkDriver::PopUpMenu(NSMenu* menu, NSPoint location, NSView* view)
 {
   GtkWindowRecord* window = view ? mState->WindowOf(view->window()) : nullptr;
-  if (!menu || !window || !window->toplevel || !gtk_widget_get_realized(window->toplevel))
+  if (!menu || !window || !window->toplevel || !gtk_widget_get_realized(window->toplevel) ||
+      mState->dismissing)
     return nullptr;
   MenuRun run;
   GtkWidget* gtkMenu = BuildMenu(menu, run);
@@ -101,7 +102,7 @@ NSMenuItem* GtkDriver::PopUpMenu(NSMenu* menu, NSPoint location, NSView* view)
   if (gtk_widget_get_visible(gtkMenu))  // it may fail to take the pointer
   {
     run.loop = g_main_loop_new(nullptr, FALSE);
-    mState->EnterModal();
+    mState->EnterModal(gtkMenu);
     g_main_loop_run(run.loop);
     mState->LeaveModal();
     g_main_loop_unref(run.loop);

@@ -22,10 +22,12 @@ GtkWindow* Parent(GtkDriver::State& state)
   return nullptr;
 }
 
-// A modal dialog runs in a nested loop; a close asked for meanwhile waits.
+// A modal dialog runs in a nested loop; a close asked for meanwhile waits, or dismisses it.
 gint RunDialog(GtkDriver::State& state, GtkWidget* dialog)
 {
-  state.EnterModal();
+  if (state.dismissing)
+    return GTK_RESPONSE_DELETE_EVENT;
+  state.EnterModal(dialog);
   const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
   state.LeaveModal();
   return response;
@@ -172,7 +174,7 @@ void GtkDriver::ColorPanelClosed(NSColorPanel* panel)
 
 std::optional<std::string> GtkDriver::ReadClipboardText()
 {
-  mState->EnterModal();  // the wait runs a nested loop
+  mState->EnterModal(nullptr);  // the wait runs a nested loop, which ends by itself
   gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
   mState->LeaveModal();
   if (!text)

@@ -42,8 +42,10 @@ struct GtkDriver::State
   CloseHandler onClose;
   std::vector<NSWindow*> pendingCloses;  // asked for while a nested loop ran
   guint closeIdle = 0;
-  int modalDepth = 0;
-  bool modalRan = false;  // a menu or dialog ran during the current press's handling
+  // The nested loops running, innermost last: a GtkMenu's, a GtkDialog's, null for a clipboard read.
+  std::vector<GtkWidget*> modals;
+  bool dismissing = false;  // a close that dismisses menus and dialogs is pending
+  bool modalRan = false;    // a menu or dialog ran during the current press's handling
 
   // Pointer.
   ClickCounter clicks;
@@ -75,9 +77,11 @@ struct GtkDriver::State
   // The widget's GdkWindow point of a window point (y up).
   void WidgetPoint(GtkWindowRecord& record, GtkWidget* widget, NSPoint point, int* x, int* y);
   void ApplyCursor();
-  // A nested loop runs between Enter and Leave (a close asked for meanwhile waits).
-  void EnterModal();
+  // A nested loop runs between Enter and Leave (a close asked for meanwhile waits); `widget` is
+  // the menu or dialog that a dismissing close ends, null when there is none.
+  void EnterModal(GtkWidget* widget);
   void LeaveModal();
+  void DismissModals();
   void ScheduleCloses();
 };
 

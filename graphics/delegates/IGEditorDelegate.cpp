@@ -63,6 +63,16 @@ void IGEditorDelegate::BuildEditorLayout(IGraphics* graphics)
     mLayoutBuilder(graphics);
 }
 
+// ---- Disposal ---------------------------------------------------------------------------------
+
+void IGEditorDelegate::DisposeAfterEditorCalls(const std::function<void()>& destroy)
+{
+  mDisposed = true;
+  if (mEditorGraphics && link::DisposeAfterCurrentCall(*mEditorGraphics, destroy))
+    return;
+  destroy();
+}
+
 // ---- Plug-in side to the editor ---------------------------------------------------------------
 
 bool IGEditorDelegate::ForwardKeyDown(const IKeyPress& key)

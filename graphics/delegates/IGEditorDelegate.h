@@ -22,6 +22,14 @@ public:
   void* OpenEditorView(void* parent) override;
   void CloseEditorView() override;
 
+  // ---- Disposal [main-thread] -----------------------------------------------------------------
+  // The host disposes of the plug-in: `destroy` (which destroys this object) runs now, or, when
+  // the host does so from inside a call into the open editor (a timer in a native menu's or
+  // panel's nested loop, or a listener hearing of a value the editor set), once that call has
+  // returned. Meanwhile the editor is orphaned, its view out of the window, and mDisposed set:
+  // the code still running returns without touching the plug-in or telling the host anything.
+  void DisposeAfterEditorCalls(const std::function<void()>& destroy);
+
   // ---- Plug-in side to the editor [main-thread] -----------------------------------------------
   bool ForwardKeyDown(const IKeyPress& key) override;
   bool ForwardKeyUp(const IKeyPress& key) override;
@@ -50,6 +58,7 @@ public:
   int mSavedHeight = 0;
   float mSavedScale = 0.f;
   bool mCloseInProgress = false;
+  bool mDisposed = false;  // disposed of by the host; destroyed once the editor's call returns
 
 private:
   void ReplaceGraphics(IGraphics* graphics);

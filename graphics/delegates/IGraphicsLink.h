@@ -9,6 +9,8 @@
 // an editor and therefore never calls them: every call below happens only with a graphics object.
 // All of them run on the main thread.
 
+#include <functional>
+
 namespace iplug
 {
 struct IMidiMsg;
@@ -27,6 +29,10 @@ namespace link
 QUILLOTRON_GRAPHICS_LINK void DeleteGraphics(IGraphics* graphics);  // deletes it and its controls
 QUILLOTRON_GRAPHICS_LINK void* CreateEditorView(IGraphics& graphics, void* parent);
 QUILLOTRON_GRAPHICS_LINK void DestroyEditorView(IGraphics& graphics);
+// True when a call into the editor is in progress: the editor is orphaned and `dispose` runs once
+// the call has returned. False, with nothing done, otherwise.
+QUILLOTRON_GRAPHICS_LINK bool DisposeAfterCurrentCall(IGraphics& graphics,
+                                                      const std::function<void()>& dispose);
 QUILLOTRON_GRAPHICS_LINK void SetSizeAndScale(IGraphics& graphics, int width, int height,
                                               float scale, bool needsPlatformResize);
 QUILLOTRON_GRAPHICS_LINK int Width(const IGraphics& graphics);

@@ -1,49 +1,38 @@
 #include "WavFileWriter.h"
 
-#include <fcntl.h>
-#include <sndfile.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <bit>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <limits>
-#include <utility>
+
+#include "EndingSignals.h"
+#include "FileWrites.h"
+#include "WavHeader.h"
 
 namespace host::files
 {
 
 namespace
 {
-// The data a RIFF file can count, less room for the chunks in front of it.
-constexpr int64_t kRiffDataBytes = int64_t{UINT32_MAX} - 4096;
 // Frames gathered before a write to the file.
 constexpr size_t kPendingFrames = 16384;
 
-// The mode a newly created file gets, as if created with open(2).
-mode_t CreationMode()
-{
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-std::string SystemError(const std::string& what, const std::string& path)
-{
-  return what + " " + path + ": " + std::strerror(errno);
-}
+static_assert(std::endian::native == std::endian::little,
+              "samples are written as they are in memory, and WAV is little-endian");
 }  // namespace
+
+WavFileWriter::WavFileWriter(uint32_t riffSizeLimit) : mRiffSizeLimit(riffSizeLimit) {}
 
 WavFileWriter::~WavFileWriter() { Abandon(); }
 
 bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, std::string& error,
                          int64_t expectedFrames)
 {
-  if (mFile)
+  mErrorNumber = 0;
+  if (IsOpen())
   {
     error = "a WAV file is already open: " + mPath;
     return false;
@@ -54,82 +43,40 @@ bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, 
             std::to_string(sampleRate) + " Hz";
     return false;
   }
-  const int64_t bytesPerFrame = int64_t{channels} * static_cast<int64_t>(sizeof(float));
-  const int64_t riffFrames = kRiffDataBytes / bytesPerFrame;
-  const bool rf64 = expectedFrames > riffFrames;
-  mTarget = path;
-  mTemporary.clear();
-  struct stat existing = {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (!exists || S_ISREG(existing.st_mode))
+  mFailure.clear();
+  if (!mOutput.Open(path, error))
   {
-    if (exists)
-    {
-      // A file the user may not write is refused, as when it was written in place; through a
-      // link, the file it names is replaced and the link kept.
-      const int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (probe < 0)
-      {
-        error = SystemError("cannot write", path);
-        return false;
-      }
-      ::close(probe);
-      char real[PATH_MAX];
-      if (::realpath(path.c_str(), real))
-        mTarget = real;
-    }
-    const std::filesystem::path target(mTarget);
-    std::string temporary =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    mDescriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (mDescriptor < 0)
-    {
-      error = SystemError("cannot write", path);
-      return false;
-    }
-    mTemporary = temporary;
-    ::fchmod(mDescriptor, CreationMode());
-  }
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = channels;
-  info.format = (rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_FLOAT;
-  mFile = mDescriptor >= 0 ? sf_open_fd(mDescriptor, SFM_WRITE, &info, SF_FALSE)
-                           : sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!mFile)
-  {
-    error = "cannot write " + path + ": " + sf_strerror(nullptr);
-    Abandon();
+    mErrorNumber = mOutput.ErrorNumber();
     return false;
   }
-  // A plain WAV of floats gets a PEAK chunk unless told otherwise; libsndfile's RF64 writer
-  // never adds one (and refuses the command).
-  if (!rf64)
-    sf_command(mFile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+  mPath = path;
+  mSampleRate = sampleRate;
   mChannels = channels;
+  mFrames = 0;
+  const int64_t frameBytes = int64_t{channels} * static_cast<int64_t>(sizeof(float));
+  mRf64 = expectedFrames > (int64_t{mRiffSizeLimit} - kWavHeaderCounted) / frameBytes;
+  mSeekable = ::lseek(mOutput.Descriptor(), 0, SEEK_CUR) >= 0;
+  // Where the header cannot be rewritten it says what is expected, or that the length is unknown.
+  const auto header =
+      WavHeader({sampleRate, channels, mRf64, expectedFrames > 0 ? expectedFrames : -1});
+  if (!WriteAll(mOutput.Descriptor(), header.data(), header.size()))
+    return Fail("cannot write", error);
   mPending.clear();
   mPending.reserve(kPendingFrames * static_cast<size_t>(channels));
-  mFramesLeft = rf64 ? std::numeric_limits<int64_t>::max() : riffFrames;
-  mPath = path;
   return true;
 }
 
 bool WavFileWriter::Write(const float* interleaved, long frames, std::string& error)
 {
-  if (!mFile)
+  if (!IsOpen())
   {
     error = "no WAV file is open";
+    mErrorNumber = 0;
     return false;
   }
   if (frames <= 0)
     return frames == 0;
-  if (frames > mFramesLeft)
-  {
-    error = "cannot write more than 4 GiB of audio to " + mPath +
-            " as a WAV file announced to be smaller";
-    return false;
-  }
-  mFramesLeft -= frames;
+  mFrames += frames;
   // Blocks gather in the buffer and reach the file in large writes: a write call per host block
   // cost more than the rest of the writing.
   const size_t values = static_cast<size_t>(frames) * static_cast<size_t>(mChannels);
@@ -151,69 +98,56 @@ bool WavFileWriter::Flush(std::string& error)
 
 bool WavFileWriter::WriteFrames(const float* interleaved, long frames, std::string& error)
 {
-  if (sf_writef_float(mFile, interleaved, frames) != frames)
-  {
-    error = "cannot write to " + mPath + ": " + sf_strerror(mFile);
-    return false;
-  }
-  return true;
+  const size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(mChannels) * sizeof(float);
+  return WriteAll(mOutput.Descriptor(), interleaved, bytes, mSeekable ? SIZE_MAX : PIPE_BUF) ||
+         Fail("cannot write to", error);
+}
+
+bool WavFileWriter::WriteHeader(std::string& error)
+{
+  if (!mSeekable)
+    return true;
+  const int64_t dataBytes = mFrames * mChannels * static_cast<int64_t>(sizeof(float));
+  const bool rf64 = mRf64 || dataBytes > int64_t{mRiffSizeLimit} - kWavHeaderCounted;
+  const auto header = WavHeader({mSampleRate, mChannels, rf64, mFrames});
+  return WriteAllAt(mOutput.Descriptor(), header.data(), header.size(), 0) ||
+         Fail("cannot finish", error);
 }
 
 bool WavFileWriter::Close(std::string& error)
 {
-  if (!mFile)
-    return true;
-  if (Finish(error))
-    return true;
+  if (!IsOpen())
+  {
+    // A file abandoned by a failed write is not finished by a later close.
+    if (!mFailure.empty())
+      error = mFailure;
+    return mFailure.empty();
+  }
+  // Held from the last samples to the file taking its name, so no signal ends the process between.
+  const EndingSignalsHeld held(!mOutput.IsDirect());
+  if (Flush(error) && WriteHeader(error))
+  {
+    if (mOutput.Finish(error))
+      return true;
+    mErrorNumber = mOutput.ErrorNumber();
+  }
   Abandon();
   return false;
 }
 
-bool WavFileWriter::Finish(std::string& error)
-{
-  const bool flushed = Flush(error);
-  const int status = sf_close(mFile);
-  mFile = nullptr;
-  if (status != 0)
-  {
-    error = "cannot finish " + mPath + ": " + sf_error_number(status);
-    return false;
-  }
-  if (!flushed)
-    return false;
-  if (mTemporary.empty())
-    return true;
-  // On the disk before it takes the path, so the path never names a file the system lost.
-  int failure = ::fsync(mDescriptor) == 0 ? 0 : errno;
-  if (::close(std::exchange(mDescriptor, -1)) != 0 && failure == 0)
-    failure = errno;
-  if (failure != 0)
-  {
-    errno = failure;
-    error = SystemError("cannot finish", mPath);
-    return false;
-  }
-  if (::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
-  {
-    error = SystemError("cannot finish", mPath);
-    return false;
-  }
-  mTemporary.clear();
-  return true;
-}
-
 void WavFileWriter::Abandon()
 {
-  if (mFile)
-    sf_close(mFile);
-  mFile = nullptr;
-  if (mDescriptor >= 0)
-    ::close(mDescriptor);
-  mDescriptor = -1;
-  if (!mTemporary.empty())
-    ::unlink(mTemporary.c_str());
-  mTemporary.clear();
+  mOutput.Abandon();
   mPending.clear();
+}
+
+bool WavFileWriter::Fail(const char* what, std::string& error)
+{
+  mErrorNumber = errno;
+  error = std::string(what) + " " + mPath + ": " + std::strerror(mErrorNumber);
+  mFailure = error;
+  Abandon();
+  return false;
 }
 
 bool WriteWavFile(const std::string& path, const float* interleaved, long frames, int channels,

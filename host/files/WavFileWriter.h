@@ -1,20 +1,18 @@
 #pragma once
-// 32-bit float WAV files written with libsndfile, block by block. A file announced to hold more
-// data than the 4 GiB a RIFF header can count is written as RF64 (the same layout with 64-bit
-// sizes); every other file is a plain WAV. Neither has a PEAK chunk, whose time stamp would make
-// the same samples give different bytes. A plain WAV refuses data past its limit rather than let its
-// sizes wrap.
+// 32-bit float WAV files, written block by block (WavHeader.h has their layout). A file announced
+// to hold more data than the 4 GiB a RIFF header can count is RF64 (the same layout with 64-bit
+// sizes) from the start; any other starts as a plain WAV with room for the RF64 sizes, and becomes
+// RF64 at the end only if it has outgrown the RIFF header. So a recording of unknown length has no
+// limit, and below it stays a WAV that any reader takes.
 //
-// The data goes to a temporary file beside the path, which takes the path's place only once it is
-// complete (Close): a render that fails or is interrupted leaves no half-written file, and a file
-// that was at the path before stays as it was until then. A path that names something other than
-// a regular file (/dev/null, a FIFO) is written directly.
+// Where the file goes and when it takes its name is OutputFile's: a run that fails or is
+// interrupted leaves the earlier file at the path as it was and nothing beside it.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-typedef struct sf_private_tag SNDFILE;
+#include "OutputFile.h"
 
 namespace host::files
 {
@@ -22,37 +20,48 @@ namespace host::files
 class WavFileWriter
 {
 public:
-  WavFileWriter() = default;
+  // riffSizeLimit: the largest size a RIFF header may count, past which the file is RF64; tests
+  // lower it to cross it without writing 4 GiB.
+  explicit WavFileWriter(uint32_t riffSizeLimit = UINT32_MAX);
   WavFileWriter(const WavFileWriter&) = delete;
   WavFileWriter& operator=(const WavFileWriter&) = delete;
   ~WavFileWriter();  // abandons a file still open: it never reaches its path
 
   // [main-thread] Starts the file for about expectedFrames frames (0 when not known); false with
-  // a message for a bad rate or channel count or a path that cannot be written.
+  // a message for a bad rate or channel count or a path that cannot be written (ErrorNumber()
+  // says why: EINTR when a signal ended the wait for a FIFO's reader).
   bool Open(const std::string& path, int sampleRate, int channels, std::string& error,
             int64_t expectedFrames = 0);
   // [main-thread] Appends frames of interleaved samples (gathered, then written in large pieces).
   bool Write(const float* interleaved, long frames, std::string& error);
   // [main-thread] Writes what is gathered, finishes the header and puts the file at its path;
-  // false when the data could not be written out (the file is then abandoned).
+  // false when the data could not be written out (the file is then abandoned), also when an
+  // earlier Write failed and abandoned it.
   bool Close(std::string& error);
   // [main-thread] Removes the unfinished file; whatever was at the path stays. Safe to repeat.
   void Abandon();
-  bool IsOpen() const { return mFile != nullptr; }
+  bool IsOpen() const { return mOutput.IsOpen(); }
+  // [main-thread] The errno of the last failure, or 0 for one that no system call gave.
+  int ErrorNumber() const { return mErrorNumber; }
 
 private:
   bool Flush(std::string& error);  // writes the gathered frames out
   bool WriteFrames(const float* interleaved, long frames, std::string& error);
-  bool Finish(std::string& error);  // closes the file and moves it to its path
+  // The header for what is written, where it can be rewritten.
+  bool WriteHeader(std::string& error);
+  bool Fail(const char* what, std::string& error);
 
-  SNDFILE* mFile = nullptr;
-  int mDescriptor = -1;         // the temporary file's, owned until Finish closes it
+  const uint32_t mRiffSizeLimit;
+  OutputFile mOutput;
   std::vector<float> mPending;  // interleaved frames not yet written
+  int mSampleRate = 0;
   int mChannels = 0;
-  int64_t mFramesLeft = 0;  // before a plain WAV's sizes would wrap; unbounded for RF64
+  bool mRf64 = false;      // RF64 from the start (announced past the limit)
+  bool mSeekable = false;  // the header can be rewritten at the end (not a FIFO)
+  int64_t mFrames = 0;     // written or gathered
   std::string mPath;
-  std::string mTarget;     // where the finished file goes: the path, its links followed
-  std::string mTemporary;  // empty when the path is written directly
+  int mErrorNumber = 0;
+  std::string mFailure;  // the message of the failure that abandoned the file, until Open
 };
 
 // [main-thread] Writes a whole file of interleaved samples in one go.

@@ -62,6 +62,15 @@ void IGraphicsMac::TearDownView(bool deleteControls)
 {
   if (!mView)
     return;
+  ReleaseView();
+  if (deleteControls)
+    DeleteAllControls();
+  OnDrawingLayerReleased();
+  mLayerBridge.reset();
+}
+
+void IGraphicsMac::ReleaseView()
+{
   IGraphicsView* view = mView;
   mView = nullptr;
   // Detached first: its removal from the window then reaches neither this object nor the
@@ -69,10 +78,20 @@ void IGraphicsMac::TearDownView(bool deleteControls)
   view->detachFromGraphics();
   view->removeFromSuperview();
   view->release();
-  if (deleteControls)
-    DeleteAllControls();
-  OnDrawingLayerReleased();
-  mLayerBridge.reset();
+}
+
+bool IGraphicsMac::DisposeAfterCurrentCall(const std::function<void()>& dispose)
+{
+  if (!mView || !mView->inCall())
+    return false;
+  // The view outlives its calls (each holds it) and runs the disposal after the outermost. The
+  // controls and the drawing layer stay until then: code above the nested call still holds them.
+  mView->runAfterCalls(dispose);
+  Orphan();
+  if (mPointerHidden)
+    SetCursorHidden(false, false);
+  ReleaseView();
+  return true;
 }
 
 void* IGraphicsMac::NativeView() { return mView; }

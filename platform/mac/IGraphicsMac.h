@@ -8,7 +8,9 @@
 // Teardown runs one way only: DestroyEditorView (or the destructor) detaches the view first, so
 // the view's removal from its window no longer reaches the editor delegate; a view the host
 // removes itself asks the delegate to close the editor, which ends here (when the host removes it
-// during a call into the editor, a native menu's nested loop, once that call has returned).
+// during a call into the editor, a native menu's nested loop, once that call has returned). A
+// host that disposes of the plug-in during such a call orphans this object: the view is detached
+// and leaves the window at once, and it is deleted with the plug-in once the call has returned.
 //
 // Every operation is [main-thread].
 
@@ -40,6 +42,7 @@ public:
   void EmbedNativeView(const IRECT& bounds, void* view) override;
   void DetachNativeView(void* view) override;
   const char* PlatformName() override { return "Cocoa"; }
+  bool DisposeAfterCurrentCall(const std::function<void()>& dispose) override;
   int SystemAppearance() override;
 
   // ---- Cursor -----------------------------------------------------------------------------------
@@ -112,6 +115,8 @@ private:
   // Detaches the view (timer, text field, colour panel, its graphics pointer), then removes and
   // releases it; the controls (when asked) and the layer go next. Safe to repeat.
   void TearDownView(bool deleteControls);
+  // The view's part of it: detached, out of its window, this object's reference released.
+  void ReleaseView();
   // The view's screen conversions: a screen point (y up) to editor units, and back.
   bool ScreenToEditor(double sx, double sy, float& x, float& y) const;
 

@@ -104,17 +104,20 @@ std::string Folder(const std::string& path)
 int IGraphicsMac::ShowAlert(const char* title, const char* message, int type,
                             const std::function<void(int result)>& completion)
 {
-  // The view may be removed while the panel runs: the editor closes once this has returned.
+  // The view may be removed while the panel runs: the editor closes once this has returned. The
+  // plug-in may be disposed of: the answer then goes unused.
   const IGraphicsView::CallScope call(mView);
   ClearMouseCapture();
   int result = 2;
-  if (type >= 0 && type < kAlertTypeCount && type != kNoPanelType)
+  if (type >= 0 && type < kAlertTypeCount && type != kNoPanelType && !IsOrphaned())
   {
     const AlertButtons& set = kAlertButtons[type];
     const NSInteger answer = NSRunAlertPanel(AlertText(title), "%@", set.titles[0], set.titles[1],
                                              set.titles[2], {AlertText(message)});
     result = answer == 1 ? set.results[0] : answer == 0 ? set.results[1] : set.results[2];
   }
+  if (IsOrphaned())
+    return 2;
   if (completion)
     completion(result);
   return result;
@@ -153,7 +156,7 @@ void IGraphicsMac::ChooseFile(WDL_StringBuf& fileName, WDL_StringBuf& directory,
     answer = open->runModalForDirectory(startFolder, startFile, types);
     panel = open;
   }
-  if (answer != NSModalResponseOK)
+  if (answer != NSModalResponseOK || IsOrphaned())
     return;
   fileName.Set(panel->filename().c_str());
   const std::string folder = Folder(panel->filename());
@@ -185,7 +188,7 @@ void IGraphicsMac::ChooseDirectory(WDL_StringBuf& directory)
   panel->setResolvesAliases(true);
   panel->setCanCreateDirectories(true);
   panel->setDirectoryURL(NSURL::fileURLWithPath(start));
-  if (panel->runModal() == NSModalResponseOK)
+  if (panel->runModal() == NSModalResponseOK && !IsOrphaned())
     directory.Set((panel->filename() + "/").c_str());
   else
     directory.Set("");

@@ -77,8 +77,8 @@ IGraphicsMenu* IGraphicsMenu::initWithIPopupMenuAndReceiver(IPopupMenu* menu, NS
 
 IPopupMenu* IGraphicsView::createPopupMenu(IPopupMenu& menu, NSRect area)
 {
-  // The host may close the editor while the menu runs its loop: the menu's model then stays until
-  // this returns.
+  // The host may close the editor, or dispose of the plug-in, while the menu runs its loop: the
+  // menu's model then stays until this returns.
   const CallScope call(this);
   // Autoreleased into a pool of this call: they outlive the menu's own loop, and go with it.
   NSAutoreleasePool pool;
@@ -88,8 +88,10 @@ IPopupMenu* IGraphicsView::createPopupMenu(IPopupMenu& menu, NSRect area)
       compat::Autorelease((new IGraphicsMenu)->initWithIPopupMenuAndReceiver(&menu, receiver));
   const NSPoint where = NSMakePoint(area.origin.x, area.origin.y + area.size.height + kMenuDrop);
   nsMenu->popUpMenuPositioningItem(nullptr, where, this);
-  if (mClosePending)
-    return nullptr;  // nothing is chosen in an editor that is closing
+  // Nothing is chosen in an editor that is closing, nor in one whose plug-in the host disposed of
+  // meanwhile (which detached this view).
+  if (mClosePending || !mGraphics)
+    return nullptr;
 
   NSMenuItem* chosen = receiver->menuItem();
   auto* chosenMenu = chosen ? dynamic_cast<IGraphicsMenu*>(chosen->menu()) : nullptr;

@@ -5,6 +5,7 @@
 #include "IGraphicsView.h"
 
 #include <cmath>
+#include <utility>
 
 #include "IControl.h"
 #include "IGEditorDelegate.h"
@@ -113,12 +114,17 @@ IGraphicsView::CallScope::~CallScope()
 {
   if (!mView)
     return;
-  if (--mView->mCallDepth == 0 && mView->mClosePending)
+  if (--mView->mCallDepth == 0)
   {
-    mView->mClosePending = false;
-    // Unless the host put it back meanwhile.
-    if (!mView->superview())
-      mView->closeEditor();
+    if (mView->mClosePending)
+    {
+      mView->mClosePending = false;
+      // Unless the host put it back meanwhile.
+      if (!mView->superview())
+        mView->closeEditor();
+    }
+    if (std::function<void()> then = std::exchange(mView->mAfterCalls, nullptr))
+      then();
   }
   mView->release();
 }
@@ -168,7 +174,9 @@ void IGraphicsView::render()
     return;
   const CallScope call(this);
   mDirtyRects.Clear();
-  if (mGraphics->IsDirty(mDirtyRects))
+  // A control's animation may open a menu, inside which the host may dispose of the plug-in: the
+  // view is detached then.
+  if (mGraphics->IsDirty(mDirtyRects) && mGraphics)
   {
     mGraphics->MarkAllControlsClean();
     mGraphics->DrawDirtyRects(mDirtyRects);

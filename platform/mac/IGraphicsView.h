@@ -48,7 +48,9 @@ public:
   // colour panel, the text field's end) and around native menus and modal panels. The host may
   // remove the view meanwhile (a timer of its own fires in a menu's nested loop): the editor then
   // closes when the outermost of them returns, not under the code that is still running, and a
-  // menu's answer goes unused. Null-safe; the view is retained for the scope.
+  // menu's answer goes unused. The host may even dispose of the plug-in: the graphics object then
+  // detaches the view and hands it the disposal (runAfterCalls). Null-safe; the view is retained
+  // for the scope.
   class CallScope
   {
   public:
@@ -61,6 +63,10 @@ public:
     IGraphicsView* mView;
   };
   bool closePending() const { return mClosePending; }
+  bool inCall() const { return mCallDepth > 0; }
+  // Runs `then` when the outermost CallScope ends (after the close it may have pending). Only
+  // while inCall(); one at a time.
+  void runAfterCalls(std::function<void()> then) { mAfterCalls = std::move(then); }
 
   // ---- Frames ---------------------------------------------------------------------------------
   void setTimer();
@@ -147,6 +153,7 @@ private:
   IGraphicsMac* mGraphics = nullptr;  // borrowed; cleared when detached
   int mCallDepth = 0;                 // CallScopes open
   bool mClosePending = false;         // removed by the host during one
+  std::function<void()> mAfterCalls;  // runs when the outermost one ends
 };
 
 }  // namespace iplug::igraphics

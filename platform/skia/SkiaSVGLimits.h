@@ -1,10 +1,13 @@
 #pragma once
 // Bounds on the work an SVG document asks of librsvg, checked before librsvg reads it. librsvg
 // draws whatever a document asks for for as long as that takes: a turbulence filter of a million
-// octaves in 200 bytes, <use> elements that each draw ten copies of the level below, patterns
-// filled with patterns, or tens of thousands of elements that an entity repeats. A document is
-// outside data (a bundle resource), so it is read as librsvg reads it (libxml2, internal entities,
-// no network) and refused, with the reason, when it asks for more than these limits.
+// octaves in 200 bytes, <use> elements that each draw ten copies of the level below, markers at
+// each of a path's vertices, style rules that give every element a costly filter, documents and
+// images inside data: URLs, or tens of thousands of elements that an entity repeats. A document
+// is outside data (a bundle resource), so it is read as librsvg reads it (libxml2, internal
+// entities, DTD default attributes, CSS escapes, data: URLs; no file and no network) and refused,
+// with the reason, when it asks for more than these limits. The limits are set so that a document
+// within them draws into a layer of the editor's size (928 x 683) within about 2 s and 500 MB.
 
 namespace iplug::igraphics
 {
@@ -12,20 +15,53 @@ namespace iplug::igraphics
 enum ESVGLimit : int
 {
   kSVGWithinLimits = 0,
-  kSVGNotWellFormed,    // libxml2 reads no document from the bytes (nor does librsvg)
-  kSVGTooLarge,         // gzip-compressed, it unpacks to more than kMaxSVGUnpackedBytes
-  kSVGTooManyOctaves,   // a turbulence filter asks for more than kMaxSVGOctaves
-  kSVGTooManyElements,  // more than kMaxSVGDrawnElements to draw
+  kSVGNotWellFormed,        // libxml2 reads no document from the bytes (nor does librsvg)
+  kSVGTooLarge,             // more than kMaxSVGDocumentBytes, plain or unpacked, nested included
+  kSVGTooManyOctaves,       // a turbulence filter asks for more than kMaxSVGOctaves
+  kSVGTooManyElements,      // more than kMaxSVGDrawnElements to draw
+  kSVGEncoding,             // an encoding that does not write markup in ASCII (UTF-16, EBCDIC...)
+  kSVGTooManyAttributes,    // libxml2 would compare more than kMaxSVGAttributePairs attributes
+  kSVGTooMuchFiltering,     // filters and layers make more than kMaxSVGSurfacePasses passes
+  kSVGTooManySurfaces,      // more than kMaxSVGSurfacesAlive surfaces of the drawing's size at once
+  kSVGTooMuchText,          // more than kMaxSVGTextCharacters characters of text to draw
+  kSVGRasterTooLarge,       // embedded raster images decode to more than kMaxSVGRasterPixels
+  kSVGRasterUnreadable,     // an embedded image whose size cannot be read from its header
+  kSVGTooManyStyleMatches,  // style rules tested or applied more than kMaxSVGStyleMatches times
+  kSVGImports,              // @import, or a style sheet, XInclude or image loaded from elsewhere
+  kSVGNestedTooDeep,        // data: documents inside data: documents more than kMaxSVGNesting deep
+  kSVGKernelTooLarge,       // a convolution kernel of more than kMaxSVGKernelCells cells
 };
 
 // Octaves beyond this add less than 2^-24 of the noise's range, far below one level of a pixel,
 // and each one costs a noise evaluation per pixel.
 constexpr long kMaxSVGOctaves = 24;
-// Elements to draw, each counted once for every time a reference (href, url(#id)) or an entity
-// draws it again.
-constexpr long kMaxSVGDrawnElements = 50000;
-// librsvg unpacks gzip-compressed documents; they are checked unpacked, up to this size.
-constexpr long kMaxSVGUnpackedBytes = 16l << 20;
+// Elements to draw, each counted once for every time a reference (href, url(#id)), a marker
+// vertex, a style rule or an entity draws it again.
+constexpr long kMaxSVGDrawnElements = 20000;
+// Bytes of document, plain or gzip-unpacked, a document and the data: documents inside it
+// together.
+constexpr long kMaxSVGDocumentBytes = 8l << 20;
+// Attribute comparisons libxml2 makes (each attribute of an element with each other one, again
+// for every entity reference that repeats the element).
+constexpr double kMaxSVGAttributePairs = 2e7;
+// Passes over a surface of the drawing's size, each the cost of compositing one layer (group
+// opacity, mask, filter, clip): every layer, and every filter primitive weighted by its cost
+// (SkiaSVGFilterCost.cpp), for every element that uses it. One turbulence of 24 octaves over the
+// whole drawing fits; two do not.
+constexpr double kMaxSVGSurfacePasses = 3000.0;
+// Surfaces of the drawing's size alive at once: nested layers, and a filter's results.
+constexpr double kMaxSVGSurfacesAlive = 24.0;
+// Characters of text to draw (every glyph may be as large as the drawing).
+constexpr double kMaxSVGTextCharacters = 3000.0;
+// Pixels of the embedded raster images, decoded once each.
+constexpr double kMaxSVGRasterPixels = 4096.0 * 4096.0;
+// Style rules tested on elements (librsvg tests each selector on each element) and applied.
+constexpr double kMaxSVGStyleMatches = 4e6;
+// data: documents inside data: documents.
+constexpr int kMaxSVGNesting = 4;
+// librsvg reads at most this many numbers of a kernel matrix, and a larger order aborts the
+// process (a panic in librsvg 2.54) when the filter runs.
+constexpr double kMaxSVGKernelCells = 400.0;
 
 // [any-thread] Whether the document in data may go to librsvg.
 ESVGLimit CheckSVGLimits(const void* data, int size);

@@ -12,9 +12,11 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "editor"))
+from recording import wait_for_recording  # noqa: E402  (the editor suites' helper)
 
 HOST = sys.argv.pop(1)
 DEMO = sys.argv.pop(1)
@@ -524,12 +526,7 @@ class RenderOutputs(unittest.TestCase):
                                       "--rate", "8000"], stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
                 try:
-                    # Under way once something new appears beside the file, or the file changes.
-                    deadline = time.monotonic() + 60
-                    while (os.listdir(self.out_dir) == ["song.wav"] and
-                           os.path.getsize(self.out) == len(self.EARLIER) and
-                           p.poll() is None and time.monotonic() < deadline):
-                        time.sleep(0.01)
+                    wait_for_recording(p, self.out_dir)  # its unfinished file has grown
                     self.assertIsNone(p.poll(), "the render ended before it was interrupted")
                     p.send_signal(sig)
                     _, err = p.communicate(timeout=60)
@@ -542,13 +539,14 @@ class RenderOutputs(unittest.TestCase):
 
     def test_a_failed_write_leaves_the_earlier_file(self):
         def small_files():
-            # The file may grow to 256 KiB; writes past it fail (EFBIG with SIGXFSZ ignored).
+            # The file may grow to 256 KiB. SIGXFSZ stays at its default, as a user's shell has it:
+            # the host itself makes a write past the limit fail instead of ending the process.
             resource.setrlimit(resource.RLIMIT_FSIZE, (256 * 1024, resource.RLIM_INFINITY))
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         r = subprocess.run([HOST, "render", "--midi", DEMO, "--out", self.out], capture_output=True,
                            text=True, timeout=300, preexec_fn=small_files)
         self.assertEqual(r.returncode, 1, r.stderr)
         self.assertIn(self.out, r.stderr)
+        self.assertIn("File too large", r.stderr)
         self.assert_earlier_file_alone()
 
     def test_an_output_that_is_an_input_is_refused_before_anything_is_written(self):

@@ -1,7 +1,10 @@
 // What runs in the GTK driver's nested loops: native menus chosen with the keyboard, run-loop
 // timers while a menu is open, a close asked for meanwhile (by the program or the window
-// manager), and the native text field.
+// manager, waiting for the menu; or by the host ending at once, dismissing it), and the native
+// text field.
 #include <unistd.h>
+
+#include <utility>
 
 #include "GtkFixture.h"
 
@@ -185,6 +188,92 @@ TEST_F(ModalTest, ACloseTheWindowManagerAsksForDuringAMenuClosesTheWindowAfterIt
   ASSERT_TRUE(RunUntil([&] { return window == nullptr; }));
   EXPECT_EQ(order, (std::vector<std::string>{"menu returned", "close"}));
 }
+
+enum class EModal
+{
+  kMenu,
+  kAlert,
+  kFilePanel,
+};
+constexpr const char* kModalNames[] = {"Menu", "Alert", "FilePanel"};
+
+void PrintTo(EModal modal, std::ostream* out) { *out << kModalNames[static_cast<int>(modal)]; }
+
+class DismissTest : public ModalTest, public ::testing::WithParamInterface<EModal>
+{
+protected:
+  // Runs the menu or dialog until it returns; true when nothing was chosen (the alert closed).
+  bool RunModal()
+  {
+    switch (GetParam())
+    {
+      case EModal::kMenu:
+        return !PopUp() && chooser->chosen.empty();
+      case EModal::kAlert:
+        return Driver().RunAlert({"Alert title", "Message", {"OK", "Cancel", ""}}) ==
+               compat::kAlertAlternate;
+      case EModal::kFilePanel:
+      {
+        compat::FilePanelRequest panel;
+        panel.title = "Open a patch";
+        return !Driver().RunFilePanel(panel);
+      }
+    }
+    return false;
+  }
+};
+
+// The host ending on a signal must not wait for the user: its close dismisses the menu or dialog
+// running, as Escape would, and one opened before the close has run returns at once.
+TEST_P(DismissTest, ADismissingCloseEndsTheMenuOrDialogRunningAndOneOpenedBeforeItRuns)
+{
+  std::vector<std::string> order;
+  int ticksInside = 0, secondsInside = 0, escapes = 0;
+  bool opened = false;
+  Timer closer(0.02,
+               [&]
+               {
+                 if (Driver().ModalDepth() > 0 && ++ticksInside == 3)
+                   Driver().RequestClose(window, compat::GtkDriver::EClose::kDismissModals);
+               });
+  // Where nothing dismisses it, a user's Escape after half a minute ends each, held that long.
+  Timer user(1.0,
+             [&]
+             {
+               if (Driver().ModalDepth() > 0 && ++secondsInside % 30 == 0)
+               {
+                 ++escapes;
+                 Shell("xdotool key Escape", true);
+               }
+             });
+  Timer opener(0.03,
+               [&]
+               {
+                 if (std::exchange(opened, true))
+                   return;
+                 for (int i = 0; i < 2; ++i)
+                 {
+                   const int escapesBefore = escapes;
+                   const bool nothingChosen = RunModal();
+                   order.push_back(nothingChosen && escapes == escapesBefore ? "dismissed"
+                                                                             : "held");
+                 }
+               });
+  Driver().SetCloseHandler(
+      [&](NSWindow* closing)
+      {
+        order.push_back("close");
+        CloseWindow(closing);
+      });
+  ASSERT_TRUE(RunUntil([&] { return window == nullptr; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"dismissed", "dismissed", "close"}));
+  EXPECT_EQ(Driver().ModalDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modals, DismissTest,
+                         ::testing::Values(EModal::kMenu, EModal::kAlert, EModal::kFilePanel),
+                         [](const ::testing::TestParamInfo<EModal>& info)
+                         { return std::string(kModalNames[static_cast<int>(info.param)]); });
 
 TEST_F(ModalTest, TheTextEntryTypesThroughTheFormatterAndReturnEndsTheEdit)
 {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""quillotron-host editor in a real window, on an X server of its own, records to --out: SIGINT
-and SIGTERM end it as a close of its window does, and a display that goes away ends it with status
-1; either way the recording so far is a whole WAV file and no temporary file remains."""
+"""quillotron-host editor in a real window, on an X server of its own, records to --out: SIGINT,
+SIGTERM and SIGHUP end it as a close of its window does (at once, even while a menu is open), and
+a display that goes away ends it with status 1; either way the recording so far is a whole WAV file
+and no temporary file remains."""
 
 import os
 import shutil
@@ -9,6 +10,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from recording import wait_for_recording, wav_frames
@@ -50,9 +52,11 @@ class EditorWindowRecording(unittest.TestCase):
             self.fail("the editor did not start recording: " + err)
         return p
 
-    def finish(self, p):
+    def finish(self, p, timeout=60):
         try:
-            _, err = p.communicate(timeout=60)
+            _, err = p.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.fail(f"still running {timeout} s later")
         finally:
             p.kill()
             p.wait()
@@ -61,7 +65,7 @@ class EditorWindowRecording(unittest.TestCase):
         return err
 
     def test_a_signal_closes_the_window_and_keeps_the_recording(self):
-        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)):
             with self.subTest(signal=sig.name):
                 p = self.start_recording()
                 p.send_signal(sig)
@@ -69,6 +73,29 @@ class EditorWindowRecording(unittest.TestCase):
                 self.assertEqual(p.returncode, status, err)
                 self.assertIn("interrupted", err)
                 os.remove(self.out)
+
+    def test_a_signal_dismisses_an_open_menu_and_ends_the_editor_at_once(self):
+        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+            with self.subTest(signal=sig.name):
+                p = self.start_recording()
+                self.open_voice_count_menu(p)
+                p.send_signal(sig)
+                err = self.finish(p, timeout=20)  # a menu nobody closes would hold it for ever
+                self.assertEqual(p.returncode, status, err)
+                self.assertIn("interrupted", err)
+                os.remove(self.out)
+
+    def open_voice_count_menu(self, p):
+        """Clicks the voice count's caption and waits until its menu shows (a second window)."""
+        def xdotool(*args):
+            return subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display),
+                                  capture_output=True, text=True, timeout=60).stdout.split()
+        window = xdotool("search", "--sync", "--onlyvisible", "--pid", str(p.pid))[0]
+        xdotool("mousemove", "--window", window, "580", "195", "click", "1")
+        deadline = time.monotonic() + 60
+        while len(xdotool("search", "--onlyvisible", "--pid", str(p.pid))) < 2:
+            self.assertLess(time.monotonic(), deadline, "the menu did not open")
+            time.sleep(0.05)
 
     def test_a_display_that_goes_away_keeps_the_recording(self):
         p = self.start_recording()

@@ -22,13 +22,20 @@ def wav_frames(path):
     raise AssertionError("no data chunk")
 
 
-def wait_for_recording(process, folder, name="out.wav"):
-    """Waits up to a minute until the recording of NAME in FOLDER has passed 4 KiB in its temporary
-    file beside it; False when the process ended first or the minute ran out."""
+def wait_for_recording(process, folder, min_bytes=4096):
+    """Waits up to a minute until PROCESS holds open a file in FOLDER (its recording's unfinished
+    file, named or unnamed, or the output itself) that has passed MIN_BYTES; False when the process
+    ended first or the minute ran out."""
+    fds, folder = f"/proc/{process.pid}/fd", os.path.realpath(folder)
     deadline = time.monotonic() + 60
     while process.poll() is None and time.monotonic() < deadline:
-        if any(n.startswith("." + name + ".") and os.path.getsize(os.path.join(folder, n)) > 4096
-               for n in os.listdir(folder)):
-            return True
+        try:
+            for fd in os.listdir(fds):
+                path = os.path.join(fds, fd)
+                if (os.path.dirname(os.readlink(path)) == folder and
+                        os.stat(path).st_size > min_bytes):
+                    return True
+        except OSError:  # a descriptor closed meanwhile, or the process ended
+            pass
         time.sleep(0.02)
     return False

@@ -4,8 +4,11 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <algorithm>
@@ -16,21 +19,19 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WavFileWriter.h"
+#include "host/files/ScratchFolder.h"
 
 namespace
 {
 
 using host::files::WavFileWriter;
 using host::files::WriteWavFile;
-
-std::filesystem::path TempPath(const char* name)
-{
-  return std::filesystem::temp_directory_path() /
-         (std::string("quillotron-") + std::to_string(::getpid()) + "-" + name);
-}
+using host::files::testing::ScratchFolder;
+using host::files::testing::TempPath;
 
 // Blocks of any size, smaller and larger than what the writer gathers before a write, arrive in
 // order as one file, bit for bit.
@@ -100,40 +101,11 @@ TEST(WavFileWriter, RefusesWhatItCannotWriteWithAMessage)
   EXPECT_FALSE(WriteWavFile("/nonexistent/folder/out.wav", one, 1, 2, 44100, error));
 }
 
-// A scratch folder of its own, so a test sees every file the writer leaves in it.
-class WavFileWriterFolder : public ::testing::Test
+class WavFileWriterFolder : public ScratchFolder
 {
-protected:
-  void SetUp() override
-  {
-    mFolder = TempPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(mFolder);
-    std::filesystem::create_directory(mFolder);
-    mPath = mFolder / "out.wav";
-    std::ofstream(mPath) << kEarlier;
-  }
-  void TearDown() override { std::filesystem::remove_all(mFolder); }
-
-  std::vector<std::string> Files() const
-  {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(mFolder))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string Contents() const
-  {
-    std::ifstream in(mPath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  static constexpr const char* kEarlier = "an earlier file the user keeps";
-  std::filesystem::path mFolder, mPath;
 };
 
-// Until it is closed the new file is beside the path, under another name; closed, it takes the
-// path with the mode a new file gets.
+// Until it is closed the path names the earlier file, whole; closed, the new file takes it.
 TEST_F(WavFileWriterFolder, AnEarlierFileStaysUntilTheNewOneIsWhole)
 {
   const std::vector<float> samples(20000 * 2, 0.25f);  // more than is gathered before a write
@@ -142,7 +114,7 @@ TEST_F(WavFileWriterFolder, AnEarlierFileStaysUntilTheNewOneIsWhole)
   ASSERT_TRUE(writer.Open(mPath, 48000, 2, error)) << error;
   ASSERT_TRUE(writer.Write(samples.data(), 20000, error)) << error;
   EXPECT_TRUE(Contents() == kEarlier) << "the earlier file changed";
-  EXPECT_EQ(Files().size(), 2u);
+  EXPECT_EQ(Files(), std::vector<std::string>{"out.wav"});
   ASSERT_TRUE(writer.Close(error)) << error;
   EXPECT_EQ(Files(), std::vector<std::string>{"out.wav"});
 
@@ -151,11 +123,6 @@ TEST_F(WavFileWriterFolder, AnEarlierFileStaysUntilTheNewOneIsWhole)
   ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
   EXPECT_EQ(info.frames, 20000);
   sf_close(file);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  struct stat status = {};
-  ASSERT_EQ(::stat(mPath.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
 }
 
 // A file given up (explicitly, by the writer's end, or because the disk took no more) leaves no
@@ -185,11 +152,16 @@ TEST_F(WavFileWriterFolder, AnUnfinishedFileLeavesTheEarlierOneAndNoTrace)
         small.rlim_cur = 64 * 1024;
         ::setrlimit(RLIMIT_FSIZE, &small);
         auto* const signalBefore = std::signal(SIGXFSZ, SIG_IGN);
-        const bool written = writer.Write(samples.data(), 20000, error) && writer.Close(error);
+        const bool written = writer.Write(samples.data(), 20000, error);
+        std::string closeError;
+        const bool closed = writer.Close(closeError);
         ::setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, signalBefore);
         EXPECT_FALSE(written);
+        EXPECT_FALSE(closed) << "a close after a failed write reported success";
+        EXPECT_EQ(closeError, error);
         EXPECT_NE(error.find(mPath.string()), std::string::npos) << error;
+        EXPECT_NE(error.find("File too large"), std::string::npos) << error;
       }
       else
       {
@@ -216,27 +188,46 @@ TEST_F(WavFileWriterFolder, ALinkKeepsNamingTheFile)
   EXPECT_EQ(Files(), (std::vector<std::string>{"link.wav", "out.wav"}));
 }
 
-// The ids of a RIFF or RF64 file's chunks, in file order (sizes from the ds64 chunk not needed:
-// every chunk read here is small).
-std::vector<std::string> ChunkIds(const std::filesystem::path& path, std::string& magic)
+std::string Bytes(const std::filesystem::path& path)
 {
-  std::vector<char> bytes(4096);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  const size_t n = f ? std::fread(bytes.data(), 1, bytes.size(), f) : 0;
-  if (f)
-    std::fclose(f);
-  magic.assign(bytes.data(), std::min<size_t>(n, 4));
-  std::vector<std::string> ids;
-  for (size_t pos = 12; pos + 8 <= n;)
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint64_t Little(const std::string& bytes, size_t at, size_t size)
+{
+  uint64_t value = 0;
+  for (size_t i = size; i-- > 0;)
+    value = value << 8 | static_cast<uint8_t>(bytes.at(at + i));
+  return value;
+}
+
+struct Chunk
+{
+  std::string id;
+  size_t at;      // of its payload
+  uint64_t size;  // as its header says
+};
+
+// A RIFF or RF64 file's chunks in file order, up to the data chunk.
+std::vector<Chunk> Chunks(const std::string& bytes)
+{
+  std::vector<Chunk> chunks;
+  for (size_t pos = 12; pos + 8 <= bytes.size();)
   {
-    const std::string id(bytes.data() + pos, 4);
-    ids.push_back(id);
-    if (id == "data")
+    chunks.push_back({bytes.substr(pos, 4), pos + 8, Little(bytes, pos + 4, 4)});
+    if (chunks.back().id == "data")
       break;
-    uint32_t size = 0;
-    std::memcpy(&size, bytes.data() + pos + 4, 4);
-    pos += 8 + size + (size & 1);
+    pos += 8 + chunks.back().size + (chunks.back().size & 1);
   }
+  return chunks;
+}
+
+std::vector<std::string> ChunkIds(const std::string& bytes)
+{
+  std::vector<std::string> ids;
+  for (const Chunk& chunk : Chunks(bytes))
+    ids.push_back(chunk.id);
   return ids;
 }
 
@@ -249,13 +240,11 @@ TEST(WavFileWriter, SameSamplesGiveTheSameBytesWithoutAPeakChunk)
     const auto path = TempPath("same.wav");
     std::string error;
     ASSERT_TRUE(WriteWavFile(path, samples, 4, 2, 44100, error)) << error;
-    std::string magic;
-    const std::vector<std::string> ids = ChunkIds(path, magic);
-    EXPECT_EQ(magic, "RIFF");
+    content = Bytes(path);
+    const std::vector<std::string> ids = ChunkIds(content);
+    EXPECT_EQ(content.substr(0, 4), "RIFF");
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "PEAK"), 0);
     EXPECT_EQ(ids.back(), "data");
-    std::ifstream in(path, std::ios::binary);
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::filesystem::remove(path);
   }
   EXPECT_EQ(contents[0], contents[1]);
@@ -276,9 +265,9 @@ TEST(WavFileWriter, AFileAnnouncedPastFourGibibytesIsRf64)
   ASSERT_TRUE(writer.Write(samples, 3, error)) << error;
   ASSERT_TRUE(writer.Close(error)) << error;
 
-  std::string magic;
-  const std::vector<std::string> ids = ChunkIds(path, magic);
-  EXPECT_EQ(magic, "RF64");
+  const std::string bytes = Bytes(path);
+  const std::vector<std::string> ids = ChunkIds(bytes);
+  EXPECT_EQ(bytes.substr(0, 4), "RF64");
   EXPECT_EQ(std::count(ids.begin(), ids.end(), "PEAK"), 0);
 
   SF_INFO info{};
@@ -294,7 +283,8 @@ TEST(WavFileWriter, AFileAnnouncedPastFourGibibytesIsRf64)
 }
 
 // The real sizes: 4 GiB written twice, so it runs only when QUILLOTRON_LARGE_TESTS is set.
-TEST(WavFileWriter, PastFourGibibytesRf64HoldsEverythingAndAPlainWavRefuses)
+// Announced or not, a file past 4 GiB is RF64 and holds everything.
+TEST(WavFileWriter, PastFourGibibytesEveryFileIsRf64AndHoldsEverything)
 {
   if (!std::getenv("QUILLOTRON_LARGE_TESTS"))
     GTEST_SKIP() << "writes 8 GiB; set QUILLOTRON_LARGE_TESTS=1 to run it";
@@ -302,38 +292,185 @@ TEST(WavFileWriter, PastFourGibibytesRf64HoldsEverythingAndAPlainWavRefuses)
   std::vector<float> block(static_cast<size_t>(blockFrames) * 2, 0.0f);
   for (const bool announced : {true, false})
   {
+    SCOPED_TRACE(announced ? "announced" : "of unknown length");
     const auto path = TempPath("large.wav");
     WavFileWriter writer;
     std::string error;
     ASSERT_TRUE(writer.Open(path, 48000, 2, error, announced ? kBeyondRiffFrames : 0)) << error;
-    bool written = true;
-    for (long done = 0; written && done < kBeyondRiffFrames; done += blockFrames)
+    for (long done = 0; done < kBeyondRiffFrames; done += blockFrames)
     {
       block[0] = static_cast<float>(done / blockFrames);  // each block's first sample marks it
-      written = writer.Write(block.data(), std::min(blockFrames, kBeyondRiffFrames - done), error);
+      ASSERT_TRUE(
+          writer.Write(block.data(), std::min(blockFrames, kBeyondRiffFrames - done), error))
+          << error;
     }
     ASSERT_TRUE(writer.Close(error)) << error;
-    EXPECT_EQ(written, announced) << error;
-    if (!announced)
-    {
-      EXPECT_NE(error.find("4 GiB"), std::string::npos) << error;
-    }
 
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.format, SF_FORMAT_RF64 | SF_FORMAT_FLOAT);
+    EXPECT_EQ(info.frames, kBeyondRiffFrames);
     const long lastBlock = (info.frames - 1) / blockFrames;
     float first[2] = {};
     EXPECT_EQ(sf_seek(file, lastBlock * blockFrames, SEEK_SET), lastBlock * blockFrames);
     EXPECT_EQ(sf_readf_float(file, first, 1), 1);
     EXPECT_EQ(first[0], static_cast<float>(lastBlock));  // the sizes did not wrap
-    if (announced)
-    {
-      EXPECT_EQ(info.frames, kBeyondRiffFrames);
-    }
     sf_close(file);
     std::filesystem::remove(path);
   }
+}
+
+// A recording of unknown length (the editor's) starts as a plain WAV that keeps room for the RF64
+// sizes in a JUNK chunk of the ds64 chunk's size, and takes them only if it outgrows what a RIFF
+// header counts; one announced past that is RF64 from the start. Both read back whole. The limit
+// is lowered here to 100 stereo frames.
+TEST(WavFileWriter, AFileBecomesRf64OnlyPastWhatARiffHeaderCounts)
+{
+  constexpr uint32_t kLimit = 86 + 100 * 8;  // the header counts 86 bytes besides the samples
+  struct Case
+  {
+    const char* what;
+    int64_t announced;
+    long frames;
+    bool rf64;
+  };
+  const Case cases[] = {
+      {"unknown length within the limit", 0, 100, false},
+      {"unknown length past the limit", 0, 101, true},
+      {"announced and written within the limit", 100, 100, false},
+      {"announced past the limit", 101, 101, true},
+      {"announced within the limit, grown past it", 50, 101, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const auto path = TempPath("limit.wav");
+    std::vector<float> samples(static_cast<size_t>(c.frames) * 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = static_cast<float>(i) / 64.0f - 1.0f;
+    WavFileWriter writer(kLimit);
+    std::string error;
+    ASSERT_TRUE(writer.Open(path, 48000, 2, error, c.announced)) << error;
+    ASSERT_TRUE(writer.Write(samples.data(), 60, error)) << error;
+    ASSERT_TRUE(writer.Write(samples.data() + 120, c.frames - 60, error)) << error;
+    ASSERT_TRUE(writer.Close(error)) << error;
+
+    const std::string bytes = Bytes(path);
+    const uint64_t dataBytes = static_cast<uint64_t>(c.frames) * 8;
+    const std::vector<Chunk> chunks = Chunks(bytes);
+    ASSERT_EQ(ChunkIds(bytes),
+              (std::vector<std::string>{c.rf64 ? "ds64" : "JUNK", "fmt ", "fact", "data"}));
+    EXPECT_EQ(chunks[0].size, 28u);
+    EXPECT_EQ(bytes.size(), chunks[3].at + dataBytes);
+    if (c.rf64)
+    {
+      EXPECT_EQ(bytes.substr(0, 4), "RF64");
+      EXPECT_EQ(Little(bytes, 4, 4), 0xFFFFFFFFu);
+      EXPECT_EQ(Little(bytes, chunks[0].at, 8), bytes.size() - 8);  // the RIFF size
+      EXPECT_EQ(Little(bytes, chunks[0].at + 8, 8), dataBytes);
+      EXPECT_EQ(Little(bytes, chunks[0].at + 16, 8), static_cast<uint64_t>(c.frames));
+      EXPECT_EQ(chunks[3].size, 0xFFFFFFFFu);
+    }
+    else
+    {
+      EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+      EXPECT_EQ(Little(bytes, 4, 4), bytes.size() - 8);
+      EXPECT_EQ(bytes.substr(chunks[0].at, 28), std::string(28, '\0'));
+      EXPECT_EQ(chunks[3].size, dataBytes);
+    }
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.format, (c.rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_FLOAT);
+    ASSERT_EQ(info.frames, c.frames);
+    std::vector<float> back(samples.size());
+    EXPECT_EQ(sf_readf_float(file, back.data(), c.frames), c.frames);
+    sf_close(file);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(back == samples);
+  }
+}
+
+// A FIFO is written as a stream, directly: its reader gets the whole file as it is written, with
+// the sizes of the length announced.
+TEST_F(WavFileWriterFolder, AFifoGetsTheWholeFileAsItIsWritten)
+{
+  const auto fifo = mFolder / "pipe.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string got;
+  std::thread reader([&] { got = Bytes(fifo); });
+  const float samples[6] = {0.5f, -0.5f, 0.25f, 0, 1, -1};
+  std::string error;
+  EXPECT_TRUE(WriteWavFile(fifo, samples, 3, 2, 48000, error)) << error;
+  // Should the writer have failed before the reader had its end, the reader still gets one.
+  if (const int end = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); end >= 0)
+    ::close(end);
+  reader.join();
+
+  const auto copy = mFolder / "copy.wav";
+  std::ofstream(copy, std::ios::binary) << got;
+  SF_INFO info{};
+  SNDFILE* file = sf_open(copy.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.frames, 3);
+  float back[6] = {};
+  EXPECT_EQ(sf_readf_float(file, back, 3), 3);
+  sf_close(file);
+  EXPECT_EQ(std::memcmp(back, samples, sizeof back), 0);
+}
+
+// A FIFO keeps the writer waiting: to open it until it has a reader, to write to it until the
+// reader reads. An interrupt (a signal whose handler does not ask for system calls to restart, as
+// the host's) ends either wait at once as an error the caller can tell by its errno; the writer
+// does not wait again, where a retry would wait for ever on a reader that never comes or reads.
+TEST_F(WavFileWriterFolder, AnInterruptEndsAWaitForAFifosReader)
+{
+  static std::string sFifo;
+  static volatile sig_atomic_t sSignals = 0;
+  static volatile sig_atomic_t sReader = -1;
+  sFifo = (mFolder / "pipe.wav").string();
+  ASSERT_EQ(::mkfifo(sFifo.c_str(), 0600), 0);
+  struct sigaction action = {}, before = {};
+  // From the third signal on, a writer that waits again is let go (the reader comes, or reads),
+  // so the test ends either way.
+  action.sa_handler = [](int)
+  {
+    static char sink[1 << 16];
+    sSignals = sSignals + 1;
+    if (sSignals >= 3 && sReader < 0)
+      sReader = ::open(sFifo.c_str(), O_RDONLY | O_NONBLOCK);
+    else if (sSignals >= 3)
+      (void)!::read(sReader, sink, sizeof sink);
+  };
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(::sigaction(SIGALRM, &action, &before), 0);
+  const std::vector<float> samples(size_t{1} << 18, 0.5f);  // 1 MiB: more than a pipe holds
+  for (const bool reader : {false, true})
+  {
+    SCOPED_TRACE(reader ? "a reader that does not read" : "no reader");
+    sSignals = 0;
+    sReader = reader ? ::open(sFifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    itimerval every = {{0, 20000}, {0, 20000}}, stop = {};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+    WavFileWriter writer;
+    std::string error;
+    const bool written =
+        writer.Open(sFifo, 48000, 2, error) &&
+        writer.Write(samples.data(), static_cast<long>(samples.size() / 2), error) &&
+        writer.Close(error);
+    const int errorNumber = writer.ErrorNumber();
+    ::setitimer(ITIMER_REAL, &stop, nullptr);
+    writer.Abandon();
+    if (sReader >= 0)
+      ::close(sReader);
+    EXPECT_FALSE(written) << "the writer waited again after the interrupt";
+    EXPECT_EQ(errorNumber, EINTR);
+    EXPECT_NE(error.find(sFifo), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EINTR)), std::string::npos) << error;
+  }
+  ::sigaction(SIGALRM, &before, nullptr);
 }
 
 }  // namespace

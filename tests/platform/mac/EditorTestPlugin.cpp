@@ -5,6 +5,7 @@
 #include "CreateMacGraphics.h"
 #include "IControl.h"
 #include "IGraphics.h"
+#include "WDLStringBuf.h"
 #include "StandInMacGraphics.h"
 
 using namespace iplug;
@@ -48,6 +49,54 @@ public:
   void OnMouseDown(float, float, const IMouseMod&) override { PromptForValue(0); }
 };
 
+// A press opens one of the platform's panels; the answer sets the bound parameter.
+class TestPanelButton : public IControl
+{
+public:
+  using Open = void (*)(TestPanelButton& button, IGraphics& graphics);
+  TestPanelButton(const IRECT& bounds, int paramIdx, Open open)
+      : IControl(bounds, paramIdx), mOpen(open)
+  {
+  }
+  void DrawSelf(IGraphics&) override {}
+  void OnMouseDown(float, float, const IMouseMod&) override
+  {
+    if (IGraphics* graphics = GetUI())
+      mOpen(*this, *graphics);
+  }
+  void Answer(double normalised) { ApplyUserValue(normalised, 0); }
+
+private:
+  Open mOpen;
+};
+
+void OpenAlert(TestPanelButton& button, IGraphics& graphics)
+{
+  graphics.ShowAlert("Mode", "Make it hot?", 1,
+                     [&button](int result)
+                     {
+                       if (result == 1)
+                         button.Answer(1.0);
+                     });
+}
+
+void OpenFilePanel(TestPanelButton& button, IGraphics& graphics)
+{
+  WDL_StringBuf file;
+  WDL_StringBuf folder;
+  graphics.ChooseFile(file, folder, 0, "wav aif");
+  if (file.GetLength() > 0)
+    button.Answer(0.0);
+}
+
+void OpenColorPanel(TestPanelButton& button, IGraphics& graphics)
+{
+  // The panel holds the function until the view closes it, which the editor's close does; the
+  // layout never removes the button before.
+  graphics.ChooseColor(IColor(255, 0, 0, 0), "Gain",
+                       [&button](const IColor& color) { button.Answer(color.R / 255.0); });
+}
+
 }  // namespace
 
 EditorTestPlugin::EditorTestPlugin(const InstanceInfo& info) : TestEffect(info)
@@ -72,4 +121,7 @@ void EditorTestPlugin::BuildLayout(IGraphics* graphics)
   graphics->AddControl(new TestKnob(Rect(kKnob), kGain));
   graphics->AddControl(new TestPromptButton(Rect(kModeButton), kMode));
   graphics->AddControl(new TestPromptButton(Rect(kStepsButton), kSteps));
+  graphics->AddControl(new TestPanelButton(Rect(kAlertButton), kMode, &OpenAlert));
+  graphics->AddControl(new TestPanelButton(Rect(kFileButton), kMode, &OpenFilePanel));
+  graphics->AddControl(new TestPanelButton(Rect(kColorButton), kGain, &OpenColorPanel));
 }

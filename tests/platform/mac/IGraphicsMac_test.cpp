@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "EditorFixture.h"
 #include "IControl.h"
@@ -18,7 +19,7 @@ TEST_F(EditorFixture, HostRemovingTheViewClosesTheEditor)
 {
   IGraphicsView* view = Open();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(Graphics()->NControls(), 3);
+  EXPECT_EQ(Graphics()->NControls(), 6);
   EXPECT_TRUE(view->hasTimer());
   view->removeFromSuperview();
   EXPECT_EQ(plug->GetUI(), nullptr);
@@ -40,7 +41,7 @@ TEST_F(EditorFixture, OpeningTwiceWhileOpenRebuildsTheEditor)
   EXPECT_EQ(ShownView(), nullptr) << "the old view left the window";
   EXPECT_FALSE(first->hasTimer());
   EXPECT_EQ(first->graphics(), nullptr);
-  EXPECT_EQ(Graphics()->NControls(), 3);
+  EXPECT_EQ(Graphics()->NControls(), 6);
   window->contentView()->addSubview(second);
   Ticks(1);
   EXPECT_EQ(driver.LogOf("frame").size(), 1u) << "only the second view draws";
@@ -62,6 +63,60 @@ TEST_F(EditorFixture, ClosingThePluginWithTheEditorOpen)
   driver.MouseUp(30, 30);  // events after the close reach nothing
   driver.MouseDrag(30, 40);
   Ticks(2);
+}
+
+// The host disposes of the plug-in from a timer of its own in a native menu's or a panel's loop:
+// the view leaves the window at once, the answer is not applied (it would change the mode), the
+// cursor a press hid shows again, and the plug-in is destroyed once the press has returned.
+TEST_F(EditorFixture, DisposalDuringAMenuOrPanelWaitsForThePressAndDropsTheAnswer)
+{
+  using WhileOpen = std::function<void()>;
+  struct Case
+  {
+    const char* what;
+    const float (&button)[4];
+    std::function<void(WhileOpen)> queue;
+  };
+  const Case cases[] = {
+      {"the mode menu, Clean chosen", EditorTestPlugin::kModeButton,
+       [&](WhileOpen w) { driver.QueueMenuAnswer({0}, std::move(w)); }},
+      {"an alert, OK", EditorTestPlugin::kAlertButton,
+       [&](WhileOpen w) { driver.QueueAlertAnswer(compat::kAlertDefault, std::move(w)); }},
+      {"a file panel, a file chosen", EditorTestPlugin::kFileButton,
+       [&](WhileOpen w) { driver.QueuePanelAnswer("/tmp/take.wav", std::move(w)); }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    if (!plug)
+      plug = std::make_unique<EditorTestPlugin>(InstanceInfo{});
+    ASSERT_NE(Open(), nullptr);
+    Graphics()->SetCursorHidden(true, true);
+    const double mode = plug->GetParam(TestEffect::kMode)->Value();
+    double modeAtDestruction = -1.0;
+    bool destroyed = false;
+    c.queue(
+        [&]
+        {
+          plug->DisposeAfterEditorCalls(
+              [&]
+              {
+                modeAtDestruction = plug->GetParam(TestEffect::kMode)->Value();
+                plug.reset();
+                destroyed = true;
+              });
+          EXPECT_FALSE(destroyed) << "not under the open menu or panel";
+          EXPECT_EQ(ShownView(), nullptr) << "the view left the window at once";
+          EXPECT_FALSE(driver.CursorHidden());
+        });
+    const float x = CentreX(c.button);
+    const float y = CentreY(c.button);
+    driver.MouseDown(x, y, compat::HeadlessDriver::EButton::kLeft, 0, 1);
+    EXPECT_TRUE(destroyed) << "once the press has returned";
+    EXPECT_EQ(modeAtDestruction, mode) << "the answer went unused";
+    driver.MouseUp(x, y);
+    Ticks(2);
+  }
 }
 
 // A view the host still holds after the editor closed keeps no way back to the deleted graphics
@@ -221,7 +276,7 @@ TEST_F(EditorFixture, TooltipsFollowTheHoveredControlAndSurviveAStaleIndex)
   for (int i = 0; i < g->NControls(); ++i)
     g->GetControl(i)->mTooltipText.Set(i == 2 ? "Steps" : "");
   g->UpdateTooltips();
-  EXPECT_EQ(ShownView()->compatToolTipRects().size(), 3u);
+  EXPECT_EQ(ShownView()->compatToolTipRects().size(), static_cast<size_t>(g->NControls()));
   driver.MouseMove(CentreX(EditorTestPlugin::kStepsButton),
                    CentreY(EditorTestPlugin::kStepsButton));
   EXPECT_EQ(driver.ToolTipAt(CentreX(EditorTestPlugin::kStepsButton), 30), "Steps");

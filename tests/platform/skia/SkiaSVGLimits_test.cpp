@@ -1,6 +1,10 @@
 // The bounds checked before librsvg reads a document: the octaves of a turbulence filter, the
-// elements that references and entities draw again, compressed documents checked unpacked, and
-// documents beyond the limits refused by the backend while those within them still draw.
+// elements that references, markers, style rules and entities draw again, filters, layers and
+// text by what they cost, documents and images inside data: URLs against the same budget,
+// compressed and plain documents by size, and documents beyond the limits refused by the backend
+// while those within them still draw.
+#include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,72 @@ const std::vector<unsigned char> kPackedOctaves = {
     0xb5, 0x13, 0xe6, 0x07, 0xca, 0x68, 0xef, 0x2e, 0xac, 0x00, 0x00, 0x00,
 };
 
+// A data: URL of the text, percent-encoded.
+std::string DataUrl(const std::string& type, const std::string& text)
+{
+  std::string url = "data:" + type + ",";
+  for (unsigned char c : text)
+  {
+    char escaped[4];
+    std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+    url += std::isalnum(c) ? std::string(1, char(c)) : std::string(escaped);
+  }
+  return url;
+}
+
+// The same turbulence of a million octaves, base64 and base64 of its gzip form.
+const std::string kOctavesBase64 =
+    "PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciIHdpZHRoPSI4IiBoZWlnaHQ9IjgiPjxmaWx0ZXIgaW"
+    "Q9ImYiPjxmZVR1cmJ1bGVuY2UgbnVtT2N0YXZlcz0iMTAwMDAwMCIvPjwvZmlsdGVyPjxyZWN0IHdpZHRoPSI4IiBoZWln"
+    "aHQ9IjgiIGZpbHRlcj0idXJsKCNmKSIvPjwvc3ZnPg==";
+const std::string kPackedOctavesBase64 =
+    "H4sIAAAAAAACA22OOw7CMBBEr2ItDTRZAw1Ctq9AwwUgWX8kx0TOOub4OEnLVDPSm9GoeXHiO8Y0a/DM0x2x1trVa/"
+    "fJDi9S"
+    "SmwEiBoG9hpuIDwF53m1RtkQmbIIgwa7RnqW/C6RUk8ilfHR82uhtnyWmwCNwr1jVKae/"
+    "86KndBQcjwe7GlrtRPmB8po7y6s"
+    "AAAA";
+
+// A PNG header of w x h pixels (no pixel data: the size is all the check reads).
+std::string PngHeader(unsigned w, unsigned h)
+{
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += std::string("\0\0\0\x0dIHDR", 8);
+  for (unsigned v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8)
+      png += char(v >> shift);
+  return png + std::string("\x08\x00\x00\x00\x00\0\0\0\0", 9);
+}
+
+std::string Image(const std::string& url)
+{
+  return kOpen + R"(<image width="8" height="8" xlink:href=")" + url + R"("/></svg>)";
+}
+
+std::string Filtered(const std::string& primitive, int elements)
+{
+  return kOpen + R"(<filter id="f">)" + primitive + "</filter>" +
+         Repeated(R"x(<rect width="8" height="8" filter="url(#f)"/>)x", elements) + "</svg>";
+}
+
+// A polyline of n vertices with a marker of `drawn` circles at each.
+std::string Markers(int n, int drawn)
+{
+  std::string points;
+  for (int i = 0; i < n; ++i)
+    points += std::to_string(i % 8) + "," + std::to_string(i % 5) + " ";
+  return kOpen + R"(<marker id="m">)" + Repeated(R"(<circle r="1"/>)", drawn) +
+         R"x(</marker><polyline marker-mid="url(#m)" points=")x" + points + R"("/></svg>)";
+}
+
+// A pattern of 100 rectangles, and n rectangles drawing it through the fill written as given.
+std::string PatternFills(int n, const std::string& fill, const std::string& style = "")
+{
+  return kOpen + style +
+         R"(<pattern id="pat" width="8" height="8" patternUnits="userSpaceOnUse">)" +
+         Repeated(R"(<rect width="1" height="1"/>)", 100) + "</pattern>" +
+         Repeated(R"(<rect width="8" height="8" )" + fill + "/>", n) + "</svg>";
+}
+
 ESVGLimit Check(const std::string& doc) { return CheckSVGLimits(doc.data(), int(doc.size())); }
 ESVGLimit Check(const std::vector<unsigned char>& doc)
 {
@@ -140,6 +210,119 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
       {"entities of 60000 elements", Entities(100, 600), kSVGTooManyElements},
       {"not XML", "<svg", kSVGNotWellFormed},
       {"no document", "   ", kSVGNotWellFormed},
+      // data: URLs: documents checked as documents, images by their headers.
+      {"<image> of a data: document of a million octaves",
+       Image("data:image/svg+xml;base64," + kOctavesBase64), kSVGTooManyOctaves},
+      {"<feImage> of a percent-encoded document",
+       Filtered(R"(<feImage xlink:href=")" + DataUrl("image/svg+xml", Turbulence("1000000")) +
+                    "\"/>",
+                1),
+       kSVGTooManyOctaves},
+      {"a gzip document inside a data: URL",
+       Image("data:image/svg+xml;base64," + kPackedOctavesBase64), kSVGTooManyOctaves},
+      {"a fill from a data: document in a style attribute",
+       kOpen + R"(<rect width="8" height="8" style="fill: url(')" +
+           DataUrl("image/svg+xml", Turbulence("1000000")) + R"x(#f')"/></svg>)x",
+       kSVGTooManyOctaves},
+      {"<use> of a data: document, 300 times",
+       kOpen + R"(<defs><g id="u"><use xlink:href=")" +
+           DataUrl("image/svg+xml", kOpen + Repeated("<g/>", 100) + "</svg>") +
+           R"(#g"/></g></defs>)" + Repeated(R"(<use xlink:href="#u"/>)", 300) + "</svg>",
+       kSVGTooManyElements},
+      {"a data: document within the limits", Image(DataUrl("image/svg+xml", Turbulence("4"))),
+       kSVGWithinLimits},
+      {"data: documents five deep",
+       []
+       {
+         std::string doc = kOpen + "</svg>";
+         for (int i = 0; i < 5; ++i)
+           doc = Image(DataUrl("image/svg+xml", doc));
+         return doc;
+       }(),
+       kSVGNestedTooDeep},
+      {"a data: PNG of 20000 x 20000", Image(DataUrl("image/png", PngHeader(20000, 20000))),
+       kSVGRasterTooLarge},
+      {"a data: PNG of 64 x 64", Image(DataUrl("image/png", PngHeader(64, 64))), kSVGWithinLimits},
+      {"a data: image of no format read", Image(DataUrl("image/png", "not an image")),
+       kSVGRasterUnreadable},
+      {"an external image, never loaded", Image("file:///dev/zero"), kSVGWithinLimits},
+      // Markers once per vertex.
+      {"a marker of 20 circles on 2000 vertices", Markers(2000, 20), kSVGTooManyElements},
+      {"a marker of 2 circles on 200 vertices", Markers(200, 2), kSVGWithinLimits},
+      // Style rules by the elements they match; references after CSS unescaping.
+      {"a rule on a class of 300 elements",
+       PatternFills(300, R"(class="c")", "<style>.c { fill: url(#pat) }</style>"),
+       kSVGTooManyElements},
+      {"a rule on a class no element has",
+       PatternFills(300, R"(class="c")", "<style>.other { fill: url(#pat) }</style>"),
+       kSVGWithinLimits},
+      {"a rule on every element", PatternFills(300, "", "<style>* { fill: url(#pat) }</style>"),
+       kSVGTooManyElements},
+      {"an @import", kOpen + "<style>@import url(data:text/css,rect{fill:red});</style></svg>",
+       kSVGImports},
+      {"a style sheet by processing instruction",
+       "<?xml-stylesheet type=\"text/css\" href=\"data:text/css,rect{fill:red}\"?>" + kOpen +
+           "</svg>",
+       kSVGImports},
+      {"XInclude of a data: URL",
+       kOpen + R"(<xi:include xmlns:xi="http://www.w3.org/2001/XInclude" href="data:,x"/></svg>)",
+       kSVGImports},
+      {"url(#\\70 at) on 300 elements", PatternFills(300, R"x(fill="url(#\70 at)")x"),
+       kSVGTooManyElements},
+      {"U\\52L('#pat') in style on 300 elements",
+       PatternFills(300, R"x(style="fill:U\52L('#pat')")x"), kSVGTooManyElements},
+      {"url(#pat) on 100 elements", PatternFills(100, R"x(fill="url(#pat)")x"), kSVGWithinLimits},
+      // Filters, layers and text by what they cost, per element that uses them.
+      {"24 octaves on two elements", Filtered(R"(<feTurbulence numOctaves="24"/>)", 2),
+       kSVGTooMuchFiltering},
+      {"a blur on 100 elements", Filtered(R"(<feGaussianBlur stdDeviation="1"/>)", 100),
+       kSVGTooMuchFiltering},
+      {"a blur on 10 elements", Filtered(R"(<feGaussianBlur stdDeviation="1"/>)", 10),
+       kSVGWithinLimits},
+      {"a filter given by a DTD default to 200 elements",
+       R"x(<!DOCTYPE svg [<!ATTLIST rect filter CDATA "url(#f)">]>)x" +
+           WithLast(Filtered(R"(<feTurbulence numOctaves="24"/>)", 0),
+                    Repeated(R"(<rect width="8" height="8"/>)", 200)),
+       kSVGTooMuchFiltering},
+      {"a filter given by a style rule to 200 elements",
+       WithLast(Filtered(R"(<feTurbulence numOctaves="24"/>)", 0),
+                "<style>rect{filter:url(#f)}</style>" +
+                    Repeated(R"(<rect width="8" height="8"/>)", 200)),
+       kSVGTooMuchFiltering},
+      {"a window of radius 300", Filtered(R"(<feMorphology radius="300"/>)", 1),
+       kSVGTooMuchFiltering},
+      {"a convolution of order 21", Filtered(R"(<feConvolveMatrix order="21"/>)", 1),
+       kSVGKernelTooLarge},
+      {"group opacity on 5000 elements",
+       kOpen + Repeated(R"(<rect width="8" height="8" opacity="0.5"/>)", 5000) + "</svg>",
+       kSVGTooMuchFiltering},
+      {"30 layers inside each other",
+       kOpen + Repeated(R"(<g opacity="0.5">)", 30) + Repeated("</g>", 30) + "</svg>",
+       kSVGTooManySurfaces},
+      {"4000 characters of text",
+       kOpen +
+           Repeated(R"(<text y="8">abcdefghijklmnopqrst<tspan>abcdefghijklmnopqrst</tspan></text>)",
+                    100) +
+           "</svg>",
+       kSVGTooMuchText},
+      {"100 characters of text", kOpen + "<text y=\"8\">" + Repeated("a", 100) + "</text></svg>",
+       kSVGWithinLimits},
+      // What libxml2 itself reads.
+      {"an element of 5000 attributes",
+       []
+       {
+         std::string a;
+         for (int i = 0; i < 5000; ++i)
+           a += " a" + std::to_string(i) + "=\"1\"";
+         return kOpen + "<rect" + a + "/></svg>";
+       }(),
+       kSVGTooManyAttributes},
+      {"UTF-16", std::string("\xff\xfe<\0s\0v\0g\0/\0>\0", 14), kSVGEncoding},
+      {"a declared encoding libxml2 converts",
+       R"(<?xml version="1.0" encoding="UTF-16"?>)" + kOpen + "</svg>", kSVGEncoding},
+      {"a declared ISO-8859-1", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + kOpen + "</svg>",
+       kSVGWithinLimits},
+      {"9 MiB of white space", kOpen + std::string(9 << 20, ' ') + "</svg>", kSVGTooLarge},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Check(c.doc), c.expected) << c.name << ": " << SVGLimitText(Check(c.doc));

@@ -1,0 +1,417 @@
+// SVG documents through the limits check, librsvg and the drawing into a layer of the editor's
+// size (928 x 683), one document per child process: the check's time, then the time of parsing
+// and drawing, and the child's peak resident memory. Hostile documents of each kind the check
+// bounds, large inputs, and documents the check accepts near its limits. A child that runs past
+// --seconds (default 20) is stopped, one that maps more than --megabytes (default 4096) fails its
+// allocations; either shows as a cut-off figure.
+//
+//   bench_svg_documents [--seconds S] [--megabytes M] [--only NAME] [FILE.svg...]
+//
+// Files named on the line are measured too (the images fuzz corpus, for example).
+
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "SkiaHeadless.h"
+#include "SkiaSVGLimits.h"
+
+namespace
+{
+using namespace skiatest;
+
+const std::string kOpen = R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+                          R"(xmlns:xlink="http://www.w3.org/1999/xlink" width="8" height="8">)";
+
+std::string Repeated(const std::string& s, long count)
+{
+  std::string out;
+  out.reserve(s.size() * static_cast<size_t>(count));
+  for (long i = 0; i < count; ++i)
+    out += s;
+  return out;
+}
+
+std::string Base64(const std::string& bytes)
+{
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3)
+  {
+    const unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 |
+                       (unsigned char)bytes[i + 2];
+    for (int s = 18; s >= 0; s -= 6)
+      out += kDigits[(v >> s) & 63];
+  }
+  if (i < bytes.size())
+  {
+    unsigned v = (unsigned char)bytes[i] << 16;
+    if (i + 1 < bytes.size())
+      v |= (unsigned char)bytes[i + 1] << 8;
+    out += kDigits[(v >> 18) & 63];
+    out += kDigits[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string Gzip(const std::string& bytes)
+{
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, bytes.size()), '\0');
+  z.next_in = (Bytef*)bytes.data();
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = (Bytef*)out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// A grey PNG of w x h pixels, all zero, compressed as far as zlib goes.
+std::string Png(unsigned w, unsigned h)
+{
+  auto be32 = [](unsigned v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& data)
+  {
+    const std::string body = type + data;
+    return be32(unsigned(data.size())) + body +
+           be32(unsigned(crc32(0, (const Bytef*)body.data(), unsigned(body.size()))));
+  };
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string idat;
+  const std::string row(w + 1, '\0');
+  std::vector<unsigned char> out(1 << 16);
+  for (unsigned y = 0; y < h; ++y)
+  {
+    z.next_in = (Bytef*)row.data();
+    z.avail_in = unsigned(row.size());
+    const int flush = y + 1 == h ? Z_FINISH : Z_NO_FLUSH;
+    do
+    {
+      z.next_out = out.data();
+      z.avail_out = unsigned(out.size());
+      deflate(&z, flush);
+      idat.append((const char*)out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  const std::string ihdr = be32(w) + be32(h) + std::string{8, 0, 0, 0, 0};
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+}
+
+std::string Turbulence(const std::string& octaves)
+{
+  return kOpen + R"(<filter id="f"><feTurbulence baseFrequency="0.05" numOctaves=")" + octaves +
+         R"x("/></filter><rect width="8" height="8" filter="url(#f)"/></svg>)x";
+}
+
+std::string SvgDataUrl(const std::string& doc)
+{
+  return "data:image/svg+xml;base64," + Base64(doc);
+}
+
+// A polyline of n vertices with a marker of `circles` circles at each.
+std::string Markers(int n, int circles)
+{
+  std::string points;
+  for (int i = 0; i < n; ++i)
+    points += std::to_string(i % 8) + "," + std::to_string(i * 3 % 8) + " ";
+  return kOpen + R"(<marker id="m" markerWidth="8" markerHeight="8">)" +
+         Repeated(R"(<circle r="3"/>)", circles) + "</marker>" +
+         R"x(<polyline marker-mid="url(#m)" stroke="black" points=")x" + points + R"("/></svg>)";
+}
+
+// An image of a data: PNG of w x h pixels.
+std::string PngImage(unsigned w, unsigned h)
+{
+  return kOpen + R"(<image width="8" height="8" xlink:href="data:image/png;base64,)" +
+         Base64(Png(w, h)) + R"("/></svg>)";
+}
+
+// A pattern of n rectangles, and the elements that fill with it.
+std::string Pattern(int n)
+{
+  return R"(<pattern id="pat" width="8" height="8" patternUnits="userSpaceOnUse">)" +
+         Repeated(R"(<rect width="1" height="1"/>)", n) + "</pattern>";
+}
+
+struct IKind
+{
+  const char* name;
+  std::function<std::string()> make;
+};
+
+const std::vector<IKind>& Kinds()
+{
+  static const std::vector<IKind> kinds = {
+      // Hostile documents, as the last check let them through.
+      {"image: data: SVG of a million octaves",
+       []
+       {
+         return kOpen + R"(<image width="8" height="8" xlink:href=")" +
+                SvgDataUrl(Turbulence("1000000")) + R"("/></svg>)";
+       }},
+      {"feImage: data: SVG of a million octaves",
+       []
+       {
+         return kOpen + R"(<filter id="i"><feImage xlink:href=")" +
+                SvgDataUrl(Turbulence("1000000")) +
+                R"x("/></filter><rect width="8" height="8" filter="url(#i)"/></svg>)x";
+       }},
+      {"image: data: PNG of 20000 x 20000", [] { return PngImage(20000, 20000); }},
+      {"markers on 20000 vertices", [] { return Markers(20000, 1); }},
+      {"style rule on a class",
+       []
+       {
+         return kOpen + "<style>.c{fill:url(#pat)}</style>" + Pattern(1000) +
+                Repeated(R"(<rect class="c" width="8" height="8"/>)", 1000) + "</svg>";
+       }},
+      {"reference in CSS escapes",
+       []
+       {
+         return kOpen + Pattern(1000) +
+                Repeated(R"x(<rect width="8" height="8" fill="url(#\70 at)"/>)x", 1000) + "</svg>";
+       }},
+      {"200 elements of 24 octaves",
+       []
+       {
+         return kOpen +
+                R"(<filter id="f"><feTurbulence baseFrequency="0.05" numOctaves="24"/></filter>)" +
+                Repeated(R"x(<rect width="8" height="8" filter="url(#f)"/>)x", 200) + "</svg>";
+       }},
+      {"56 KB of text elements",
+       []
+       {
+         return kOpen +
+                Repeated(R"(<text y="8" font-size="8">abcdefghijklmnopqrstuvwxyz</text>)", 1000) +
+                "</svg>";
+       }},
+      {"gzip: 16 MiB of elements in 16 KB",
+       [] { return Gzip(kOpen + Repeated("<g/>", (16l << 20) / 4 - 40) + "</svg>"); }},
+      {"plain: 64 MiB of elements",
+       [] {
+         return kOpen + Repeated(R"(<rect width="8" height="8"/>)", (64l << 20) / 28) + "</svg>";
+       }},
+      // Kinds found while bounding those.
+      {"DTD default attribute: a filter on every element",
+       []
+       {
+         return R"x(<!DOCTYPE svg [<!ATTLIST rect filter CDATA "url(#f)">]>)x" + kOpen +
+                R"(<filter id="f"><feTurbulence baseFrequency="0.05" numOctaves="24"/></filter>)" +
+                Repeated(R"(<rect width="8" height="8"/>)", 200) + "</svg>";
+       }},
+      {"group opacity on 20000 elements",
+       [] {
+         return kOpen + Repeated(R"(<rect width="8" height="8" opacity="0.5"/>)", 20000) + "</svg>";
+       }},
+      {"40000 attributes on one element",
+       []
+       {
+         std::string attributes;
+         for (int i = 0; i < 40000; ++i)
+           attributes += " a" + std::to_string(i) + "=\"1\"";
+         return kOpen + "<rect" + attributes + R"( width="8" height="8"/></svg>)";
+       }},
+      {"<use> of a data: document, used 1000 times",
+       []
+       {
+         const std::string inner = kOpen + R"(<g id="g">)" +
+                                   Repeated(R"(<rect width="8" height="8"/>)", 1000) + "</g></svg>";
+         return kOpen + R"(<defs><g id="u"><use xlink:href=")" + SvgDataUrl(inner) +
+                R"(#g"/></g></defs>)" + Repeated(R"(<use xlink:href="#u"/>)", 1000) + "</svg>";
+       }},
+      {"feMorphology of radius 300",
+       []
+       {
+         return kOpen + R"(<filter id="f"><feMorphology radius="300"/></filter>)" +
+                Repeated(R"x(<rect width="8" height="8" filter="url(#f)"/>)x", 10) + "</svg>";
+       }},
+      {"feConvolveMatrix of order 100",
+       []
+       {
+         std::string kernel = Repeated("1 ", 100 * 100);
+         return kOpen + R"(<filter id="f"><feConvolveMatrix order="100" kernelMatrix=")" + kernel +
+                R"x("/></filter><rect width="8" height="8" filter="url(#f)"/></svg>)x";
+       }},
+      {"text of 4000 characters at full size", []
+       { return kOpen + R"(<text y="8" font-size="8">)" + Repeated("W", 4000) + "</text></svg>"; }},
+      // Accepted documents near the limits.
+      {"accepted: 24 octaves",
+       []
+       {
+         return kOpen +
+                R"(<filter id="f"><feTurbulence baseFrequency="0.05" numOctaves="24"/></filter>)" +
+                Repeated(R"x(<rect width="8" height="8" filter="url(#f)"/>)x", 1) + "</svg>";
+       }},
+      {"accepted: 19000 rectangles over the whole drawing",
+       [] {
+         return kOpen + Repeated(R"(<rect width="8" height="8" fill="#123"/>)", 19000) + "</svg>";
+       }},
+      {"accepted: 700 layers of group opacity",
+       [] {
+         return kOpen + Repeated(R"(<rect width="8" height="8" opacity="0.5"/>)", 700) + "</svg>";
+       }},
+      {"accepted: 23 nested layers",
+       []
+       {
+         return kOpen + Repeated(R"(<g opacity="0.9">)", 23) + R"(<rect width="8" height="8"/>)" +
+                Repeated("</g>", 23) + "</svg>";
+       }},
+      {"accepted: 2900 characters of text over the whole drawing", []
+       { return kOpen + R"(<text y="8" font-size="8">)" + Repeated("W", 2900) + "</text></svg>"; }},
+      {"accepted: 80 blurs over the whole drawing",
+       []
+       {
+         return kOpen + R"(<filter id="f"><feGaussianBlur stdDeviation="0.5"/></filter>)" +
+                Repeated(R"x(<rect width="8" height="8" filter="url(#f)"/>)x", 80) + "</svg>";
+       }},
+      {"accepted: image: data: PNG of 4096 x 4096", [] { return PngImage(4096, 4096); }},
+      {"accepted: markers on 1900 vertices, 10 elements each", [] { return Markers(1900, 9); }},
+  };
+  return kinds;
+}
+
+struct IFigures
+{
+  int verdict = -1;
+  double checkMs = 0.0;
+  double drawMs = 0.0;
+  int drawn = 0;
+};
+
+// In the child: the check on its own, then the backend's parse (which checks again) and a draw.
+IFigures Measure(const std::string& doc)
+{
+  using Clock = std::chrono::steady_clock;
+  IFigures f;
+  auto t0 = Clock::now();
+  f.verdict = CheckSVGLimits(doc.data(), int(doc.size()));
+  auto t1 = Clock::now();
+  f.checkMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  SkiaTestDelegate delegate;
+  SkiaHeadlessGraphics g(delegate, 928, 683);
+  t0 = Clock::now();
+  if (std::shared_ptr<ISVGDocument> svg = g.ParseSVGDocument(doc.data(), int(doc.size())))
+  {
+    float w = 0.f, h = 0.f;
+    if (svg->mContainerWidth == 0.f && svg->IntrinsicSize("px", 96.f, w, h))
+    {
+      svg->mContainerWidth = w;
+      svg->mContainerHeight = h;
+    }
+    g.BeginLayer(nullptr, IRECT(0, 0, 928, 683), true);
+    g.DrawSVGFitted(ISVGHandle{svg}, IRECT(0, 0, 928, 683), nullptr);
+    ILayerPtr layer = g.FinishLayer();
+    f.drawn = 1;
+  }
+  f.drawMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  return f;
+}
+
+void Run(const std::string& name, const std::string& doc, double seconds, long megabytes)
+{
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0)
+    return;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    close(pipeFds[0]);
+    const rlimit memory{rlim_t(megabytes) << 20, rlim_t(megabytes) << 20};
+    setrlimit(RLIMIT_AS, &memory);
+    const IFigures f = Measure(doc);
+    [[maybe_unused]] ssize_t n = write(pipeFds[1], &f, sizeof f);
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  int status = 0;
+  rusage usage{};
+  bool stopped = false;
+  for (;;)
+  {
+    const pid_t done = wait4(child, &status, WNOHANG, &usage);
+    if (done == child)
+      break;
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds)
+    {
+      kill(child, SIGKILL);
+      wait4(child, &status, 0, &usage);
+      stopped = true;
+      break;
+    }
+    usleep(2000);
+  }
+  IFigures f;
+  const bool reported = read(pipeFds[0], &f, sizeof f) == ssize_t(sizeof f);
+  close(pipeFds[0]);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double peakMb = usage.ru_maxrss / 1024.0;
+  char verdict[160];
+  if (reported)
+    std::snprintf(verdict, sizeof verdict, "%s",
+                  f.verdict == 0
+                      ? "accepted, drawn"
+                      : SVGLimitText(static_cast<iplug::igraphics::ESVGLimit>(f.verdict)));
+  else
+    std::snprintf(verdict, sizeof verdict, "%s after %.1f s", stopped ? "stopped" : "failed", wall);
+  std::printf("%-52s %9zu B  check %9.1f ms  parse+draw %9.1f ms  peak %7.1f MB  %s\n",
+              name.c_str(), doc.size(), reported ? f.checkMs : -1.0, reported ? f.drawMs : -1.0,
+              peakMb, verdict);
+  std::fflush(stdout);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  double seconds = 20.0;
+  long megabytes = 4096;
+  std::string only;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i)
+  {
+    const std::string a = argv[i];
+    if (a == "--seconds" && i + 1 < argc)
+      seconds = std::atof(argv[++i]);
+    else if (a == "--megabytes" && i + 1 < argc)
+      megabytes = std::atol(argv[++i]);
+    else if (a == "--only" && i + 1 < argc)
+      only = argv[++i];
+    else
+      files.push_back(a);
+  }
+  std::printf("SVG documents drawn into 928 x 683 (child stopped after %.0f s, %ld MB mapped)\n",
+              seconds, megabytes);
+  for (const IKind& kind : Kinds())
+    if (only.empty() || std::string(kind.name).find(only) != std::string::npos)
+      Run(kind.name, kind.make(), seconds, megabytes);
+  for (const std::string& file : files)
+  {
+    std::ifstream in(file, std::ios::binary);
+    const std::string doc{std::istreambuf_iterator<char>(in), {}};
+    Run(file.substr(file.rfind('/') + 1), doc, seconds, megabytes);
+  }
+  return 0;
+}

@@ -1,0 +1,309 @@
+#include "OutputFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "EndingSignals.h"
+#include "FileWrites.h"
+#include "LinkTarget.h"
+#include "TemporaryName.h"
+#include "UnfinishedFiles.h"
+
+namespace host::files
+{
+
+namespace
+{
+// Names tried before giving up, should the random ones be taken.
+constexpr int kNameTries = 100;
+
+// The errors of a file system (or a kernel) that makes no unnamed files, as against a folder that
+// refuses any new file.
+bool RefusesUnnamedFiles(int error)
+{
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+// The user may write the file but not the folder: nothing can be made beside it.
+bool FolderRefuses(int error) { return error == EACCES || error == EPERM; }
+
+std::string FolderOf(const std::string& path)
+{
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+std::string NameOf(const std::string& path)
+{
+  return std::filesystem::path(path).filename().string();
+}
+
+void CloseOwned(int& fd)
+{
+  if (fd >= 0)
+    ::close(std::exchange(fd, -1));
+}
+}  // namespace
+
+OutputFile::OutputFile(ETemporary temporary) : mTemporaryKind(temporary) {}
+
+OutputFile::~OutputFile() { Abandon(); }
+
+bool OutputFile::Open(const std::string& path, std::string& error)
+{
+  if (IsOpen())
+  {
+    mErrorNumber = 0;
+    error = "an output file is already open: " + mPath;
+    return false;
+  }
+  mPath = path;
+  mReplaces = false;
+  if (!FollowLinks(path, mTarget))
+    return Fail("cannot write", error);
+  struct stat info = {};
+  if (::stat(mTarget.c_str(), &info) != 0)
+  {
+    if (errno != ENOENT || !OpenBeside())
+      return Fail("cannot write", error);
+    return true;
+  }
+  if (!S_ISREG(info.st_mode))
+  {
+    // Waits here for a FIFO's reader; an interrupt ends the wait (EINTR) and is not retried.
+    mPlace = EPlace::kDirect;
+    mDescriptor = ::open(mTarget.c_str(), O_WRONLY | O_CLOEXEC);
+    return IsOpen() || Fail("cannot write", error);
+  }
+  // A file the user may not write is refused, as when it was written in place.
+  mEarlierFile = ::open(mTarget.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (mEarlierFile < 0 || ::fstat(mEarlierFile, &mEarlier) != 0)
+    return Fail("cannot write", error);
+  mReplaces = true;
+  if (mEarlier.st_nlink == 1)
+  {
+    if (OpenBeside())
+    {
+      CloseOwned(mEarlierFile);
+      return KeepEarlierOwnerAndMode() || Fail("cannot write", error);
+    }
+    if (!FolderRefuses(errno))
+      return Fail("cannot write", error);
+  }
+  return OpenApart() || Fail("cannot write", error);
+}
+
+bool OutputFile::OpenBeside()
+{
+  const std::string folder = FolderOf(mTarget);
+  if (mTemporaryKind == ETemporary::kUnnamedWherePossible)
+  {
+    // The kernel applies the umask to 0666, as for any new file.
+    mDescriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (IsOpen())
+    {
+      mPlace = EPlace::kLink;
+      return true;
+    }
+    if (!RefusesUnnamedFiles(errno))
+      return false;
+  }
+  // Made with O_EXCL and 0666 rather than by mkostemp (0600), so the umask applies without being
+  // read: reading it means setting it, for every thread of the process at once.
+  if (!OpenNamed(folder, O_WRONLY, 0666))
+    return false;
+  mPlace = EPlace::kRename;
+  return true;
+}
+
+bool OutputFile::OpenApart()
+{
+  std::error_code ignored;
+  const std::string folders[] = {FolderOf(mTarget),
+                                 std::filesystem::temp_directory_path(ignored).string()};
+  int error = 0;
+  for (const std::string& folder : folders)
+  {
+    if (folder.empty())
+      continue;
+    if (mTemporaryKind == ETemporary::kUnnamedWherePossible)
+      mDescriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (!IsOpen() && (mTemporaryKind == ETemporary::kNamed || RefusesUnnamedFiles(errno)) &&
+        OpenNamed(folder, O_RDWR, 0600))
+    {
+      // Never to take a name: unnamed from the start.
+      ::unlink(mTemporary.c_str());
+      ForgetUnfinishedFile(mTemporary.c_str());
+      mTemporary.clear();
+    }
+    if (IsOpen())
+    {
+      mPlace = EPlace::kCopyIn;
+      return true;
+    }
+    if (error == 0)
+      error = errno;  // the reason the output's own folder gave
+  }
+  errno = error;
+  return false;
+}
+
+bool OutputFile::OpenNamed(const std::string& folder, int flags, mode_t mode)
+{
+  for (int tries = 0; tries < kNameTries; ++tries)
+  {
+    // In the table before it exists, so that no moment passes in which a signal would leave it.
+    const std::string name = TemporaryName(folder, NameOf(mTarget));
+    AddUnfinishedFile(name.c_str());
+    mDescriptor = ::open(name.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (IsOpen())
+    {
+      mTemporary = name;
+      return true;
+    }
+    const int error = errno;
+    ForgetUnfinishedFile(name.c_str());
+    errno = error;
+    if (error != EEXIST)
+      return false;
+  }
+  return false;
+}
+
+bool OutputFile::KeepEarlierOwnerAndMode()
+{
+  if (!mReplaces)
+    return true;
+  // Owner and group where this process may give them (a user may keep a group they belong to);
+  // ownership is set first, as it clears the set-user-ID bit that the mode then restores.
+  if (::fchown(mDescriptor, mEarlier.st_uid, mEarlier.st_gid) != 0)
+  {
+    if (errno != EPERM)
+      return false;
+    if (::fchown(mDescriptor, static_cast<uid_t>(-1), mEarlier.st_gid) != 0 && errno != EPERM)
+      return false;
+  }
+  return ::fchmod(mDescriptor, mEarlier.st_mode & 07777) == 0;
+}
+
+bool OutputFile::Finish(std::string& error)
+{
+  if (!IsOpen())
+    return true;
+  const EndingSignalsHeld held(!IsDirect());
+  bool placed = Place();
+  int failure = placed ? 0 : errno;
+  if (::close(std::exchange(mDescriptor, -1)) != 0 && placed && mPlace == EPlace::kDirect)
+  {
+    placed = false;  // a device's last write may only fail here
+    failure = errno;
+  }
+  if (placed)
+  {
+    CloseOwned(mEarlierFile);
+    return true;
+  }
+  Abandon();
+  errno = failure;
+  return Fail("cannot finish", error);
+}
+
+bool OutputFile::Place()
+{
+  // On the disk before it takes the path, so the path never names a file the system lost.
+  switch (mPlace)
+  {
+    case EPlace::kDirect:
+      return true;
+    case EPlace::kLink:
+      return ::fsync(mDescriptor) == 0 && LinkIn();
+    case EPlace::kRename:
+      if (::fsync(mDescriptor) != 0 || ::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
+        return false;
+      ForgetUnfinishedFile(mTemporary.c_str());
+      mTemporary.clear();
+      return true;
+    case EPlace::kCopyIn:
+    {
+      struct stat gathered = {};
+      return ::fstat(mDescriptor, &gathered) == 0 &&
+             CopyFileContents(mDescriptor, mEarlierFile, gathered.st_size) &&
+             ::fsync(mEarlierFile) == 0 && ::close(std::exchange(mEarlierFile, -1)) == 0;
+    }
+  }
+  return false;
+}
+
+bool OutputFile::LinkIn()
+{
+  // Straight to the path when nothing is there; else under a hidden name first, moved over the
+  // earlier file in one step, so the path names the earlier file or the new one, never neither.
+  if (!mReplaces && LinkAs(mTarget))
+    return true;
+  if (!mReplaces && errno != EEXIST)
+    return false;
+  for (int tries = 0; tries < kNameTries && mTemporary.empty(); ++tries)
+  {
+    const std::string name = TemporaryName(FolderOf(mTarget), NameOf(mTarget));
+    AddUnfinishedFile(name.c_str());
+    if (LinkAs(name))
+      mTemporary = name;
+    else
+    {
+      const int error = errno;
+      ForgetUnfinishedFile(name.c_str());
+      errno = error;
+      if (error != EEXIST)
+        return false;
+    }
+  }
+  if (mTemporary.empty() || ::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
+    return false;
+  ForgetUnfinishedFile(mTemporary.c_str());
+  mTemporary.clear();
+  return true;
+}
+
+bool OutputFile::LinkAs(const std::string& name)
+{
+  // Before Linux 6.10, AT_EMPTY_PATH needs a capability most users lack (ENOENT without it); the
+  // descriptor's entry in /proc names the same file for anyone.
+  if (::linkat(mDescriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+    return true;
+  if (errno != ENOENT)
+    return false;
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", mDescriptor);
+  return ::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+void OutputFile::Abandon()
+{
+  const int error = errno;
+  CloseOwned(mDescriptor);
+  CloseOwned(mEarlierFile);
+  if (!mTemporary.empty())
+  {
+    ::unlink(mTemporary.c_str());
+    ForgetUnfinishedFile(mTemporary.c_str());
+    mTemporary.clear();
+  }
+  errno = error;
+}
+
+bool OutputFile::Fail(const std::string& what, std::string& error)
+{
+  mErrorNumber = errno;
+  Abandon();
+  error = what + " " + mPath + ": " + std::strerror(mErrorNumber);
+  return false;
+}
+
+}  // namespace host::files
