@@ -199,6 +199,7 @@ void EditorSession::RenderBlock()
   {
     Say(error);
     mRenderFailed = true;
+    RequestEnd();  // nothing more can be recorded: a long wait or the window ends now
   }
 }
 

@@ -43,8 +43,9 @@ bool HostRecording::Write(const float* interleaved, UInt32 frames, std::string& 
 
 bool HostRecording::Finish()
 {
+  std::string error;
   if (!mWriter.IsOpen())
-    return true;
+    return mWriter.Close(error);  // false when a failed write gave the file up (already said)
   // An empty file would replace the user's earlier one for nothing.
   if (mFrames == 0)
   {
@@ -55,7 +56,6 @@ bool HostRecording::Finish()
             : "nothing was recorded; no file was written at " + mPath);
     return true;
   }
-  std::string error;
   if (mWriter.Close(error))
     return true;
   Say(error);

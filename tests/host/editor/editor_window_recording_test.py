@@ -2,9 +2,11 @@
 """quillotron-host editor in a real window, on an X server of its own, records to --out: SIGINT,
 SIGTERM and SIGHUP end it as a close of its window does (at once, even while a menu is open), and
 a display that goes away ends it with status 1; either way the recording so far is a whole WAV file
-and no temporary file remains."""
+and no temporary file remains. A recording that cannot be written ends it with status 1, the earlier
+file kept."""
 
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -73,6 +75,30 @@ class EditorWindowRecording(unittest.TestCase):
                 self.assertEqual(p.returncode, status, err)
                 self.assertIn("interrupted", err)
                 os.remove(self.out)
+
+    def test_a_recording_that_cannot_be_written_closes_the_window_with_status_1(self):
+        def small_files():
+            # The file may grow to 256 KiB (under a second of audio), SIGXFSZ at its default.
+            resource.setrlimit(resource.RLIMIT_FSIZE, (256 * 1024, resource.RLIM_INFINITY))
+        with open(self.out, "wb") as f:
+            f.write(b"earlier")
+        env = dict(os.environ, DISPLAY=self.display, GSETTINGS_BACKEND="memory")
+        env.pop("WAYLAND_DISPLAY", None)
+        p = subprocess.Popen([HOST, "editor", "--plugin", PLUGIN, "--out", self.out], env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                             preexec_fn=small_files)
+        try:
+            _, err = p.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.fail("the window stayed open after its recording failed")
+        finally:
+            p.kill()
+            p.wait()
+        self.assertEqual(p.returncode, 1, err)
+        self.assertIn("File too large", err)
+        with open(self.out, "rb") as f:
+            self.assertEqual(f.read(), b"earlier")
+        self.assertEqual(os.listdir(self.tmp), ["out.wav"])
 
     def test_a_signal_dismisses_an_open_menu_and_ends_the_editor_at_once(self):
         for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
