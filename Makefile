@@ -41,7 +41,7 @@ demo: setup
 sanitize: setup
 	$(call configure,build-sanitize) $(SANITIZER_FLAGS) -DQUILLOTRON_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build build-sanitize -j $(JOBS)
-	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -LE nosanitize
+	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
 # The tests labelled "tsan" (threads sharing lock-free state) under ThreadSanitizer.
 tsan: setup
