@@ -209,7 +209,6 @@ public:
 
   // The host's handle of this instance, set by the entry point at open.
   void SetComponentInstance(AudioComponentInstance instance) { mComponentInstance = instance; }
-  AudioComponentInstance GetComponentInstance() const { return mComponentInstance; }
 
   // Close through the Component Manager route: every bus back to "not connected".
   void ResetBusRecords();  // [main-thread]

@@ -43,7 +43,6 @@ public:
   HostedUnit& operator=(const HostedUnit&) = delete;
 
   AudioUnit Unit() const { return mInstance; }
-  EntryRoute Route() const { return mRoute; }
 
   OSStatus Initialize();
   OSStatus Uninitialize();
