@@ -150,12 +150,4 @@ bool WavFileWriter::Fail(const char* what, std::string& error)
   return false;
 }
 
-bool WriteWavFile(const std::string& path, const float* interleaved, long frames, int channels,
-                  int sampleRate, std::string& error)
-{
-  WavFileWriter writer;
-  return writer.Open(path, sampleRate, channels, error, frames) &&
-         writer.Write(interleaved, frames, error) && writer.Close(error);
-}
-
 }  // namespace host::files

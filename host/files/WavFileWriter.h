@@ -64,8 +64,4 @@ private:
   std::string mFailure;  // the message of the failure that abandoned the file, until Open
 };
 
-// [main-thread] Writes a whole file of interleaved samples in one go.
-bool WriteWavFile(const std::string& path, const float* interleaved, long frames, int channels,
-                  int sampleRate, std::string& error);
-
 }  // namespace host::files

@@ -29,9 +29,17 @@ namespace
 {
 
 using host::files::WavFileWriter;
-using host::files::WriteWavFile;
 using host::files::testing::ScratchFolder;
 using host::files::testing::TempPath;
+
+// A whole file of interleaved samples in one go.
+bool WriteWavFile(const std::string& path, const float* interleaved, long frames, int channels,
+                  int sampleRate, std::string& error)
+{
+  WavFileWriter writer;
+  return writer.Open(path, sampleRate, channels, error, frames) &&
+         writer.Write(interleaved, frames, error) && writer.Close(error);
+}
 
 // Blocks of any size, smaller and larger than what the writer gathers before a write, arrive in
 // order as one file, bit for bit.
