@@ -41,7 +41,6 @@ public:
   long ShadedPixelCount() const { return mShadedPixels; }
 
   std::shared_ptr<const PixelShaderEffect> mEffect;
-  const char* mShaderSource = kRingShaderSource;
   RingUniforms mUniforms;
   int mHoverZone = 0;  // 0 none (or the label band), 1 centre, 2 ring
   double mDragValue = 0.0;

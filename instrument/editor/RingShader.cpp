@@ -31,56 +31,10 @@ void Mix(RingPixel& c, float r, float g, float b, float a, float t)
 uint32_t Byte(float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 }  // namespace
 
-bool sForceRingShaderFailure = false;
-
-const char* const kRingShaderSource = R"(
-const float PI = 3.1415926538;
-const float RING_DISTANCE = 0.8;
-const float CENTER_SIZE = 0.55;
-const float CENTER_INDICATOR_DISTANCE = 0.35;
-const float CENTER_INDICATOR_RADIUS = 0.1;
-const float INDICATOR_WIDTH_RING = 0.05;
-const float INDICATOR_BOUNDS = 0.75;
-const float SDF_AA = 0.05;
-const half4 COLOR_BG = half4(0, 0, 0, 0);
-const half4 COLOR_AA_DEMO1 = half4(1, 1, 1, 1);
-const half4 COLOR_AA_DEMO2 = half4(0, 0, 0, 1);
-uniform float uTime; uniform float2 uDim; uniform float2 uMouse; uniform float2 uMouseBut;
-uniform float3 uRingColor; uniform float3 uCenterColor;
-float sdf_circle(float2 p, float r) { return length(p) - r; }
-float sdf_plane(float2 p, float a) { return p.x * cos(2 * PI * a) + p.y * sin(2 * PI * a); }
-float2 sdf_rotate(float2 p, float a) {
-  return float2(cos(-2 * PI * a) * p.x + sin(-2 * PI * a) * p.y,
-                cos(-2 * PI * a) * p.y - sin(-2 * PI * a) * p.x); }
-float sdf_fill(float x) { return clamp(-x / SDF_AA, 0, 1); }
-float sdf_outline(float x, float t) { return max(x - t, -(x + t)); }
-half4 main(float2 c) {
-  float2 uv = c * 2 / uDim.x - 1;
-  half4 col = COLOR_BG;
-  float c0 = sdf_circle(uv, RING_DISTANCE), c2 = sdf_circle(uv, CENTER_SIZE);
-  float a1 = (uMouse.y * (1 - INDICATOR_WIDTH_RING) - 0.5) * INDICATOR_BOUNDS;
-  float a2 = (uMouse.y * (1 - INDICATOR_WIDTH_RING) + INDICATOR_WIDTH_RING - 0.5) * INDICATOR_BOUNDS;
-  float marker = max(-sdf_plane(uv, a1), sdf_plane(uv, a2));
-  // clockwise with the value, as the ring marker
-  float hole = sdf_circle(sdf_rotate(uv, -(uMouse.x - 0.5) * INDICATOR_BOUNDS)
-                          - float2(0, -CENTER_INDICATOR_DISTANCE), CENTER_INDICATOR_RADIUS);
-  float gap = max(sdf_plane(uv, -0.375), -sdf_plane(uv, 0.375));
-  if (uMouse.y >= 0) {
-    col = mix(col, half4(uRingColor, 1), sdf_fill(max(sdf_outline(c0, 0.10), -gap)));
-    col = mix(col, COLOR_AA_DEMO1, sdf_fill(max(marker, sdf_outline(c0, 0.15))));
-  }
-  float center = max(c2, -hole);
-  col = mix(col, half4(uCenterColor, 1), sdf_fill(center));
-  col = mix(col, COLOR_AA_DEMO2, sdf_fill(sdf_outline(center, 0.05)));
-  return col;
-})";
-
 std::shared_ptr<const PixelShaderEffect> MakeRingShaderEffect()
 {
-  if (sForceRingShaderFailure)
-    return nullptr;
   return std::make_shared<const PixelShaderEffect>(
-      PixelShaderEffect{kRingShaderSource, static_cast<int>(sizeof(RingUniforms))});
+      PixelShaderEffect{static_cast<int>(sizeof(RingUniforms))});
 }
 
 RingProgram::RingProgram(const RingUniforms& u) : mU(u)

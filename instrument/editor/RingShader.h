@@ -10,7 +10,7 @@
 namespace iplug::igraphics
 {
 
-// The uniforms, in the order and layout the program declares: 13 packed floats.
+// The uniforms, in the order and layout of the program's uniform block: 13 packed floats.
 struct RingUniforms
 {
   float uTime = 0.f;                // never written
@@ -45,19 +45,15 @@ private:
   float mHoleX, mHoleY;                  // the centre marker's centre
 };
 
-// The compiled effect as the knob keeps it: the program text for reference and the uniform
-// block's size. Construction is the "compilation"; a null effect draws only the label.
+// The compiled effect as the knob keeps it: the size of the uniform block it was made for. The
+// program is the C++ above, so making the effect cannot fail here; a knob whose effect is null
+// (as a failed compilation leaves it) draws only its label.
 struct PixelShaderEffect
 {
-  const char* mSource;
   int mUniformSize;
 };
 
-// [main-thread] The knob's effect; null when sForceRingShaderFailure is set (tests of the
-// label-only path).
+// [main-thread] The knob's effect.
 std::shared_ptr<const PixelShaderEffect> MakeRingShaderEffect();
-extern bool sForceRingShaderFailure;
-
-extern const char* const kRingShaderSource;
 
 }  // namespace iplug::igraphics

@@ -109,10 +109,9 @@ TEST_F(RingKnob, MovingWithinAZoneDoesNotRedraw)
 
 TEST_F(RingKnob, WithoutItsProgramOnlyTheLabelIsDrawnAndInputStillWorks)
 {
-  sForceRingShaderFailure = true;
   IRingCenterControl* bare = new IRingCenterControl(IRECT(400, 400, 475, 475), "Bare", 3, -1, &plug,
                                                     plug.mLabelStyle, kColorWhite, kColorBlack);
-  sForceRingShaderFailure = false;
+  bare->mEffect = nullptr;  // as a failed compilation leaves it
   g.AddControl(bare);
   EXPECT_EQ(bare->mEffect, nullptr);
   g.mLog.clear();
