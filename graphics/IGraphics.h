@@ -90,7 +90,8 @@ public:
   virtual void QueryPointerPosition(float& x, float& y) = 0;
   virtual void SetCursorHidden(bool hide, bool lock) = 0;
   virtual int ChangeCursorShape(int kind);  // returns the kind set before
-  // Interim until the platform services land: opens nothing.
+  // Opens a web address or a file path with the system; false when nothing was opened. This
+  // body opens nothing: the platform's graphics object (IGraphicsMac) overrides it.
   virtual bool OpenLink(const char* /*url*/) { return false; }
   virtual void EndNativeTextEntry() = 0;
   virtual void* CreateEditorView(void* parent) = 0;
