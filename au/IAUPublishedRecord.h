@@ -21,7 +21,7 @@ class IAUPublishedRecord
   static_assert(std::is_trivially_copyable_v<T>, "a slot is copied as plain bytes");
 
 public:
-  // [main-thread: one writer at a time]
+  // [main-thread & one writer at a time]
   void Publish(const T& record)
   {
     mSlots[mWriteSlot] = record;
@@ -30,7 +30,7 @@ public:
     mWriteSlot = mLatest.exchange(mWriteSlot | kFresh, std::memory_order_acq_rel) & kSlotMask;
   }
 
-  // [audio-thread: one reader at a time] A copy of the latest record: a caller that is called
+  // [audio-thread & one reader at a time] A copy of the latest record: a caller that is called
   // back and reads again in the meantime still holds its own.
   T Read()
   {

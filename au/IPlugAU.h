@@ -89,7 +89,8 @@ public:
   int Count() const { return mItems.GetSize(); }
   T* Get(int i) const { return mItems.Get(i); }
   bool Add(const T& item);
-  void Remove(int i);  // [same thread as the walks]; an index outside the list removes nothing
+  // [any-thread] On the thread that walks the list; an index outside the list removes nothing.
+  void Remove(int i);
 
   // The index of the first live record for which match(record) holds; -1 when none does.
   template <class F>
@@ -151,10 +152,10 @@ public:
   OSStatus DoRemovePropertyListenerWithUserData(AudioUnitPropertyID id,
                                                 AudioUnitPropertyListenerProc proc,
                                                 void* refCon);  // [main-thread]
-  OSStatus DoAddRenderNotify(AURenderCallback proc,
-                             void* refCon);  // [main-thread, never during a render]
-  OSStatus DoRemoveRenderNotify(AURenderCallback proc,
-                                void* refCon);  // [main-thread, or from a notifier]
+  // [main-thread & !rendering]
+  OSStatus DoAddRenderNotify(AURenderCallback proc, void* refCon);
+  // [main-thread & !rendering], or [audio-thread] from inside one of the unit's render notifiers.
+  OSStatus DoRemoveRenderNotify(AURenderCallback proc, void* refCon);
 
   // ---- properties (selectors 3, 4, 5) -----------------------------------------------------------
   OSStatus DoGetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
@@ -176,7 +177,7 @@ public:
   // Outside a render the message waits for the next one: one host thread may deliver MIDI while
   // another renders.
   OSStatus DoMIDIEvent(UInt32 status, UInt32 data1, UInt32 data2,
-                       UInt32 sampleOffset);           // [any-thread: one at a time]
+                       UInt32 sampleOffset);           // [any-thread & one at a time]
   OSStatus DoSysEx(const UInt8* data, UInt32 length);  // [any-thread]
 
   // ---- host notifications ------------------------------------------------------------------------
@@ -190,7 +191,7 @@ public:
   // ---- MIDI output and latency ------------------------------------------------------------------
   // Short messages wait for the next render, which sends them stamped with its own time stamp:
   // a message's offset counts from the start of the block it belongs to.
-  bool EmitMidiMsg(const IMidiMsg& msg) override;  // [any-thread: one producer]
+  bool EmitMidiMsg(const IMidiMsg& msg) override;  // [any-thread & one producer]
   // A list or a message longer than the packet storage holds goes out in several callbacks, in
   // order; no short message is split between two.
   bool EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs) override;  // [audio-thread]
@@ -238,7 +239,7 @@ protected:
   OSStatus SetParameterFromHost(AudioUnitParameterID id, AudioUnitScope scope,
                                 AudioUnitParameterValue value);
   void SendQueuedMidiOutput();                // [audio-thread]
-  void DeliverHostMidi(const IMidiMsg& msg);  // [audio-thread, inside this unit's render]
+  void DeliverHostMidi(const IMidiMsg& msg);  // [audio-thread] inside this unit's own render
   void ReleaseKeysHeldBack();                 // [audio-thread]
   bool SendMidiNow(const IMidiMsg& msg);      // [audio-thread]
 
@@ -278,7 +279,7 @@ protected:
 
   static constexpr int kMidiOutCapacity = 256;
   IRingQueue<IMidiMsg, kMidiOutCapacity>
-      mMidiOutQueue;  // from the host's MIDI thread to the next render
+      mMidiOutQueue;  // from outside this unit's render to its next one
 
   // The bypass flag as the current render took it: a block is bypassed or rendered as a whole,
   // whenever the host switches.

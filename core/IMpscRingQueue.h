@@ -65,7 +65,8 @@ public:
     return true;
   }
 
-  // [consumer-thread] Copies the oldest published entry out; false (entry untouched) when none is.
+  // [any-thread & one consumer] Copies the oldest published entry out; false (entry untouched)
+  // when none is.
   bool TryPop(T& entry)
   {
     if (!mCells)

@@ -48,7 +48,7 @@ public:
   void OnIdleTimer();
 
   // ---- Host identification ------------------------------------------------------------------
-  // [host-thread] Sets the host id from the name and the host version (packed), then
+  // [main-thread] Sets the host id from the name and the host version (packed), then
   // PrepareForHost and OnHostDetected.
   void IdentifyHost(const char* hostName, int packedHostVersion);
 
@@ -75,15 +75,16 @@ public:
   // [any-thread] True when every parameter's value matches storedValues[firstIndex + i] as
   // 32-bit floats within 1e-5; false when the stored values do not reach that far.
   virtual bool MatchesStoredState(std::span<const double> storedValues, int firstIndex) const;
-  virtual void OnHostDetected() {}  // [host-thread]
+  virtual void OnHostDetected() {}  // [main-thread]
   // [any-thread] Appends 0 .. count - 1 when count is below the parameter count.
   virtual void ListFirstParamIndices(int count, WDL_TypedBuf<int32_t>& list) const;
   virtual void OnPeriodicIdle() {}                          // [main-thread] every idle tick
   virtual void GetHostContextName(WDL_StringBuf&) const {}  // [main-thread]
-  // [host-thread or audio-thread] Queues the real value (converted when normalised) for the
-  // editor and returns it. An index out of range or a non-finite value queues nothing.
+  // [any-thread] The host's parameter changes (scheduled ones on the render thread). Queues the
+  // real value (converted when normalised) for the editor and returns it. An index out of range
+  // or a non-finite value queues nothing.
   virtual double QueueParamValueForEditor(int paramIdx, double value, bool normalised);
-  virtual void PrepareForHost() {}                           // [host-thread]
+  virtual void PrepareForHost() {}                           // [main-thread]
   virtual bool ResizeHostWindow(int, int) { return false; }  // [main-thread]
   virtual void BeginParamGesture(int) {}                     // [main-thread]
   virtual void EndParamGesture(int) {}                       // [main-thread]

@@ -47,9 +47,9 @@ public:
   // before a block). Default: MIDI through (EmitMidiMsg).
   virtual void ReceiveMidiMsg(const IMidiMsg& msg);
   virtual void ReceiveSysexMsg(const IMidiSysex& msg);  // [any-thread] default: nothing
-  // [any-thread] The host's calling thread: the stream restarted or its rate changed.
+  // [main-thread] The stream restarted or its rate changed.
   virtual void OnAudioReset() {}
-  virtual void OnActiveChanged(bool) {}               // [any-thread] the host's calling thread
+  virtual void OnActiveChanged(bool) {}               // [main-thread]
   virtual bool EmitMidiMsg(const IMidiMsg& msg) = 0;  // [any-thread] the host binding sends it
   virtual bool
   EmitMidiMsgs(const WDL_TypedBuf<IMidiMsg>& msgs);  // [any-thread] each through EmitMidiMsg

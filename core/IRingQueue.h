@@ -25,7 +25,7 @@ public:
 
   static constexpr int Capacity() { return N; }
 
-  // [producer-thread] Copies the entry in; a full queue drops it and returns false.
+  // [any-thread & one producer] Copies the entry in; a full queue drops it and returns false.
   bool TryPush(const T& entry)
   {
     const uint64_t slots = SlotCount();
@@ -41,7 +41,8 @@ public:
     return true;
   }
 
-  // [consumer-thread] Copies the oldest entry out; an empty queue leaves it untouched and returns false.
+  // [any-thread & one consumer] Copies the oldest entry out; an empty queue leaves it untouched
+  // and returns false.
   bool TryPop(T& entry)
   {
     const uint64_t slots = SlotCount();

@@ -35,7 +35,7 @@ public:
   // ---- processing ---------------------------------------------------------------------------------
   void RenderBlock(double** inputs, double** outputs, int frames) override;  // [audio-thread]
   void ReceiveMidiMsg(const iplug::IMidiMsg& msg) override;                  // [host's MIDI thread]
-  void OnAudioReset() override;  // [host's calling thread]
+  void OnAudioReset() override;                                              // [main-thread]
 
   // ---- parameters and editor messages -------------------------------------------------------------
   void OnParamValueChanged(int paramIdx, int origin, int sampleOffset) override;  // [any-thread]

@@ -2,7 +2,7 @@
 // AudioUnit v2: the unit's identity types, selectors, scopes, status codes, render records and
 // the calls a host makes on a unit. Each host call below is routed to the unit's own handler,
 // through its Lookup (factory route) or its entry function (Component Manager route), and runs
-// on the caller's thread: [render-thread] marks the calls hosts make while rendering.
+// on the caller's thread: [audio-thread] marks the calls hosts make while rendering.
 #include "AudioComponent.h"
 #include "CoreAudioTypes.h"
 
@@ -189,7 +189,7 @@ extern "C"
   OSStatus AudioUnitScheduleParameters(AudioUnit unit, const AudioUnitParameterEvent* events,
                                        UInt32 count);
 
-  // [render-thread] Renders frames of output bus `bus` into the buffer list (a unit calls it on its
+  // [audio-thread] Renders frames of output bus `bus` into the buffer list (a unit calls it on its
   // upstream unit to pull input). Allocates nothing and takes no lock.
   OSStatus AudioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags* actionFlags,
                            const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frameCount,

@@ -231,8 +231,8 @@ struct HostCallbackInfo
 };
 static_assert(sizeof(HostCallbackInfo) == 40);
 
-// [render-thread or the MIDI thread] The host's MIDI output: called by the unit with the
-// time stamp of the current render and the packets it sends.
+// [audio-thread] The host's MIDI output: called by the unit while it renders, with that render's
+// time stamp and the packets it sends.
 typedef OSStatus (*AUMIDIOutputCallback)(void* userData, const AudioTimeStamp* timeStamp,
                                          UInt32 midiOutNum, const MIDIPacketList* packets);
 

@@ -63,8 +63,8 @@ public:
 
 protected:
   ~NSObject() override = default;
-  // [main-thread, usually] Runs once when the last reference goes, before the object is freed:
-  // release what the object owns. Overrides call their base's dealloc last.
+  // [any-thread] Runs once, on the thread of the last release (usually the main thread), before
+  // the object is freed: release what the object owns. Overrides call their base's dealloc last.
   virtual void dealloc() {}
 };
 
