@@ -159,28 +159,10 @@ CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef array, CFRange range, const void*
   return kCFNotFound;
 }
 
-Boolean CFArrayContainsValue(CFArrayRef array, CFRange range, const void* value)
-{
-  return CFArrayGetFirstIndexOfValue(array, range, value) != kCFNotFound;
-}
-
 void CFArrayAppendValue(CFMutableArrayRef array, const void* value)
 {
   if (CFArrayImpl* a = MutableArrayOf(array))
     a->Add(value);
-}
-
-void CFArraySetValueAtIndex(CFMutableArrayRef array, CFIndex index, const void* value)
-{
-  CFArrayImpl* a = MutableArrayOf(array);
-  if (!a || index < 0 || index > static_cast<CFIndex>(a->mValues.size()))
-    return;
-  if (index == static_cast<CFIndex>(a->mValues.size()))
-    return a->Add(value);
-  const void* retained = a->Keep(value);
-  const void* old = a->mValues[static_cast<size_t>(index)];
-  a->mValues[static_cast<size_t>(index)] = retained;
-  a->Drop(old);
 }
 
 void CFArrayRemoveValueAtIndex(CFMutableArrayRef array, CFIndex index)
@@ -191,10 +173,4 @@ void CFArrayRemoveValueAtIndex(CFMutableArrayRef array, CFIndex index)
   const void* old = a->mValues[static_cast<size_t>(index)];
   a->mValues.erase(a->mValues.begin() + index);
   a->Drop(old);
-}
-
-void CFArrayRemoveAllValues(CFMutableArrayRef array)
-{
-  if (CFArrayImpl* a = MutableArrayOf(array))
-    a->RemoveAll();
 }

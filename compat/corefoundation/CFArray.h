@@ -31,12 +31,9 @@ CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef allocator, CFIndex capacit
 CFIndex CFArrayGetCount(CFArrayRef array);
 // NULL for an index outside the array.
 const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index);
-Boolean CFArrayContainsValue(CFArrayRef array, CFRange range, const void* value);
 CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef array, CFRange range, const void* value);
 // The mutating calls do nothing on an immutable array or an index outside the array.
 void CFArrayAppendValue(CFMutableArrayRef array, const void* value);
-void CFArraySetValueAtIndex(CFMutableArrayRef array, CFIndex index, const void* value);
 void CFArrayRemoveValueAtIndex(CFMutableArrayRef array, CFIndex index);
-void CFArrayRemoveAllValues(CFMutableArrayRef array);
 
 CF_EXTERN_C_END

@@ -76,8 +76,6 @@ Boolean CFEqual(CFTypeRef a, CFTypeRef b);
 CFHashCode CFHash(CFTypeRef object);
 CFStringRef CFCopyDescription(CFTypeRef object);
 
-CFTypeID CFAllocatorGetTypeID(void);
-CFAllocatorRef CFAllocatorGetDefault(void);
 void* CFAllocatorAllocate(CFAllocatorRef allocator, CFIndex size, CFOptionFlags hint);
 void CFAllocatorDeallocate(CFAllocatorRef allocator, void* memory);
 

@@ -82,8 +82,6 @@ CFURLRef MakeURL(const fs::path& path, bool isDirectory)
 
 }  // namespace
 
-CFTypeID CFBundleGetTypeID(void) { return compat::kTypeIDBundle; }
-
 CFBundleRef CFBundleGetMainBundle(void) { return BundleForFolder(compat::MainBundleFolder()); }
 
 CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef identifier)
@@ -120,12 +118,6 @@ CFStringRef CFBundleGetIdentifier(CFBundleRef bundle)
 {
   const CFBundleImpl* b = BundleOf(bundle);
   return b ? b->mIdentifier : nullptr;
-}
-
-CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle)
-{
-  const CFBundleImpl* b = BundleOf(bundle);
-  return b ? b->mInfo : nullptr;
 }
 
 CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key)

@@ -7,7 +7,6 @@
 
 CF_EXTERN_C_BEGIN
 
-CFTypeID CFBundleGetTypeID(void);
 CFBundleRef CFBundleGetMainBundle(void);
 // NULL when no visible bundle has the identifier.
 CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef identifier);
@@ -15,8 +14,6 @@ CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef identifier);
 CFBundleRef CFBundleCreate(CFAllocatorRef allocator, CFURLRef bundleURL);
 // CFBundleIdentifier from the Info data, NULL when it has none.
 CFStringRef CFBundleGetIdentifier(CFBundleRef bundle);
-// The Info data as a dictionary of strings (empty when there is none).
-CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle);
 CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key);
 CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
 CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle);

@@ -62,12 +62,6 @@ const UInt8* CFDataGetBytePtr(CFDataRef data)
   return d ? d->mBytes.data() : nullptr;
 }
 
-UInt8* CFDataGetMutableBytePtr(CFMutableDataRef data)
-{
-  auto* d = compat::As<CFDataImpl>(data, compat::kTypeIDData);
-  return d && d->mMutable ? d->mBytes.data() : nullptr;
-}
-
 void CFDataGetBytes(CFDataRef data, CFRange range, UInt8* buffer)
 {
   const CFDataImpl* d = DataOf(data);

@@ -10,7 +10,6 @@ CFDataRef CFDataCreate(CFAllocatorRef allocator, const UInt8* bytes, CFIndex len
 CFMutableDataRef CFDataCreateMutable(CFAllocatorRef allocator, CFIndex capacity);
 CFIndex CFDataGetLength(CFDataRef data);
 const UInt8* CFDataGetBytePtr(CFDataRef data);
-UInt8* CFDataGetMutableBytePtr(CFMutableDataRef data);
 // Copies the bytes of the range; a range outside the data copies nothing.
 void CFDataGetBytes(CFDataRef data, CFRange range, UInt8* buffer);
 void CFDataAppendBytes(CFMutableDataRef data, const UInt8* bytes, CFIndex length);

@@ -232,13 +232,6 @@ void CFDictionaryAddValue(CFMutableDictionaryRef dictionary, const void* key, co
     d->Add(key, value);
 }
 
-void CFDictionaryReplaceValue(CFMutableDictionaryRef dictionary, const void* key, const void* value)
-{
-  CFDictionaryImpl* d = MutableDictionaryOf(dictionary);
-  if (auto* pair = d ? d->Find(key) : nullptr)
-    d->Replace(*pair, value);
-}
-
 void CFDictionaryRemoveValue(CFMutableDictionaryRef dictionary, const void* key)
 {
   CFDictionaryImpl* d = MutableDictionaryOf(dictionary);
@@ -249,10 +242,4 @@ void CFDictionaryRemoveValue(CFMutableDictionaryRef dictionary, const void* key)
   d->mPairs.erase(d->mPairs.begin() + (pair - d->mPairs.data()));
   d->ReleaseKey(removed.first);
   d->ReleaseValue(removed.second);
-}
-
-void CFDictionaryRemoveAllValues(CFMutableDictionaryRef dictionary)
-{
-  if (CFDictionaryImpl* d = MutableDictionaryOf(dictionary))
-    d->RemoveAll();
 }

@@ -58,9 +58,6 @@ void CFDictionaryApplyFunction(CFDictionaryRef dictionary, CFDictionaryApplierFu
 // The mutating calls do nothing on an immutable dictionary.
 void CFDictionarySetValue(CFMutableDictionaryRef dictionary, const void* key, const void* value);
 void CFDictionaryAddValue(CFMutableDictionaryRef dictionary, const void* key, const void* value);
-void CFDictionaryReplaceValue(CFMutableDictionaryRef dictionary, const void* key,
-                              const void* value);
 void CFDictionaryRemoveValue(CFMutableDictionaryRef dictionary, const void* key);
-void CFDictionaryRemoveAllValues(CFMutableDictionaryRef dictionary);
 
 CF_EXTERN_C_END

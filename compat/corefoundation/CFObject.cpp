@@ -128,10 +128,6 @@ CFStringRef CFCopyDescription(CFTypeRef object)
   return CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8);
 }
 
-CFTypeID CFAllocatorGetTypeID(void) { return compat::kTypeIDAllocator; }
-
-CFAllocatorRef CFAllocatorGetDefault(void) { return kCFAllocatorSystemDefault; }
-
 void* CFAllocatorAllocate(CFAllocatorRef, CFIndex size, CFOptionFlags)
 {
   return size > 0 ? std::malloc(static_cast<size_t>(size)) : nullptr;

@@ -43,7 +43,6 @@ public:
   // For objects that live as long as the process (constants, bundles): retain and release no
   // longer change anything and the object leaves the live count.
   void MakeImmortal();
-  bool IsImmortal() const { return mImmortal; }
 
   void Retain();
   bool Release();  // true when this dropped the last reference

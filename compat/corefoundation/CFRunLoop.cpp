@@ -153,7 +153,6 @@ const CFStringRef kCFRunLoopCommonModes = CFSTR("kCFRunLoopCommonModes");
 const CFStringRef kCFRunLoopDefaultMode = CFSTR("kCFRunLoopDefaultMode");
 
 CFTypeID CFRunLoopGetTypeID(void) { return RunLoopTypeID(); }
-CFTypeID CFRunLoopTimerGetTypeID(void) { return TimerTypeID(); }
 
 CFRunLoopRef CFRunLoopGetMain(void) { return &MainRunLoop(); }
 
@@ -245,12 +244,6 @@ CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer)
     return 0;
   std::lock_guard lock(MainRunLoop().mMutex);
   return t->mNextFire;
-}
-
-CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timer)
-{
-  CFRunLoopTimerImpl* t = TimerOf(timer);
-  return t ? t->mInterval : 0;
 }
 
 CFIndex CFCompatRunLoopRunDueTimers(CFRunLoopRef runLoop)

@@ -33,8 +33,7 @@ CF_EXTERN_C_BEGIN
 extern const CFStringRef kCFRunLoopCommonModes;
 extern const CFStringRef kCFRunLoopDefaultMode;
 
-CFTypeID CFRunLoopGetTypeID(void);       // [any-thread]
-CFTypeID CFRunLoopTimerGetTypeID(void);  // [any-thread]
+CFTypeID CFRunLoopGetTypeID(void);  // [any-thread]
 
 // [any-thread] The main run loop (borrowed; it lives as long as the process).
 CFRunLoopRef CFRunLoopGetMain(void);
@@ -58,7 +57,6 @@ void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer);
 
 Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer);                 // [any-thread]
 CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer);  // [any-thread]
-CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timer);      // [any-thread]
 
 // Not platform calls.
 

@@ -50,8 +50,6 @@ struct CFSetImpl : CFObject
   std::vector<const void*> mValues;
 };
 
-CFTypeID CFSetGetTypeID(void) { return SetTypeID(); }
-
 CFSetRef CFSetCreate(CFAllocatorRef, const void** values, CFIndex count,
                      const CFSetCallBacks* callBacks)
 {
@@ -63,12 +61,6 @@ CFSetRef CFSetCreate(CFAllocatorRef, const void** values, CFIndex count,
   for (CFIndex i = 0; i < count; ++i)
     set->Add(values[i]);
   return set;
-}
-
-CFIndex CFSetGetCount(CFSetRef set)
-{
-  const auto* s = compat::As<CFSetImpl>(set, SetTypeID());
-  return s ? CFIndex(s->mValues.size()) : 0;
 }
 
 Boolean CFSetContainsValue(CFSetRef set, const void* value)

@@ -26,11 +26,9 @@ CF_EXTERN_C_BEGIN
 // Callbacks for sets of CoreFoundation objects.
 extern const CFSetCallBacks kCFTypeSetCallBacks;
 
-CFTypeID CFSetGetTypeID(void);
 // NULL for a negative count, or NULL values with a positive count.
 CFSetRef CFSetCreate(CFAllocatorRef allocator, const void** values, CFIndex count,
                      const CFSetCallBacks* callBacks);
-CFIndex CFSetGetCount(CFSetRef set);
 Boolean CFSetContainsValue(CFSetRef set, const void* value);
 
 CF_EXTERN_C_END

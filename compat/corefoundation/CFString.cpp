@@ -168,18 +168,6 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFString
   return Make(std::move(utf8));
 }
 
-CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex count,
-                                    CFStringEncoding encoding, Boolean)
-{
-  if (count < 0 || (!bytes && count > 0))
-    return nullptr;
-  std::string utf8;
-  const std::string_view view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
-  if (!ToUtf8(view, encoding, utf8))
-    return nullptr;
-  return Make(std::move(utf8));
-}
-
 CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef string)
 {
   const CFStringImpl* source = StringOf(string);

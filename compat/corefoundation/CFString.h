@@ -29,8 +29,6 @@ CFTypeID CFStringGetTypeID(void);
 // NULL when the bytes are not valid in the encoding (UTF-8, ASCII or ISO Latin 1 here).
 CFStringRef CFStringCreateWithCString(CFAllocatorRef allocator, const char* text,
                                       CFStringEncoding encoding);
-CFStringRef CFStringCreateWithBytes(CFAllocatorRef allocator, const UInt8* bytes, CFIndex count,
-                                    CFStringEncoding encoding, Boolean isExternalRepresentation);
 CFStringRef CFStringCreateCopy(CFAllocatorRef allocator, CFStringRef string);
 
 // printf-style formatting plus %@, which inserts the description of a CoreFoundation object

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "CFObject.h"
-#include "CFString.h"
 
 using compat::CFObject;
 
@@ -40,17 +39,6 @@ const CFURLImpl* URLOf(CFURLRef url)
 }
 }  // namespace
 
-CFTypeID CFURLGetTypeID(void) { return compat::kTypeIDURL; }
-
-CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef path, CFURLPathStyle style,
-                                       Boolean isDirectory)
-{
-  const char* text = CFStringGetCStringPtr(path, kCFStringEncodingUTF8);
-  if (!text || !*text || style != kCFURLPOSIXPathStyle)
-    return nullptr;
-  return new (std::nothrow) CFURLImpl(text, isDirectory);
-}
-
 CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* path, CFIndex length,
                                                  Boolean isDirectory)
 {
@@ -60,14 +48,6 @@ CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* pa
       std::string(reinterpret_cast<const char*>(path), static_cast<size_t>(length)), isDirectory);
 }
 
-CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFURLPathStyle style)
-{
-  const CFURLImpl* u = URLOf(url);
-  if (!u || style != kCFURLPOSIXPathStyle)
-    return nullptr;
-  return CFStringCreateWithCString(nullptr, u->mPath.c_str(), kCFStringEncodingUTF8);
-}
-
 Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, CFIndex bufferSize)
 {
   const CFURLImpl* u = URLOf(url);
@@ -75,10 +55,4 @@ Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, C
     return false;
   std::memcpy(buffer, u->mPath.c_str(), u->mPath.size() + 1);
   return true;
-}
-
-Boolean CFURLHasDirectoryPath(CFURLRef url)
-{
-  const CFURLImpl* u = URLOf(url);
-  return u && u->mIsDirectory;
 }
