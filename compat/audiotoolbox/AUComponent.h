@@ -170,8 +170,6 @@ extern "C"
                                 AudioUnitElement element, const void* data, UInt32 size);
   OSStatus AudioUnitAddPropertyListener(AudioUnit unit, AudioUnitPropertyID id,
                                         AudioUnitPropertyListenerProc listener, void* refCon);
-  OSStatus AudioUnitRemovePropertyListener(AudioUnit unit, AudioUnitPropertyID id,
-                                           AudioUnitPropertyListenerProc listener);
   OSStatus AudioUnitRemovePropertyListenerWithUserData(AudioUnit unit, AudioUnitPropertyID id,
                                                        AudioUnitPropertyListenerProc listener,
                                                        void* refCon);

@@ -56,15 +56,6 @@ AudioComponent AudioComponentFindNext(AudioComponent component,
   return nullptr;
 }
 
-OSStatus AudioComponentGetDescription(AudioComponent component,
-                                      AudioComponentDescription* description)
-{
-  if (!component || !description)
-    return paramErr;
-  *description = component->description;
-  return noErr;
-}
-
 OSStatus AudioComponentGetVersion(AudioComponent component, UInt32* version)
 {
   if (!component || !version)
@@ -90,7 +81,6 @@ OSStatus AudioComponentInstanceNew(AudioComponent component, AudioComponentInsta
     return paramErr;
   }
   record->plugIn = plugIn;
-  record->audioComponent = component;
   const OSStatus status = plugIn->Open(plugIn, record);
   if (status != noErr)
   {
@@ -109,9 +99,4 @@ OSStatus AudioComponentInstanceDispose(AudioComponentInstance instance)
   const OSStatus status = instance->plugIn->Close(instance->plugIn);
   delete instance;
   return status;
-}
-
-AudioComponent AudioComponentInstanceGetComponent(AudioComponentInstance instance)
-{
-  return instance ? instance->audioComponent : nullptr;
 }

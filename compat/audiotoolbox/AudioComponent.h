@@ -45,8 +45,6 @@ extern "C"
   AudioComponent AudioComponentFindNext(AudioComponent component,
                                         const AudioComponentDescription* wanted);
   // [any-thread]
-  OSStatus AudioComponentGetDescription(AudioComponent component,
-                                        AudioComponentDescription* description);
   OSStatus AudioComponentGetVersion(AudioComponent component, UInt32* version);
   // [main-thread] Calls the factory, then Open. A factory that returns NULL gives -50 (paramErr).
   // When Open fails, Close is still called (so the plug-in can free its record) and Open's status
@@ -54,7 +52,4 @@ extern "C"
   OSStatus AudioComponentInstanceNew(AudioComponent component, AudioComponentInstance* instance);
   // [main-thread] Calls Close, then frees the instance.
   OSStatus AudioComponentInstanceDispose(AudioComponentInstance instance);
-  // [any-thread]
-  AudioComponent AudioComponentInstanceGetComponent(AudioComponentInstance instance);
-
 }  // extern "C"

@@ -44,12 +44,6 @@ OSStatus AudioUnitAddPropertyListener(AudioUnit unit, AudioUnitPropertyID id,
   return CallInstance(unit, kAudioUnitAddPropertyListenerSelect, id, listener, refCon);
 }
 
-OSStatus AudioUnitRemovePropertyListener(AudioUnit unit, AudioUnitPropertyID id,
-                                         AudioUnitPropertyListenerProc listener)
-{
-  return CallInstance(unit, kAudioUnitRemovePropertyListenerSelect, id, listener);
-}
-
 OSStatus AudioUnitRemovePropertyListenerWithUserData(AudioUnit unit, AudioUnitPropertyID id,
                                                      AudioUnitPropertyListenerProc listener,
                                                      void* refCon)
@@ -103,18 +97,4 @@ OSStatus MusicDeviceMIDIEvent(AudioUnit unit, UInt32 status, UInt32 data1, UInt3
 OSStatus MusicDeviceSysEx(AudioUnit unit, const UInt8* data, UInt32 length)
 {
   return CallInstance(unit, kMusicDeviceSysExSelect, data, length);
-}
-
-OSStatus MusicDeviceStartNote(AudioUnit unit, MusicDeviceInstrumentID instrument,
-                              MusicDeviceGroupID group, NoteInstanceID* noteInstance,
-                              UInt32 sampleOffset, const MusicDeviceNoteParams* params)
-{
-  return CallInstance(unit, kMusicDeviceStartNoteSelect, instrument, group, noteInstance,
-                      sampleOffset, params);
-}
-
-OSStatus MusicDeviceStopNote(AudioUnit unit, MusicDeviceGroupID group, NoteInstanceID noteInstance,
-                             UInt32 sampleOffset)
-{
-  return CallInstance(unit, kMusicDeviceStopNoteSelect, group, noteInstance, sampleOffset);
 }

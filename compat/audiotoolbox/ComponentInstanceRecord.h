@@ -24,7 +24,6 @@ struct ComponentInstanceRecord
 {
   // Factory route: the record the factory returned; calls go through its Lookup.
   AudioComponentPlugInInterface* plugIn = nullptr;
-  AudioComponent audioComponent = nullptr;
   // Component Manager route: the entry function and the storage the component set at open.
   Component component = nullptr;
   Handle storage = nullptr;

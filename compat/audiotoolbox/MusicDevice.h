@@ -39,11 +39,4 @@ extern "C"
                                 UInt32 sampleOffset);
   // [any-thread] A system-exclusive message; the bytes are only read during the call.
   OSStatus MusicDeviceSysEx(AudioUnit unit, const UInt8* data, UInt32 length);
-  // [main-thread]
-  OSStatus MusicDeviceStartNote(AudioUnit unit, MusicDeviceInstrumentID instrument,
-                                MusicDeviceGroupID group, NoteInstanceID* noteInstance,
-                                UInt32 sampleOffset, const MusicDeviceNoteParams* params);
-  OSStatus MusicDeviceStopNote(AudioUnit unit, MusicDeviceGroupID group,
-                               NoteInstanceID noteInstance, UInt32 sampleOffset);
-
 }  // extern "C"
