@@ -108,11 +108,6 @@ size_t CGDisplayPixelsHigh(CGDirectDisplayID)
   return static_cast<size_t>(NSScreen::screens().front()->frame().size.height);
 }
 
-size_t CGDisplayPixelsWide(CGDirectDisplayID)
-{
-  return static_cast<size_t>(NSScreen::screens().front()->frame().size.width);
-}
-
 namespace compat
 {
 int CursorHideCount() { return gHideCount; }

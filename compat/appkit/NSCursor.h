@@ -36,7 +36,6 @@ public:
   static NSCursor* compatMoveCursor();
 
   void set();  // [main-thread] makes it the current cursor
-  compat::ECursorShape compatShape() const { return mShape; }
   const char* className() const override { return "NSCursor"; }
 
 private:
@@ -64,7 +63,6 @@ CGError CGDisplayMoveCursorToPoint(CGDirectDisplayID display, CGPoint point);
 // [main-thread] Accepted and ignored: warping never turns into motion here.
 CGError CGAssociateMouseAndMouseCursorPosition(bool connected);
 size_t CGDisplayPixelsHigh(CGDirectDisplayID display);  // [main-thread] height in points
-size_t CGDisplayPixelsWide(CGDirectDisplayID display);  // [main-thread] width in points
 
 namespace compat
 {

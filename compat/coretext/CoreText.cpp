@@ -106,20 +106,12 @@ void AddApplicationFont(const std::string& path)
 }
 }  // namespace
 
-CFTypeID CTFontGetTypeID(void) { return FontTypeID(); }
-
 CTFontRef CTFontCreateWithGraphicsFont(CGFontRef graphicsFont, CGFloat size,
                                        const CGAffineTransform*, CTFontDescriptorRef)
 {
   if (!compat::As<CGFontImpl>(graphicsFont, compat::GraphicsFontTypeID()))
     return nullptr;
   return new (std::nothrow) CTFontImpl(graphicsFont, size);
-}
-
-CGFloat CTFontGetSize(CTFontRef font)
-{
-  const auto* f = compat::As<const CTFontImpl>(font, FontTypeID());
-  return f ? f->mSize : 0.0;
 }
 
 CTFontDescriptorRef CTFontCopyFontDescriptor(CTFontRef font)
@@ -145,8 +137,6 @@ CTFontDescriptorRef CTFontCopyFontDescriptor(CTFontRef font)
     AddApplicationFont(path);
   return descriptor;
 }
-
-CFTypeID CTFontDescriptorGetTypeID(void) { return DescriptorTypeID(); }
 
 CTFontDescriptorRef CTFontDescriptorCreateWithAttributes(CFDictionaryRef attributes)
 {

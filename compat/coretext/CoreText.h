@@ -25,16 +25,13 @@ extern const CFStringRef kCTFontFamilyNameAttribute;  // CFString
 extern const CFStringRef kCTFontStyleNameAttribute;   // CFString
 extern const CFStringRef kCTFontURLAttribute;         // CFURL of the font file
 
-CFTypeID CTFontGetTypeID(void);
 // The matrix and attributes are ignored; NULL without a graphics font.
 CTFontRef CTFontCreateWithGraphicsFont(CGFontRef graphicsFont, CGFloat size,
                                        const CGAffineTransform* matrix,
                                        CTFontDescriptorRef attributes);
-CGFloat CTFontGetSize(CTFontRef font);
 // NULL when fontconfig cannot describe the face.
 CTFontDescriptorRef CTFontCopyFontDescriptor(CTFontRef font);
 
-CFTypeID CTFontDescriptorGetTypeID(void);
 // Family and style name are taken from the attributes; others are ignored.
 CTFontDescriptorRef CTFontDescriptorCreateWithAttributes(CFDictionaryRef attributes);
 // The installed fonts whose attributes named in mandatoryAttributes (NULL: family and style)

@@ -100,8 +100,6 @@ CGFontImpl::~CGFontImpl()
   CGDataProviderRelease(mProvider);
 }
 
-CFTypeID CGDataProviderGetTypeID(void) { return compat::DataProviderTypeID(); }
-
 CGDataProviderRef CGDataProviderCreateWithURL(CFURLRef url)
 {
   char path[4096];
@@ -149,8 +147,6 @@ CFDataRef CGDataProviderCopyData(CGDataProviderRef provider)
 CGDataProviderRef CGDataProviderRetain(CGDataProviderRef provider) { return RetainIfAny(provider); }
 
 void CGDataProviderRelease(CGDataProviderRef provider) { ReleaseIfAny(provider); }
-
-CFTypeID CGFontGetTypeID(void) { return compat::GraphicsFontTypeID(); }
 
 CGFontRef CGFontCreateWithDataProvider(CGDataProviderRef provider)
 {

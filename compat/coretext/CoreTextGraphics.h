@@ -20,7 +20,6 @@ typedef void (*CGDataProviderReleaseDataCallback)(void* info, const void* data, 
 
 CF_EXTERN_C_BEGIN
 
-CFTypeID CGDataProviderGetTypeID(void);
 // NULL when the URL is no file path or the file cannot be opened for reading.
 CGDataProviderRef CGDataProviderCreateWithURL(CFURLRef url);
 // The bytes are borrowed until the provider goes, when release (may be NULL) is called.
@@ -32,7 +31,6 @@ CFDataRef CGDataProviderCopyData(CGDataProviderRef provider);
 CGDataProviderRef CGDataProviderRetain(CGDataProviderRef provider);
 void CGDataProviderRelease(CGDataProviderRef provider);
 
-CFTypeID CGFontGetTypeID(void);
 // NULL when the provider's bytes hold no font FreeType can open.
 CGFontRef CGFontCreateWithDataProvider(CGDataProviderRef provider);
 CGFontRef CGFontRetain(CGFontRef font);
