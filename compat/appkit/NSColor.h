@@ -34,13 +34,11 @@ public:
   NSObject* target() const { return mTarget; }
   void setAction(SEL action) { mAction = action; }
   SEL action() const { return mAction; }
-  void setShowsAlpha(bool shows) { mShowsAlpha = shows; }
-  bool showsAlpha() const { return mShowsAlpha; }
+  void setShowsAlpha(bool) {}         // accepted and ignored
   void setColor(NSColor* color);      // its components are kept
   NSColor* color() const;             // [main-thread] autoreleased
   void orderFront(NSObject* sender);  // [main-thread] shows it
   void close();                       // [main-thread]
-  bool isVisible() const { return mVisible; }
 
   // Not a platform call: the driver reports the user's pick. The colour is kept and the action
   // sent, while the panel is shown. [main-thread]
@@ -51,7 +49,6 @@ public:
 private:
   NSObject* mTarget = nullptr;
   SEL mAction = nullptr;
-  bool mShowsAlpha = false;
   bool mVisible = false;
   // Kept as components, so the process-wide panel holds no object of its own.
   CGFloat mComponents[4] = {1, 1, 1, 1};

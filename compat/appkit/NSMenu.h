@@ -74,7 +74,6 @@ public:
   // [main-thread] With automatic enabling (the default) an item is enabled when it has a
   // submenu, or a target that responds to its action; otherwise its own flag decides.
   void setAutoenablesItems(bool autoenables) { mAutoenables = autoenables; }
-  bool autoenablesItems() const { return mAutoenables; }
   void addItem(NSMenuItem* item);  // [main-thread] retained
   // [main-thread] A new item added to the menu (borrowed: the menu holds it).
   NSMenuItem* addItemWithTitle(const std::string& title, SEL action,

@@ -31,14 +31,12 @@ public:
 
   // [main-thread] Plain properties. Types are extensions without dots.
   void setAllowedFileTypes(const std::vector<std::string>& types) { mTypes = types; }
-  const std::vector<std::string>& allowedFileTypes() const { return mTypes; }
   void setAllowsOtherFileTypes(bool allows) { mAllowsOtherTypes = allows; }
   void setTitle(const std::string& title) { mTitle = title; }
   const std::string& title() const { return mTitle; }
   void setDirectoryURL(NSURL* url);  // a file URL: the start folder
   const std::string& directory() const { return mDirectory; }
   void setCanCreateDirectories(bool can) { mCanCreateDirectories = can; }
-  void setNameFieldStringValue(const std::string& name) { mFileName = name; }
 
   // [main-thread] Runs the panel; NSModalResponseOK when a path was chosen. A saved name that
   // has none of the allowed extensions gets the first one appended (unless other types are
@@ -72,7 +70,6 @@ public:
   void setCanChooseFiles(bool can) { mChooseFiles = can; }
   void setCanChooseDirectories(bool can) { mChooseDirectories = can; }
   void setResolvesAliases(bool resolves) { mResolvesAliases = resolves; }
-  void setAllowsMultipleSelection(bool) {}  // one item is chosen at most here
 
   NSModalResponse runModal() override;
   NSModalResponse runModalForDirectory(const std::string& directory, const std::string& file,

@@ -28,7 +28,6 @@ public:
   bool setPropertyList(const std::vector<std::string>& list, const std::string& type);
   std::optional<std::vector<std::string>> propertyListForType(const std::string& type);
   std::vector<std::string> types();  // [main-thread] the types it holds now
-  NSInteger changeCount() const { return mChangeCount; }
 
   const char* className() const override { return "NSPasteboard"; }
 

@@ -11,7 +11,6 @@ class NSResponder : public NSObject
 public:
   // [main-thread] Not retained: a view's next responder is its superview, the content view's is
   // its window.
-  NSResponder* nextResponder() const { return mNextResponder; }
   void setNextResponder(NSResponder* responder) { mNextResponder = responder; }
 
   // [main-thread] First-responder protocol: NSWindow::makeFirstResponder asks these.

@@ -42,7 +42,6 @@ class NSText : public NSView
 {
 public:
   void setInsertionPointColor(NSColor* color);  // [main-thread]
-  NSColor* insertionPointColor() const { return mInsertionPointColor; }
   const std::string& string() const { return mString; }
   bool respondsToSelector(SEL selector) const override;
 
@@ -98,9 +97,8 @@ public:
   void setStringValue(const std::string& text) { mString = text; }
   bool isEditable() const { return mEditable; }
   void setEditable(bool editable) { mEditable = editable; }
-  void setLineBreakMode(NSLineBreakMode mode) { mLineBreakMode = mode; }
-  NSLineBreakMode lineBreakMode() const { return mLineBreakMode; }
-  void setFont(NSFont* font);  // retained
+  void setLineBreakMode(NSLineBreakMode) {}  // accepted and ignored: the text is clipped
+  void setFont(NSFont* font);                // retained
   NSFont* font() const { return mFont; }
   void setAlignment(NSTextAlignment alignment) { mAlignment = alignment; }
   NSTextAlignment alignment() const { return mAlignment; }
@@ -127,7 +125,6 @@ protected:
 private:
   std::string mString;
   bool mEditable = false;
-  NSLineBreakMode mLineBreakMode = NSLineBreakByClipping;
   NSFont* mFont = nullptr;            // retained
   NSFormatter* mFormatter = nullptr;  // retained
   NSTextAlignment mAlignment = NSTextAlignmentNatural;
@@ -136,12 +133,8 @@ private:
 class NSTextFieldCell : public NSCell
 {
 public:
-  void setDrawsBackground(bool draws) { mDrawsBackground = draws; }  // [main-thread]
-  bool drawsBackground() const { return mDrawsBackground; }
+  void setDrawsBackground(bool) {}  // [main-thread] accepted and ignored
   const char* className() const override { return "NSTextFieldCell"; }
-
-private:
-  bool mDrawsBackground = false;
 };
 
 // A field's delegate hears when an editing ends.
@@ -179,14 +172,12 @@ public:
   void setBackgroundColor(NSColor* color);  // retained
   NSColor* backgroundColor() const { return mBackgroundColor; }
   void setDrawsBackground(bool draws);
-  void setBordered(bool bordered) { mBordered = bordered; }
-  bool isBordered() const { return mBordered; }
-  void setFocusRingType(NSFocusRingType type) { mFocusRingType = type; }
-  NSFocusRingType focusRingType() const { return mFocusRingType; }
+  // Accepted and ignored: no border or focus ring is drawn here.
+  void setBordered(bool) {}
+  void setFocusRingType(NSFocusRingType) {}
   void setEditable(bool editable);
   bool isEditable() const;
-  void setAllowsEditingTextAttributes(bool allows) { mAllowsTextAttributes = allows; }
-  bool allowsEditingTextAttributes() const { return mAllowsTextAttributes; }
+  void setAllowsEditingTextAttributes(bool) {}  // accepted and ignored: the text is plain
 
   // ---- Delegate and editing ---- [main-thread]
   void setDelegate(NSTextFieldDelegate* delegate) { mDelegate = delegate; }  // not retained
@@ -216,9 +207,6 @@ private:
   NSCell* mCell = nullptr;              // retained
   NSColor* mTextColor = nullptr;        // retained
   NSColor* mBackgroundColor = nullptr;  // retained
-  bool mBordered = true;
-  NSFocusRingType mFocusRingType = NSFocusRingTypeDefault;
-  bool mAllowsTextAttributes = false;
   NSTextFieldDelegate* mDelegate = nullptr;
   NSText* mEditor = nullptr;  // retained while editing
   bool mEditing = false;

@@ -39,9 +39,8 @@ void NSView::setFrame(NSRect frame)
     if (resized)
       updateTrackingAreas();
   }
-  if (mPostsFrameChanged)
-    NSNotificationCenter::defaultCenter()->postNotificationName(NSViewFrameDidChangeNotification,
-                                                                this);
+  NSNotificationCenter::defaultCenter()->postNotificationName(NSViewFrameDidChangeNotification,
+                                                              this);
 }
 
 void NSView::setFrameSize(NSSize size) { setFrame(NSRect{mFrame.origin, size}); }

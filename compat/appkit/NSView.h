@@ -73,7 +73,6 @@ public:
   void setFrame(NSRect frame);
   void setFrameSize(NSSize size);
   void setFrameOrigin(NSPoint origin);
-  void setPostsFrameChangedNotifications(bool posts) { mPostsFrameChanged = posts; }
   virtual bool isFlipped() const { return false; }  // [main-thread]
   virtual bool isOpaque() const { return false; }   // [main-thread]
   // [main-thread] A point of `view` (nil: the window) in this view's coordinates, and back.
@@ -99,20 +98,15 @@ public:
   virtual void viewDidChangeEffectiveAppearance() {}  // [main-thread]
   virtual void updateTrackingAreas() {}               // [main-thread] frame or window changed
   virtual bool acceptsFirstMouse(NSEvent*) { return false; }  // [main-thread]
-  virtual void drawRect(NSRect) {}                            // [main-thread] never called here
 
   // ---- Layer ----------------------------------------------------------------------------------
   // A view that wants a layer and has none gets a plain CALayer at once (makeBackingLayer).
   void setWantsLayer(bool wants);
-  virtual CALayer* makeBackingLayer();  // a new layer, owned by the caller
-  bool wantsLayer() const { return mWantsLayer; }
+  virtual CALayer* makeBackingLayer();       // a new layer, owned by the caller
   void setLayer(CALayer* layer);             // [main-thread] retained; the layer learns its view
   CALayer* layer() const { return mLayer; }  // [main-thread] borrowed
-  void setLayerContentsRedrawPolicy(NSViewLayerContentsRedrawPolicy policy)
-  {
-    mRedrawPolicy = policy;
-  }
-  NSViewLayerContentsRedrawPolicy layerContentsRedrawPolicy() const { return mRedrawPolicy; }
+  // [main-thread] Accepted and ignored: a layer here is redrawn only when its view asks.
+  void setLayerContentsRedrawPolicy(NSViewLayerContentsRedrawPolicy) {}
 
   // ---- Tracking areas, tooltips, drops, appearance --------------------------------------------
   void addTrackingArea(NSTrackingArea* area);     // [main-thread] retained
@@ -160,11 +154,9 @@ private:
   NSWindow* mWindow = nullptr;     // not retained
   std::vector<NSView*> mSubviews;  // each retained
   bool mWantsLayer = false;
-  CALayer* mLayer = nullptr;  // retained
-  NSViewLayerContentsRedrawPolicy mRedrawPolicy = NSViewLayerContentsRedrawNever;
+  CALayer* mLayer = nullptr;                    // retained
   std::vector<NSTrackingArea*> mTrackingAreas;  // each retained
   std::vector<ToolTipRect> mToolTips;
   NSToolTipTag mNextToolTipTag = 1;
   std::vector<std::string> mDraggedTypes;
-  bool mPostsFrameChanged = true;
 };

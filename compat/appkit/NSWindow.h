@@ -65,7 +65,6 @@ public:
   NSRect convertRectFromScreen(NSRect rect) const;  // [main-thread] screen -> window
   NSRect convertRectToScreen(NSRect rect) const;    // [main-thread] window -> screen
   void setAcceptsMouseMovedEvents(bool accepts) { mAcceptsMouseMoved = accepts; }
-  bool acceptsMouseMovedEvents() const { return mAcceptsMouseMoved; }
 
   // ---- Events ---------------------------------------------------------------------------------
   // [main-thread] Routes an event made by the driver to its view (see the top of this file).

@@ -24,12 +24,9 @@ public:
 
   // [main-thread] Stops it for good and releases the target; safe to repeat.
   void invalidate();
-  bool isValid() const;  // [any-thread]
-  NSTimeInterval timeInterval() const { return mInterval; }
+  bool isValid() const;                             // [any-thread]
   NSObject* userInfo() const { return mUserInfo; }  // borrowed
   void fire();                                      // [main-thread] once, now, off schedule
-
-  CFRunLoopTimerRef compatTimer() const { return mTimer; }
 
   const char* className() const override { return "NSTimer"; }
 

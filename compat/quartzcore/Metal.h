@@ -21,7 +21,6 @@ class MTLTexture : public NSObject
 public:
   NSUInteger width() const { return mWidth; }    // [main-thread]
   NSUInteger height() const { return mHeight; }  // [main-thread]
-  MTLPixelFormat pixelFormat() const { return MTLPixelFormatBGRA8Unorm; }
 
   // Not platform calls: the pixels behind the texture, for the raster backend that draws into
   // them, and how much of it the backend's render target covers (the frame a headless driver

@@ -24,10 +24,7 @@ class CAMetalLayer;
 class CALayer : public NSObject
 {
 public:
-  void setOpaque(bool opaque) { mOpaque = opaque; }  // [main-thread]
-  bool isOpaque() const { return mOpaque; }
-  void setContentsScale(CGFloat scale) { mContentsScale = scale; }  // [main-thread]
-  CGFloat contentsScale() const { return mContentsScale; }
+  void setOpaque(bool) {}  // [main-thread] accepted and ignored
 
   // Not platform calls: the view the layer backs (set by NSView::setLayer; not retained).
   void compatSetView(NSView* view) { mView = view; }
@@ -36,8 +33,6 @@ public:
   const char* className() const override { return "CALayer"; }
 
 private:
-  bool mOpaque = false;
-  CGFloat mContentsScale = 1;
   NSView* mView = nullptr;
 };
 
@@ -70,10 +65,8 @@ public:
 
   void setDevice(MTLDevice* device) { compat::SetRetained(mDevice, device); }  // [main-thread]
   MTLDevice* device() const { return mDevice; }
-  void setPixelFormat(MTLPixelFormat format) { mPixelFormat = format; }  // [main-thread]
-  MTLPixelFormat pixelFormat() const { return mPixelFormat; }
-  void setFramebufferOnly(bool only) { mFramebufferOnly = only; }
-  bool framebufferOnly() const { return mFramebufferOnly; }
+  // [main-thread] Accepted and ignored: drawables are always MTLPixelFormatBGRA8Unorm.
+  void setPixelFormat(MTLPixelFormat) {}
   // [main-thread] Until set, the drawable size follows the view: its frame size times its
   // window's backing scale, each truncated to whole pixels (0 without a view).
   void setDrawableSize(CGSize size);
@@ -105,8 +98,6 @@ private:
     bool handedOut = false;
   };
   MTLDevice* mDevice = nullptr;  // retained
-  MTLPixelFormat mPixelFormat = MTLPixelFormatBGRA8Unorm;
-  bool mFramebufferOnly = true;
   bool mExplicitSize = false;
   CGSize mDrawableSize{};
   Slot mSlots[kRingSize];
