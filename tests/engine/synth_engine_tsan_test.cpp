@@ -69,7 +69,7 @@ TEST(SynthEngineThreads, MidiParametersAndRenderRunTogether)
     for (int i = 0; !stop.load(std::memory_order_relaxed); ++i)
     {
       SynthEngine::SetParam(engine, (first + i) % kNumInstrumentParams, (i % 100) / 100.);
-      SynthEngine::SetParam(engine, 75 + i % 2,
+      SynthEngine::SetParam(engine, i % 2 ? kParamFmDivider : kParamFmMultiplier,
                             i % 16);  // FM multiplier and divider from both threads
     }
   };
@@ -78,8 +78,9 @@ TEST(SynthEngineThreads, MidiParametersAndRenderRunTogether)
   std::vector<double> left(256), right(256);
   for (int block = 0; block < 400; ++block)
   {
-    SynthEngine::SetParam(engine, 26, (block % 10) / 10.);  // sample-accurate automation
-    NoteOn(engine, 40 + block % 30);  // editor MIDI, handed over in the render
+    SynthEngine::SetParam(engine, kParamAmpMasterVolume,
+                          (block % 10) / 10.);  // sample-accurate automation
+    NoteOn(engine, 40 + block % 30);            // editor MIDI, handed over in the render
     ASSERT_TRUE(SynthEngine::Render(engine, left.data(), right.data(), 256));
     for (int i = 0; i < 256; ++i)
       ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i]));
