@@ -113,7 +113,7 @@ public:
   double SamplesPerBeat() const;  // [any-thread] 0 when the tempo is not positive
 
   // ---- Members -------------------------------------------------------------------------------------
-  int mPluginKind = 0;  // 0 effect, 1 instrument, 2 MIDI effect
+  EPluginKind mPluginKind = kPluginKindEffect;
   bool mAcceptsMidi = false;
   bool mEmitsMidi = false;
   bool mUsesMpe = false;

@@ -101,7 +101,7 @@ TEST_F(QuillotronTest, ConstructionSetsUpTheInstrumentButSendsNoValueToTheEngine
   EXPECT_EQ(plug->mMakerCode, FourCC("Fwkt"));
   EXPECT_TRUE(std::string_view(plug->mBundleIdent.Get()).ends_with(".audiounit.Quillotron"));
   EXPECT_EQ(plug->mLatencySamples, 0);
-  EXPECT_EQ(plug->mPluginKind, 1);
+  EXPECT_EQ(plug->mPluginKind, kPluginKindInstrument);
   EXPECT_TRUE(plug->mAcceptsMidi);
   EXPECT_TRUE(plug->mEmitsMidi);
   EXPECT_FALSE(plug->mUsesMpe);
