@@ -229,9 +229,9 @@ TEST(SynthEngineMidi, EverythingBeforeTheFirstResetIsLost)
   EXPECT_DOUBLE_EQ(e->mBendFactor.Load(), 1.);
 }
 
-TEST(MpscRing, FullRingDropsTheNewEntryAndKeepsOrder)
+TEST(SpscRing, FullRingDropsTheNewEntryAndKeepsOrder)
 {
-  MpscRing<int, 8> ring;
+  SpscRing<int, 8> ring;
   for (int i = 0; i < 8; ++i)
     EXPECT_TRUE(ring.Push(i));
   EXPECT_FALSE(ring.Push(99));
