@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "IVectorBase.h"
 #include "graphics/TestGraphics.h"
@@ -197,11 +198,15 @@ private:
   std::map<std::tuple<int, int, int, int>, std::string> mNames;
 };
 
-// A delegate, the recording graphics and the steps most control tests take.
-class ControlTest : public ::testing::Test
+// A delegate, the recording graphics (a ControlTestGraphics, or a test's own extension of it) and
+// the steps most control tests take. Colours of DistinctPalette() are logged by role.
+template <class Graphics = ControlTestGraphics>
+class ControlTestWith : public ::testing::Test
 {
 protected:
-  // Attaches the control; colours of DistinctPalette() are logged by role.
+  ControlTestWith() { mGraphics.NameRoles(DistinctPalette()); }
+
+  // Attaches the control, naming the roles of DistinctPalette() again.
   template <class C>
   C* Add(C* control)
   {
@@ -209,11 +214,12 @@ protected:
     mGraphics.NameRoles(DistinctPalette());
     return control;
   }
-  // The log holds what drawing the control alone asks for.
-  void Draw(IControl* control)
+  // What drawing the control alone asks for; the log holds it too.
+  std::vector<std::string> Draw(IControl* control)
   {
     mGraphics.mLog.clear();
     control->DrawSelf(mGraphics);
+    return mGraphics.mLog;
   }
   // A press and release with the left button.
   void Click(float x, float y)
@@ -233,7 +239,9 @@ protected:
 
   ScriptedClock mClock;
   TestDelegate mDelegate{6};
-  ControlTestGraphics mGraphics{mDelegate};
+  Graphics mGraphics{mDelegate};
 };
+
+using ControlTest = ControlTestWith<>;
 
 }  // namespace iplug::igraphics::test
