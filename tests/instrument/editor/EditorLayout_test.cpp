@@ -18,9 +18,9 @@ std::vector<std::string> Describe(IGraphics& g)
   for (int i = 0; i < g.NControls(); ++i)
   {
     IControl* c = g.GetControl(i);
-    std::string d = typeid(*c).name() + std::string(" ") + iplug::igraphics::test::Rect(c->mBounds);
+    std::string d = std::string(typeid(*c).name()) + ' ' + iplug::igraphics::test::Rect(c->mBounds);
     for (int v = 0; v < c->NValues(); ++v)
-      d += " " + std::to_string(c->LinkedParamIdx(v));
+      d += ' ' + std::to_string(c->LinkedParamIdx(v));
     out.push_back(d);
   }
   return out;
