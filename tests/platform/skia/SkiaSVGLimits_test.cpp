@@ -34,7 +34,7 @@ std::string Chain(int levels, int fan, const std::string& reference, bool patter
   {
     std::string r = reference;
     for (size_t at = r.find('@'); at != std::string::npos; at = r.find('@'))
-      r.replace(at, 1, "a" + std::to_string(level));
+      r.replace(at, 1, 'a' + std::to_string(level));
     return r;
   };
   const std::string open = patterns ? R"(<pattern width="1" height="1" id=")" : R"(<g id=")";
