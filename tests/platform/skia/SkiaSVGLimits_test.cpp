@@ -260,6 +260,8 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
        kSVGTooManyElements},
       {"an @import", kOpen + "<style>@import url(data:text/css,rect{fill:red});</style></svg>",
        kSVGImports},
+      {"an @import whose url() closes early, a bracket left open at the end",
+       kOpen + "<style>@import url(data:text/css)rect{fill:red});</style></svg>", kSVGImports},
       {"a style sheet by processing instruction",
        "<?xml-stylesheet type=\"text/css\" href=\"data:text/css,rect{fill:red}\"?>" + kOpen +
            "</svg>",
