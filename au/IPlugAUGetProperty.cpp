@@ -11,10 +11,72 @@ namespace iplug
 
 namespace
 {
-constexpr int kPluginKindInstrument = 1;
 constexpr AudioUnitPropertyID kPlugInObjectPropertyID = static_cast<AudioUnitPropertyID>(-101);
 constexpr UInt32 kLinearPCMFloatFlags =
     kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
+
+// A parameter code and what the AudioUnit interface says for it; the tables below hold one row
+// per code, in code order, so a code looks up its row directly.
+template <class Code>
+struct CodeMapping
+{
+  Code mCode;
+  UInt32 mAUValue;
+};
+
+template <class Code, size_t N>
+constexpr bool InCodeOrder(const CodeMapping<Code> (&rows)[N])
+{
+  for (size_t i = 0; i < N; ++i)
+  {
+    if (static_cast<size_t>(rows[i].mCode) != i)
+      return false;
+  }
+  return true;
+}
+
+template <class Code, size_t N>
+UInt32 Lookup(const CodeMapping<Code> (&rows)[N], int code, UInt32 otherwise)
+{
+  return code >= 0 && code < static_cast<int>(N) ? rows[code].mAUValue : otherwise;
+}
+
+// kUnitCustom has no row: it maps by its label.
+constexpr CodeMapping<IParam::EUnitCode> kUnitMap[] = {
+    {IParam::kUnitPercent, kAudioUnitParameterUnit_Percent},
+    {IParam::kUnitSeconds, kAudioUnitParameterUnit_Seconds},
+    {IParam::kUnitMilliseconds, kAudioUnitParameterUnit_Milliseconds},
+    {IParam::kUnitSamples, kAudioUnitParameterUnit_SampleFrames},
+    {IParam::kUnitDecibels, kAudioUnitParameterUnit_Decibels},
+    {IParam::kUnitLinearGain, kAudioUnitParameterUnit_LinearGain},
+    {IParam::kUnitPan, kAudioUnitParameterUnit_Pan},
+    {IParam::kUnitPhase, kAudioUnitParameterUnit_Phase},
+    {IParam::kUnitDegrees, kAudioUnitParameterUnit_Degrees},
+    {IParam::kUnitMeters, kAudioUnitParameterUnit_Meters},
+    {IParam::kUnitRate, kAudioUnitParameterUnit_Rate},
+    {IParam::kUnitRatio, kAudioUnitParameterUnit_Ratio},
+    {IParam::kUnitFrequency, kAudioUnitParameterUnit_Hertz},
+    {IParam::kUnitOctaves, kAudioUnitParameterUnit_Octaves},
+    {IParam::kUnitCents, kAudioUnitParameterUnit_Cents},
+    {IParam::kUnitAbsoluteCents, kAudioUnitParameterUnit_AbsoluteCents},
+    {IParam::kUnitSemitones, kAudioUnitParameterUnit_RelativeSemiTones},
+    {IParam::kUnitMidiNote, kAudioUnitParameterUnit_MIDINoteNumber},
+    {IParam::kUnitMidiController, kAudioUnitParameterUnit_MIDIController},
+    {IParam::kUnitBeatsPerMinute, kAudioUnitParameterUnit_BPM},
+    {IParam::kUnitBeats, kAudioUnitParameterUnit_Beats},
+};
+static_assert(InCodeOrder(kUnitMap) && std::size(kUnitMap) == IParam::kUnitCustom);
+
+constexpr CodeMapping<IParam::EDisplayKind> kDisplayFlagMap[] = {
+    {IParam::kDisplayLinear, 0},
+    {IParam::kDisplayLog, kAudioUnitParameterFlag_DisplayLogarithmic},
+    {IParam::kDisplayExp, kAudioUnitParameterFlag_DisplayExponential},
+    {IParam::kDisplaySquared, kAudioUnitParameterFlag_DisplaySquared},
+    {IParam::kDisplaySquareRoot, kAudioUnitParameterFlag_DisplaySquareRoot},
+    {IParam::kDisplayCubed, kAudioUnitParameterFlag_DisplayCubed},
+    {IParam::kDisplayCubeRoot, kAudioUnitParameterFlag_DisplayCubeRoot},
+};
+static_assert(InCodeOrder(kDisplayFlagMap));
 
 UInt32 AUUnitFor(const IParam& param, bool& customName)
 {
@@ -29,25 +91,15 @@ UInt32 AUUnitFor(const IParam& param, bool& customName)
     default:
       break;
   }
-  static constexpr UInt32 kUnits[] = {3,  4, 24, 5, 13, 14, 18, 6,  15, 19, 7,
-                                      25, 8, 21, 9, 20, 10, 11, 12, 22, 23};
-  const int code = param.UnitCode();
-  if (code >= 0 && code < static_cast<int>(std::size(kUnits)))
-    return kUnits[code];
-  if (code == 21 && param.Label()[0])
+  if (param.UnitCode() == IParam::kUnitCustom && param.Label()[0])
   {
     customName = true;
     return kAudioUnitParameterUnit_CustomUnit;
   }
-  return kAudioUnitParameterUnit_Generic;
+  return Lookup(kUnitMap, param.UnitCode(), kAudioUnitParameterUnit_Generic);
 }
 
-UInt32 DisplayFlagsFor(int curveKind)
-{
-  static constexpr UInt32 kFlags[] = {0,          0x00400000, 0x00050000, 0x00020000,
-                                      0x00010000, 0x00030000, 0x00040000};
-  return curveKind >= 0 && curveKind < static_cast<int>(std::size(kFlags)) ? kFlags[curveKind] : 0;
-}
+UInt32 DisplayFlagsFor(int curveKind) { return Lookup(kDisplayFlagMap, curveKind, 0); }
 
 // Cuts UTF-8 text after the given number of characters, never inside one.
 void CutToCharacters(char* text, int characters)

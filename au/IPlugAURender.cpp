@@ -10,8 +10,6 @@ namespace iplug
 
 namespace
 {
-constexpr int kPluginKindMidiEffect = 2;
-
 // The host must hand us one non-interleaved channel per buffer, large enough for the block.
 bool BufferFits(const AudioBuffer& buffer, UInt32 frames)
 {

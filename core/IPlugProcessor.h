@@ -43,8 +43,8 @@ public:
   // ---- Virtual operations, in slot order -------------------------------------------------------
   // [audio-thread] Default: output i copies input i where there is one; other outputs are zeroed.
   virtual void RenderBlock(double** inputs, double** outputs, int frames);
-  // [any-thread] The host's calling thread (host MIDI) or the render thread (editor MIDI drained
-  // before a block). Default: MIDI through (EmitMidiMsg).
+  // [audio-thread] The binding delivers host MIDI and the editor's MIDI on the render thread, before
+  // or during a block. Default: MIDI through (EmitMidiMsg).
   virtual void ReceiveMidiMsg(const IMidiMsg& msg);
   virtual void ReceiveSysexMsg(const IMidiSysex& msg);  // [any-thread] default: nothing
   // [main-thread] The stream restarted or its rate changed.
@@ -113,7 +113,7 @@ public:
   double SamplesPerBeat() const;  // [any-thread] 0 when the tempo is not positive
 
   // ---- Members -------------------------------------------------------------------------------------
-  int mPluginKind = 0;  // 0 effect, 1 instrument, 2 MIDI effect
+  EPluginKind mPluginKind = kPluginKindEffect;
   bool mAcceptsMidi = false;
   bool mEmitsMidi = false;
   bool mUsesMpe = false;

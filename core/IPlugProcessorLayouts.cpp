@@ -205,11 +205,11 @@ uint32_t IPlugProcessor::GetAUComponentType() const
 {
   switch (mPluginKind)
   {
-    case 0:
+    case kPluginKindEffect:
       return mAcceptsMidi ? kAudioUnitType_MusicEffect : kAudioUnitType_Effect;
-    case 1:
+    case kPluginKindInstrument:
       return kAudioUnitType_MusicDevice;
-    case 2:
+    case kPluginKindMidiEffect:
       return kAudioUnitType_MIDIProcessor;
     default:
       return kAudioUnitType_Effect;

@@ -7,6 +7,14 @@
 namespace iplug
 {
 
+// What a plug-in is to hosts; the component type it is published under follows from it.
+enum EPluginKind : int32_t
+{
+  kPluginKindEffect = 0,
+  kPluginKindInstrument = 1,
+  kPluginKindMidiEffect = 2,
+};
+
 struct IPluginSetup
 {
   int32_t mParamCount = 0;
@@ -23,7 +31,7 @@ struct IPluginSetup
   bool mEmitsMidi = false;
   bool mUsesMpe = false;
   bool mChunkedState = false;  // program and bank files carry the opaque state chunk
-  int32_t mPluginKind = 0;     // 0 effect, 1 instrument, 2 MIDI effect
+  EPluginKind mPluginKind = kPluginKindEffect;
   bool mHasEditor = false;
   int32_t mViewWidth = 0;  // default editor size in points
   int32_t mViewHeight = 0;

@@ -208,9 +208,13 @@ bool WriteToFile(const char* path, const char* mode, const void* data, size_t si
 
 Bytes MakeOpaqueChunk(ByteSpan state)
 {
-  Bytes out(kOpaqueMarker, kOpaqueMarker + 4);
-  AppendHostInt32(out, kOpaqueChunkVersion);
-  out.insert(out.end(), state.begin(), state.end());
+  // Sized at once: the marker, the version in host order, the state.
+  constexpr size_t kHeaderBytes = sizeof(kOpaqueMarker) + sizeof(kOpaqueChunkVersion);
+  Bytes out(kHeaderBytes + state.size());
+  std::memcpy(out.data(), kOpaqueMarker, sizeof(kOpaqueMarker));
+  std::memcpy(out.data() + sizeof(kOpaqueMarker), &kOpaqueChunkVersion,
+              sizeof(kOpaqueChunkVersion));
+  std::copy(state.begin(), state.end(), out.begin() + kHeaderBytes);
   return out;
 }
 

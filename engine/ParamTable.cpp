@@ -18,12 +18,32 @@ struct GroupLayout
 
 // By group number; the index ranges run AMP, SHAPING, SATURATION, SYMMETRY, FM, FILTER.
 constexpr GroupLayout kGroups[kNumParamGroups] = {
-    {15, 27, "AMP", "AMP"},     {40, 51, "SATURATION", "SAT"}, {52, 63, "SYMMETRY", "SYM"},
-    {28, 39, "SHAPING", "SHA"}, {64, 76, "FM", "FM"},          {77, 88, "FILTER", "FIL"},
+    {kParamAmpAttackTime, kParamAmpDrive, "AMP", "AMP"},
+    {kParamSaturationAttackTime, kParamSaturationFlip, "SATURATION", "SAT"},
+    {kParamSymmetryAttackTime, kParamSymmetryWaveform, "SYMMETRY", "SYM"},
+    {kParamShapingAttackTime, kParamShapingFlip, "SHAPING", "SHA"},
+    {kParamFmAttackTime, kParamFmDivider, "FM", "FM"},
+    {kParamFilterAttackTime, kParamFilterResonance, "FILTER", "FIL"},
 };
 
-constexpr int kFirstReverbParam = 8;
-constexpr int kLastReverbParam = 12;
+// Every group's settings follow its first index in position order, so a group's name plus a
+// position is the same index as the member's own name.
+constexpr bool MembersSitAtTheirPositions()
+{
+  constexpr int kLfoRates[kNumParamGroups] = {kParamAmpLfoRate,      kParamSaturationLfoRate,
+                                              kParamSymmetryLfoRate, kParamShapingLfoRate,
+                                              kParamFmLfoRate,       kParamFilterLfoRate};
+  for (int g = 0; g < kNumParamGroups; ++g)
+  {
+    if (kGroups[g].mFirstParam + kPosLfoRate != kLfoRates[g])
+      return false;
+  }
+  return true;
+}
+static_assert(MembersSitAtTheirPositions());
+
+constexpr int kFirstReverbParam = kParamReverbAmount;
+constexpr int kLastReverbParam = kParamReverbDecayDiffusion;
 constexpr const char* kReverbLongName = "REVERB";
 constexpr const char* kReverbShortName = "REV";
 
@@ -47,39 +67,44 @@ constexpr bool IsReverbParam(int paramIdx)
 // Records of single parameters, by index. They take precedence over the shared group records,
 // which is how AMP and FILTER get their own defaults and the extras at positions 11 and 12 exist.
 constexpr ParamDescriptor kParamDescriptors[] = {
-    {0, kParamEnumerated, "Pitch semi", "", 24},
-    {1, kParamContinuous, "Pitch fine", "", 0.5},
-    {2, kParamEnumerated, "Pitch bend", "", 14},
-    {3, kParamContinuous, "Vibrato amount", "", 0.0},
-    {4, kParamContinuous, "Vibrato speed", "", 0.5},
-    {5, kParamContinuous, "Vibrato wheel", "", 0.5},
-    {6, kParamContinuous, "Velocity peak", "How much velocity affects envelope peak", 0.0},
-    {7, kParamContinuous, "Velocity amp", "How much velocity affects amplitude", 0.0},
-    {8, kParamContinuous, "Amount", "", 0.0},
-    {9, kParamContinuous, "Decay", "", 0.7},
-    {10, kParamContinuous, "Damping", "", 1.0},
-    {11, kParamContinuous, "Pre-delay", "", 0.5},
-    {12, kParamContinuous, "Decay diffusion", "", 0.5},
-    {13, kParamEnumerated, "Envelope length", "Master multiplier for envelope length", 0},
-    {14, kParamEnumerated, "Num Voices", "Maximum polyphony", 3},
-    // AMP: its peak is fixed and its idle level is 0, so 17 and 23 are set up for nothing and
+    {kParamPitchSemi, kParamEnumerated, "Pitch semi", "", 24},
+    {kParamPitchFine, kParamContinuous, "Pitch fine", "", 0.5},
+    {kParamPitchBend, kParamEnumerated, "Pitch bend", "", 14},
+    {kParamVibratoAmount, kParamContinuous, "Vibrato amount", "", 0.0},
+    {kParamVibratoSpeed, kParamContinuous, "Vibrato speed", "", 0.5},
+    {kParamVibratoWheel, kParamContinuous, "Vibrato wheel", "", 0.5},
+    {kParamVelocityPeak, kParamContinuous, "Velocity peak",
+     "How much velocity affects envelope peak", 0.0},
+    {kParamVelocityAmp, kParamContinuous, "Velocity amp", "How much velocity affects amplitude",
+     0.0},
+    {kParamReverbAmount, kParamContinuous, "Amount", "", 0.0},
+    {kParamReverbDecay, kParamContinuous, "Decay", "", 0.7},
+    {kParamReverbDamping, kParamContinuous, "Damping", "", 1.0},
+    {kParamReverbPreDelay, kParamContinuous, "Pre-delay", "", 0.5},
+    {kParamReverbDecayDiffusion, kParamContinuous, "Decay diffusion", "", 0.5},
+    {kParamEnvelopeLength, kParamEnumerated, "Envelope length",
+     "Master multiplier for envelope length", 0},
+    {kParamNumVoices, kParamEnumerated, "Num Voices", "Maximum polyphony", 3},
+    // AMP: its peak is fixed and its idle level is 0, so these two are set up for nothing and
     // keep the value 0 the host reports for them.
-    {17, kParamContinuous, "Peak level", "", 0.0},
-    {20, kParamContinuous, "Sustain level", "", 1.0},
-    {21, kParamContinuous, "Release time", "", 0.25},
-    {22, kParamContinuous, "Release curve", "", 0.25},
-    {23, kParamContinuous, "Idle level", "", 0.0},
-    {26, kParamContinuous, "Master volume", "", 0.5},
-    {27, kParamContinuous, "Drive", "Distorts the filtered signal before amp envelope", 0.0},
-    {39, kParamTwoState, "Flip", "Reverse modifier on downward slope", 0},
-    {51, kParamTwoState, "Flip", "Reverse modifier on downward slope", 0},
-    {63, kParamTwoState, "Waveform", "Change basic wave tri / sin", 0},
-    {75, kParamEnumerated, "Multiplier", "Modulator oscillator frequency multiplier", 0},
-    {76, kParamEnumerated, "Divider", "Modulator oscillator frequency divider", 0},
-    {79, kParamContinuous, "Peak level", "", 1.0},
-    {82, kParamContinuous, "Sustain level", "", 1.0},
-    {85, kParamContinuous, "Idle level", "", 0.0},
-    {88, kParamContinuous, "Resonance", "", 0.0},
+    {kParamAmpPeakLevel, kParamContinuous, "Peak level", "", 0.0},
+    {kParamAmpSustainLevel, kParamContinuous, "Sustain level", "", 1.0},
+    {kParamAmpReleaseTime, kParamContinuous, "Release time", "", 0.25},
+    {kParamAmpReleaseCurve, kParamContinuous, "Release curve", "", 0.25},
+    {kParamAmpIdleLevel, kParamContinuous, "Idle level", "", 0.0},
+    {kParamAmpMasterVolume, kParamContinuous, "Master volume", "", 0.5},
+    {kParamAmpDrive, kParamContinuous, "Drive", "Distorts the filtered signal before amp envelope",
+     0.0},
+    {kParamShapingFlip, kParamTwoState, "Flip", "Reverse modifier on downward slope", 0},
+    {kParamSaturationFlip, kParamTwoState, "Flip", "Reverse modifier on downward slope", 0},
+    {kParamSymmetryWaveform, kParamTwoState, "Waveform", "Change basic wave tri / sin", 0},
+    {kParamFmMultiplier, kParamEnumerated, "Multiplier",
+     "Modulator oscillator frequency multiplier", 0},
+    {kParamFmDivider, kParamEnumerated, "Divider", "Modulator oscillator frequency divider", 0},
+    {kParamFilterPeakLevel, kParamContinuous, "Peak level", "", 1.0},
+    {kParamFilterSustainLevel, kParamContinuous, "Sustain level", "", 1.0},
+    {kParamFilterIdleLevel, kParamContinuous, "Idle level", "", 0.0},
+    {kParamFilterResonance, kParamContinuous, "Resonance", "", 0.0},
 };
 
 // Records shared by all six groups, by position within the group.
@@ -172,12 +197,12 @@ struct ValueTextList
 };
 
 constexpr ValueTextList kValueTextLists[] = {
-    {0, int(kPitchSemiTexts.size()), kPitchSemiTexts.data()},
-    {2, int(kPitchBendTexts.size()), kPitchBendTexts.data()},
-    {13, int(std::size(kEnvelopeLengthTexts)), kEnvelopeLengthTexts},
-    {14, int(std::size(kNumVoicesTexts)), kNumVoicesTexts},
-    {75, int(kRatioTexts.size()), kRatioTexts.data()},
-    {76, int(kRatioTexts.size()), kRatioTexts.data()},
+    {kParamPitchSemi, int(kPitchSemiTexts.size()), kPitchSemiTexts.data()},
+    {kParamPitchBend, int(kPitchBendTexts.size()), kPitchBendTexts.data()},
+    {kParamEnvelopeLength, int(std::size(kEnvelopeLengthTexts)), kEnvelopeLengthTexts},
+    {kParamNumVoices, int(std::size(kNumVoicesTexts)), kNumVoicesTexts},
+    {kParamFmMultiplier, int(kRatioTexts.size()), kRatioTexts.data()},
+    {kParamFmDivider, int(kRatioTexts.size()), kRatioTexts.data()},
 };
 
 constexpr bool EveryEnumeratedParamHasItsTexts()

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-constexpr int kNumInstrumentParams = 89;
+#include "ParamIndex.h"
 
 // Modulation groups by group number. The numbering is not the order of the parameter indices.
 enum EParamGroup : int32_t

@@ -187,9 +187,10 @@ struct SynthEngine
   // [any-thread] The stored value of a parameter; 0 outside 0..88.
   static double GetParamValue(const SynthEngine* engine, int index);
 
-  // [any-thread] Host MIDI on the host's thread, editor MIDI on the render thread: note on/off,
-  // pitch bend and the modulation wheel; dropped before the first reset and when 1024 note events
-  // are already waiting. Safe while Render runs.
+  // [any-thread & one producer] Note on/off, pitch bend and the modulation wheel; dropped before
+  // the first reset and when 1024 note events are already waiting. Notes go through a ring with
+  // one producer: the plug-in calls this on the render thread only (host and editor MIDI alike),
+  // and a caller on another thread must be the only one. Safe while Render runs.
   static void QueueMidi(SynthEngine* engine, int offset, uint8_t status, uint8_t data1,
                         uint8_t data2);
 

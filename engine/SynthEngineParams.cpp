@@ -73,82 +73,82 @@ void DeriveSetting(SynthEngine& e, int index, double value)
 {
   switch (index)
   {
-    case 0:
+    case kParamPitchSemi:
       e.mSemitones.Store(static_cast<int32_t>(value - 24.));
       break;
-    case 1:
+    case kParamPitchFine:
       e.mFineTune.Store((value - 0.5) * 2.);
       break;
-    case 2:
+    case kParamPitchBend:
       e.mBendRange.Store(static_cast<int32_t>(value - 12.));
       break;
-    case 3:
+    case kParamVibratoAmount:
       e.mVibratoDepth.Store(value * value);
       break;
-    case 4:
+    case kParamVibratoSpeed:
     {
       const float f = static_cast<float>(value) * 0.5f + 0.25f;
       e.mEnvelopes.mLfos[kGroupAmp].mRate.Store(LfoRate(e, f));
       break;
     }
-    case 5:
+    case kParamVibratoWheel:
       e.mVibratoWheel.Store(value);
       break;
-    case 6:
+    case kParamVelocityPeak:
       e.mVelocityPeak.Store(value);
       break;
-    case 7:
+    case kParamVelocityAmp:
       e.mVelocityAmp.Store(value);
       break;
-    case 8:
+    case kParamReverbAmount:
       e.mReverbAmount.Store(value);
       break;
-    case 9:
+    case kParamReverbDecay:
       e.mReverb->SetDecay(value);
       break;
-    case 10:
+    case kParamReverbDamping:
       e.mReverb->SetDamping(0.7 * value + 0.3);
       e.mReverb->SetBandwidth(value * value * 0.8 + 0.2);
       break;
-    case 11:
+    case kParamReverbPreDelay:
       e.mReverb->SetPreDelay(value);
       break;
-    case 12:
+    case kParamReverbDecayDiffusion:
       e.mReverb->SetDecayDiffusion(value);
       e.mReverb->SetInputDiffusion1(value * value);
       e.mReverb->SetInputDiffusion2(1. - value);
       break;
-    case 13:
+    case kParamEnvelopeLength:
       e.mEnvelopes.mLengthMultiplier.Store(1 << static_cast<int>(value));
       break;
-    case 14:
+    case kParamNumVoices:
       e.mVoiceCount.Store(static_cast<int32_t>(value + 1.));
       break;
-    case 24:
-    case 25:
-      break;  // the AMP group's LFO slot is the vibrato, set by 4
-    case 26:
+    case kParamAmpLfoAmount:
+    case kParamAmpLfoRate:
+      break;  // the AMP group's LFO slot is the vibrato, set by its speed
+    case kParamAmpMasterVolume:
       e.mMasterGain.Store(value * 0.25);
       break;
-    case 27:
+    case kParamAmpDrive:
       e.mDrive.Store(value);
       break;
-    case 39:
+    case kParamShapingFlip:
       e.mShapingFlip.Store(value > 0.);
       break;
-    case 51:
+    case kParamSaturationFlip:
       e.mSaturationFlip.Store(value > 0.);
       break;
-    case 63:
+    case kParamSymmetryWaveform:
       e.mWaveformSine.Store(value > 0.);
       break;
-    case 75:
+    case kParamFmMultiplier:
       UpdateFm(e, static_cast<int32_t>(value + 1.), -1);
       break;
-    case 76:
+    case kParamFmDivider:
       UpdateFm(e, -1, static_cast<int32_t>(value + 1.));
       break;
-    case 88:
+    case kParamFilterResonance:
       e.mResonance.Store(value * 0.92);
       break;
     default:
@@ -251,5 +251,5 @@ void SynthEngine::ApplySampleRate(SynthEngine* e, double sampleRate)
       DeriveSetting(*e, index, e->mParamValues[index].Load());
     }
   }
-  DeriveSetting(*e, 4, e->mParamValues[4].Load());
+  DeriveSetting(*e, kParamVibratoSpeed, e->mParamValues[kParamVibratoSpeed].Load());
 }

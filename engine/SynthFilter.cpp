@@ -100,12 +100,12 @@ void RunOutputPass(SynthEngine& e, const SegmentSettings& s, int64_t start, int 
       const float* filtered = y + half * kNumLanes;
       for (int l = 0; l < kNumLanes; ++l)
       {
-        follower[l] += 0.001f * (Abs(osc[l]) - follower[l]);
-        const float gain = (1.f - follower[l]) * (1.f - follower[l]) + 0.875f;
+        follower[l] += kFollowerRate * (Abs(osc[l]) - follower[l]);
+        const float gain = (1.f - follower[l]) * (1.f - follower[l]) + kGainFloor;
         const float u = gain * filtered[l];
         const float clipped = u * ceiling / (knee + Abs(u));
-        amp[l] += 0.02f * (target[l] - amp[l]);
-        out[l] += 0.55f * (amp[l] * clipped - out[l]);
+        amp[l] += kAmpGlide * (target[l] - amp[l]);
+        out[l] += kOutputPole * (amp[l] * clipped - out[l]);
       }
     }
     left[i] += static_cast<double>(out[0]) + out[2] + out[4] + out[6];

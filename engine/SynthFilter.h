@@ -6,6 +6,13 @@
 
 #include "SynthEngine.h"
 
+// The output stage's constants, shared by the scalar pass and the vector builds, which must give
+// the same bits. Each runs twice per sample, once per half.
+inline constexpr float kFollowerRate = 0.001f;  // the level follower's step towards |oscillator|
+inline constexpr float kGainFloor = 0.875f;     // the gain is (1 - level)^2 plus this
+inline constexpr float kAmpGlide = 0.02f;       // the amplitude's step towards its target
+inline constexpr float kOutputPole = 0.55f;     // the one-pole output filter's coefficient
+
 // The soft clipper's knee k for a drive 0..1: y = u (1 + k) / (k + |u|).
 float ClipperKnee(double drive);
 

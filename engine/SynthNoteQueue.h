@@ -1,8 +1,9 @@
 #pragma once
-// Note events to the render thread. Host MIDI arrives on the host's thread, and MIDI from the
-// editor is handed over on the render thread itself, so the ring takes several producers and one
-// consumer, without locks (each slot carries a sequence number, as in Vyukov's bounded queue).
-// A full ring drops the new event.
+// Note events to the render thread. The plug-in hands every MIDI message over on the render thread
+// itself (the binding keeps what the host sends outside a render for the next one, and drains the
+// editor's MIDI there too), so the ring has one producer and one consumer. The producer may still
+// be another thread than the consumer (the engine driven on its own, as the tests do), so the two
+// positions are atomics and nothing locks. A full ring drops the new event.
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -20,71 +21,40 @@ struct SynthNoteEvent
 };
 
 template <typename T, size_t Slots>
-class MpscRing
+class SpscRing
 {
   static_assert((Slots & (Slots - 1)) == 0, "slot count must be a power of two");
 
 public:
   static constexpr size_t kCapacity = Slots;
 
-  MpscRing()
-  {
-    for (size_t i = 0; i < Slots; ++i)
-      mSlots[i].mSequence.store(i, std::memory_order_relaxed);
-  }
-
-  // [any-thread] False when the ring is full; the item is then dropped.
+  // [any-thread & one producer] False when the ring is full; the item is then dropped.
   bool Push(const T& item)
   {
-    size_t position = mHead.load(std::memory_order_relaxed);
-    for (;;)
-    {
-      Slot& slot = mSlots[position & (Slots - 1)];
-      const size_t sequence = slot.mSequence.load(std::memory_order_acquire);
-      const auto lag = static_cast<std::ptrdiff_t>(sequence - position);
-      if (lag == 0)
-      {
-        // The slot is free for this position: claim it, unless another producer did first.
-        if (mHead.compare_exchange_weak(position, position + 1, std::memory_order_relaxed))
-        {
-          slot.mItem = item;
-          slot.mSequence.store(position + 1, std::memory_order_release);
-          return true;
-        }
-      }
-      else if (lag < 0)
-      {
-        return false;  // the consumer has not freed this slot yet: full
-      }
-      else
-      {
-        position = mHead.load(std::memory_order_relaxed);
-      }
-    }
+    const size_t head = mHead.load(std::memory_order_relaxed);
+    if (head - mTail.load(std::memory_order_acquire) == Slots)
+      return false;
+    mSlots[head & (Slots - 1)] = item;
+    mHead.store(head + 1, std::memory_order_release);
+    return true;
   }
 
   // [audio-thread] The one consumer: false when no item is ready.
   bool Pop(T& item)
   {
-    Slot& slot = mSlots[mTail & (Slots - 1)];
-    if (slot.mSequence.load(std::memory_order_acquire) != mTail + 1)
+    const size_t tail = mTail.load(std::memory_order_relaxed);
+    if (tail == mHead.load(std::memory_order_acquire))
       return false;
-    item = slot.mItem;
-    slot.mSequence.store(mTail + Slots, std::memory_order_release);
-    ++mTail;
+    item = mSlots[tail & (Slots - 1)];
+    mTail.store(tail + 1, std::memory_order_release);
     return true;
   }
 
 private:
-  struct Slot
-  {
-    std::atomic<size_t> mSequence;
-    T mItem;
-  };
-  std::array<Slot, Slots> mSlots;
-  alignas(64) std::atomic<size_t> mHead{0};  // next position a producer claims
-  alignas(64) size_t mTail = 0;              // next position the consumer reads
+  std::array<T, Slots> mSlots{};
+  alignas(64) std::atomic<size_t> mHead{0};  // next position the producer writes
+  alignas(64) std::atomic<size_t> mTail{0};  // next position the consumer reads
 };
 
 // At most 1024 events wait between two render calls.
-using SynthNoteQueue = MpscRing<SynthNoteEvent, 1024>;
+using SynthNoteQueue = SpscRing<SynthNoteEvent, 1024>;

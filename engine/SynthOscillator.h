@@ -4,6 +4,9 @@
 // without floating-point contraction, so every build gives the same bits).
 #include "SynthEngine.h"
 
+// Each sub-step moves a lane's oscillator value this share of the way to the wave's value.
+inline constexpr float kOscSmoothing = 0.18f;
+
 // [audio-thread] Runs `frames` samples from the engine's sample counter, appending four
 // oscillator values per sample and lane to the oscillator output buffer and advancing the counter.
 void RunOscillatorPassScalar(SynthEngine& e, const SegmentSettings& s, int frames);

@@ -39,7 +39,7 @@ void SubStep(SynthEngine& e, const SegmentSettings& s, const float* wave, int64_
   {
     const int32_t bent = e.mTables.mShaping[PhasePosition(L.mPhase[l]) + L.mShapingRow[l]];
     const float value = wave[bent + L.mSaturationRow[l]];
-    L.mOscState[l] += 0.18f * (value - L.mOscState[l]);
+    L.mOscState[l] += kOscSmoothing * (value - L.mOscState[l]);
     L.mPhase[l] += L.mSlope[l] * (L.mFmDepth[l] * L.mModDelta[l] + L.mIncrement[l]);
     L.mCycles[l] += L.mIncrement[l];
     L.mModPrev[l] += L.mModDelta[l];

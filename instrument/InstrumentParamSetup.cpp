@@ -12,12 +12,33 @@ namespace
 constexpr double kContinuousStep = 0.0001;
 
 // The parameters set up before the groups' envelope and LFO settings, in order.
-constexpr int kLeadingSetupOrder[] = {26, 88, 27, 3,  4,  5,  6, 7, 8, 9,  10,
-                                      11, 12, 51, 39, 75, 76, 1, 0, 2, 14, 13};
+constexpr EParamIndex kLeadingSetupOrder[] = {kParamAmpMasterVolume,
+                                              kParamFilterResonance,
+                                              kParamAmpDrive,
+                                              kParamVibratoAmount,
+                                              kParamVibratoSpeed,
+                                              kParamVibratoWheel,
+                                              kParamVelocityPeak,
+                                              kParamVelocityAmp,
+                                              kParamReverbAmount,
+                                              kParamReverbDecay,
+                                              kParamReverbDamping,
+                                              kParamReverbPreDelay,
+                                              kParamReverbDecayDiffusion,
+                                              kParamSaturationFlip,
+                                              kParamShapingFlip,
+                                              kParamFmMultiplier,
+                                              kParamFmDivider,
+                                              kParamPitchFine,
+                                              kParamPitchSemi,
+                                              kParamPitchBend,
+                                              kParamNumVoices,
+                                              kParamEnvelopeLength};
 
 // AMP's peak and idle level and its LFO (whose slot drives the vibrato) are not offered to the
 // host: AMP's peak is fixed and it has no LFO.
-constexpr int kAmpParamsWithoutSetup[] = {17, 23, 24, 25};
+constexpr EParamIndex kAmpParamsWithoutSetup[] = {kParamAmpPeakLevel, kParamAmpIdleLevel,
+                                                  kParamAmpLfoAmount, kParamAmpLfoRate};
 
 bool SetupFromDescriptor(iplug::IParam& param, int paramIdx)
 {

@@ -9,7 +9,8 @@ class IParam;
 }
 
 // Initialises freshly constructed parameters 0..88 in the table's set-up order: names, groups,
-// kinds, ranges, defaults and value texts. Parameters 17, 23, 24, 25 and 63 get no set-up and
-// keep their constructed state. Returns false, changing nothing, unless given exactly 89
-// parameters, none of them null; false as well if a parameter refused its set-up. [main-thread]
+// kinds, ranges, defaults and value texts. AMP's peak level, idle level and LFO and SYMMETRY's
+// waveform get no set-up and keep their constructed state. Returns false, changing nothing,
+// unless given exactly 89 parameters, none of them null; false as well if a parameter refused its
+// set-up. [main-thread]
 bool SetupInstrumentParams(std::span<iplug::IParam* const> params);

@@ -35,7 +35,7 @@ IPluginSetup MakeSetup()
   setup.mEmitsMidi = true;
   setup.mUsesMpe = false;
   setup.mChunkedState = false;
-  setup.mPluginKind = 1;
+  setup.mPluginKind = kPluginKindInstrument;
   setup.mHasEditor = true;
   setup.mViewWidth = 928;
   setup.mViewHeight = 683;

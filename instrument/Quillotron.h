@@ -34,7 +34,7 @@ public:
 
   // ---- processing ---------------------------------------------------------------------------------
   void RenderBlock(double** inputs, double** outputs, int frames) override;  // [audio-thread]
-  void ReceiveMidiMsg(const iplug::IMidiMsg& msg) override;                  // [host's MIDI thread]
+  void ReceiveMidiMsg(const iplug::IMidiMsg& msg) override;                  // [audio-thread]
   void OnAudioReset() override;                                              // [main-thread]
 
   // ---- parameters and editor messages -------------------------------------------------------------

@@ -11,8 +11,17 @@ while IFS= read -r exe; do
 done < <(find "$build/bench" -type f -name 'bench_*' -perm -u+x | sort)
 [ $found -eq 1 ] || echo "bench: no benchmarks built in $build"
 
+# The index of the parameter the host lists under this name, read from the parameter list; a name
+# it does not list stops the script.
+param_index() {
+  "$build/instrument/quillotron-params" | python3 -c '
+import json, sys
+print(next(p["id"] for p in json.load(sys.stdin) if p["name"] == sys.argv[1]))' "$1"
+}
+
 host="$build/host/quillotron-host"
 if [ -x "$host" ]; then
+  reverb_amount=$(param_index "REV Amount")
   midi=$(mktemp --suffix=.mid)
   wav=$(mktemp --suffix=.wav)
   trap 'rm -f "$midi" "$wav"' EXIT
@@ -26,7 +35,7 @@ if [ -x "$host" ]; then
   fi
   for path in $paths; do
     line=$(QUILLOTRON_RENDER_PATH=$path "$host" render --midi "$midi" --out "$wav" --rate 48000 \
-             --block 512 --set 8=0.5 2>&1 >/dev/null | tail -n 1)
+             --block 512 --set "$reverb_amount=0.5" 2>&1 >/dev/null | tail -n 1)
     echo "$path: $line"
   done
 fi

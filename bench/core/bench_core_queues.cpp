@@ -78,7 +78,7 @@ void BM_IdleTickFullParamQueue(benchmark::State& state)
   for (auto _ : state)
   {
     for (int i = 0; i < 512; ++i)
-      plugin.QueueParamValueForEditor(i % 89, 0.25, false);
+      plugin.QueueParamValueForEditor(i % plugin.NParams(), 0.25, false);
     plugin.OnIdleTimer();
   }
 }

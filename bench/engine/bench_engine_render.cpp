@@ -26,7 +26,7 @@ std::unique_ptr<SynthEngine> MakeSoundingEngine(int voices, std::optional<ERende
   SynthEngine::ApplySampleRate(e.get(), kSampleRate);
   if (path)
     SynthEngine::SetRenderPath(e.get(), *path);
-  SynthEngine::SetParam(e.get(), 8, 0.5);  // reverb on
+  SynthEngine::SetParam(e.get(), kParamReverbAmount, 0.5);  // reverb on
   for (int v = 0; v < voices; ++v)
     SynthEngine::QueueMidi(e.get(), 0, 0x90, static_cast<uint8_t>(48 + 7 * v), 100);
   return e;
@@ -78,8 +78,8 @@ void BM_FourVoicesWithPreview64(benchmark::State& state)
   auto e = MakeSoundingEngine(4);  // on the path the engine chooses
   if (state.range(0))
   {
-    SynthEngine::SetParam(e.get(), 37, 1.);  // SHAPING LFO amount
-    SynthEngine::SetParam(e.get(), 38, 1.);  // at 20 Hz
+    SynthEngine::SetParam(e.get(), kParamShapingLfoAmount, 1.);  // SHAPING LFO amount
+    SynthEngine::SetParam(e.get(), kParamShapingLfoRate, 1.);    // at 20 Hz
   }
   RenderSeconds(state, e.get(), 64, true);
 }

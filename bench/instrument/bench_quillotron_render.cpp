@@ -26,11 +26,11 @@ void BM_QuillotronRenderBlock(benchmark::State& state)
     return;
   }
   plug.DoInitialize();
-  plug.SetParamFromEditor(8, 0.5);  // reverb on
+  plug.SetParamFromEditor(kParamReverbAmount, 0.5);  // reverb on
   if (state.range(1))
   {
-    plug.SetParamFromEditor(37, 1.0);  // SHAPING LFO amount
-    plug.SetParamFromEditor(38, 1.0);  // and rate
+    plug.SetParamFromEditor(kParamShapingLfoAmount, 1.0);  // SHAPING LFO amount
+    plug.SetParamFromEditor(kParamShapingLfoRate, 1.0);    // and rate
   }
   for (int note : {48, 55, 60, 64})
     plug.ReceiveMidiMsg({0, 0x90, static_cast<uint8_t>(note), 100});

@@ -64,7 +64,7 @@ std::string ListJson(const std::vector<std::string>& list)
 {
   std::string out = "[";
   for (size_t i = 0; i < list.size(); ++i)
-    out += (i ? "," : "") + Quote(list[i]);
+    out.append(i ? "," : "").append(Quote(list[i]));
   return out + "]";
 }
 
@@ -72,7 +72,7 @@ std::string IndicesJson(const std::vector<int>& path)
 {
   std::string out = "[";
   for (size_t i = 0; i < path.size(); ++i)
-    out += (i ? "," : "") + std::to_string(path[i]);
+    out.append(i ? "," : "").append(std::to_string(path[i]));
   return out + "]";
 }
 
@@ -686,9 +686,9 @@ void HeadlessDriver::ToolTipsChanged(NSView* view)
 {
   std::string rects = "[";
   for (const NSView::ToolTipRect& tip : view->compatToolTipRects())
-    rects += (rects.size() > 1 ? "," : "") + std::string("[") + Number(tip.rect.origin.x) + "," +
-             Number(tip.rect.origin.y) + "," + Number(tip.rect.size.width) + "," +
-             Number(tip.rect.size.height) + "]";
+    rects.append(rects.size() > 1 ? ",[" : "[")
+        .append(Number(tip.rect.origin.x) + "," + Number(tip.rect.origin.y) + "," +
+                Number(tip.rect.size.width) + "," + Number(tip.rect.size.height) + "]");
   Record("tooltips", "\"rects\":" + rects + "]");
 }
 

@@ -114,7 +114,7 @@ std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirecto
     for (std::string folder : FoldersIn(directory, domain))
     {
       if (!expandTilde && folder.rfind(home + "/", 0) == 0)
-        folder = "~" + folder.substr(home.size());
+        folder = '~' + folder.substr(home.size());
       result.push_back(folder);
     }
   }

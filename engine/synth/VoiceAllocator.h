@@ -63,7 +63,7 @@ public:
 
   // ---- Commands --------------------------------------------------------------------------------
 
-  // [producer-thread] Queues a command for the next ProcessCommands; false when the queue is full
+  // [any-thread & one producer] Queues a command for the next ProcessCommands; false when the queue is full
   // and the command is dropped.
   bool PushCommand(const IVoiceCommand& command) { return mCommands.TryPush(command); }
 

@@ -178,8 +178,9 @@ void Quillotron::LayoutEditor(IGraphics* g)
   {
     int group;
     const char* title;
-  } kGroups[] = {{2, "Symmetry"}, {1, "Saturation"}, {3, "Shaping"},
-                 {4, "FM"},       {5, "Filter"},     {0, "Amp"}};
+  } kGroups[] = {{kGroupSymmetry, "Symmetry"}, {kGroupSaturation, "Saturation"},
+                 {kGroupShaping, "Shaping"},   {kGroupFm, "FM"},
+                 {kGroupFilter, "Filter"},     {kGroupAmp, "Amp"}};
   for (int slot = 0; slot < 6; ++slot)
     CreateGroupControls(g, slot, kGroups[slot].group, kGroups[slot].title);
   g->AddControl(new IVScopeControl2<2, 512>(IRECT(620, 4, 924, 267), "scope", ScopeStyle()),
@@ -215,19 +216,19 @@ void Quillotron::CreatePitchControls(IGraphics* g, IRECT a)
     Panel(g, panels[i]);
     AddHeadingText(g, headings[i], panels[i]);
   }
-  AddCaptionWithLabel(g, 0, "Semi", RowCell(a, 0));
+  AddCaptionWithLabel(g, kParamPitchSemi, "Semi", RowCell(a, 0));
   auto knob = [&](int cell, int paramIdx, const char* label)
   {
     g->AddControl(new IRingCenterControl(RowCell(a, cell), label, paramIdx, -1, this, mLabelStyle,
                                          kWarmKnob.center, kWarmKnob.hover));
   };
-  knob(1, 1, "Fine");
-  AddCaptionWithLabel(g, 2, "Bend", RowCell(a, 2));
-  knob(3, 3, "Amount");
-  knob(4, 4, "Speed");
-  knob(5, 5, "Wheel");
-  knob(6, 6, "Peak");
-  knob(7, 7, "Amp");
+  knob(1, kParamPitchFine, "Fine");
+  AddCaptionWithLabel(g, kParamPitchBend, "Bend", RowCell(a, 2));
+  knob(3, kParamVibratoAmount, "Amount");
+  knob(4, kParamVibratoSpeed, "Speed");
+  knob(5, kParamVibratoWheel, "Wheel");
+  knob(6, kParamVelocityPeak, "Peak");
+  knob(7, kParamVelocityAmp, "Amp");
 }
 
 void Quillotron::AddCaptionWithLabel(IGraphics* g, int paramIdx, const char* label, IRECT c)
@@ -271,13 +272,17 @@ void Quillotron::CreateReverbControls(IGraphics* g, IRECT a)
       mIdleMarkerLocked, IRECT(l2, a.T + 59, r2, a.T + 79));
   Panel(g, IRECT(r2 + 4, a.T, a.R, a.B));
   const float h = (a.B - a.T) * 0.5f;
-  AddSmallCaptionWithLabel(g, 14, "Voices", IRECT(r2 + 4, a.T, a.R, a.T + h));
-  AddSmallCaptionWithLabel(g, 13, "Env Len", IRECT(r2 + 4, a.T + h, a.R, a.B));
+  AddSmallCaptionWithLabel(g, kParamNumVoices, "Voices", IRECT(r2 + 4, a.T, a.R, a.T + h));
+  AddSmallCaptionWithLabel(g, kParamEnvelopeLength, "Env Len", IRECT(r2 + 4, a.T + h, a.R, a.B));
   constexpr struct
   {
     const char* label;
     int paramIdx;
-  } kKnobs[] = {{"Amount", 8}, {"PreDly", 11}, {"Decay", 9}, {"Damping", 10}, {"Color", 12}};
+  } kKnobs[] = {{"Amount", kParamReverbAmount},
+                {"PreDly", kParamReverbPreDelay},
+                {"Decay", kParamReverbDecay},
+                {"Damping", kParamReverbDamping},
+                {"Color", kParamReverbDecayDiffusion}};
   for (int i = 0; i < 5; ++i)
     g->AddControl(new IRingCenterControl(RowCell(a, i), kKnobs[i].label, kKnobs[i].paramIdx, -1,
                                          this, mLabelStyle, kWarmKnob.center, kWarmKnob.hover));
@@ -290,20 +295,21 @@ void Quillotron::CreateGroupControls(IGraphics* g, int slot, int group, const ch
   const bool isAmp = group == kGroupAmp;
   const IRECT panel(x0, 271, x0 + 150, 679);
   Panel(g, panel);
-  g->AddControl(new IVMeterControl2<5>(IRECT(x0 - 6, 295, x0 + 90, 679), "", this, h + 2, h + 5,
-                                       h + 8, isAmp, MeterStyle()),
-                group + 3);
+  g->AddControl(new IVMeterControl2<5>(IRECT(x0 - 6, 295, x0 + 90, 679), "", this,
+                                       h + kPosPeakLevel, h + kPosSustainLevel, h + kPosIdleLevel,
+                                       isAmp, MeterStyle()),
+                kFirstMeterControlTag + group);
   Text(g, IRECT(x0, 275, x0 + 150, 300), title, mHeadingStyle);
   auto knob = [&](float d, const char* label, int first, int second, const KnobColors& colors)
   {
     g->AddControl(new IRingCenterControl(KnobRect(panel, d), label, first, second, this,
                                          mLabelStyle, colors.center, colors.hover));
   };
-  knob(42, "Attack", h, h + 1, kEnvelopeKnob);
-  knob(108, "Decay", h + 3, h + 4, kEnvelopeKnob);
-  knob(174, "Release", h + 6, h + 7, kEnvelopeKnob);
+  knob(42, "Attack", h + kPosAttackTime, h + kPosAttackCurve, kEnvelopeKnob);
+  knob(108, "Decay", h + kPosDecayTime, h + kPosDecayCurve, kEnvelopeKnob);
+  knob(174, "Release", h + kPosReleaseTime, h + kPosReleaseCurve, kEnvelopeKnob);
   if (!isAmp)
-    knob(252, "LFO", h + 9, h + 10, kLfoKnob);
+    knob(252, "LFO", h + kPosLfoAmount, h + kPosLfoRate, kLfoKnob);
 
   const IVStyle switchStyle = MakeStyle(true, false, true, 1.f, kPaletteDefault, mLabelStyle);
   auto slideSwitch = [&](int paramIdx, const char* label)
@@ -314,28 +320,28 @@ void Quillotron::CreateGroupControls(IGraphics* g, int slot, int group, const ch
   switch (group)
   {
     case kGroupSaturation:
-      slideSwitch(51, "Alt");
+      slideSwitch(kParamSaturationFlip, "Alt");
       break;
     case kGroupSymmetry:
-      slideSwitch(63, "Wave");
+      slideSwitch(kParamSymmetryWaveform, "Wave");
       break;
     case kGroupShaping:
-      slideSwitch(39, "Alt");
+      slideSwitch(kParamShapingFlip, "Alt");
       break;
     case kGroupFm:
     {
       const IRECT multi(x0 + 90, 615, x0 + 138, 635);
-      Caption(g, this, 75, multi, "MULTI");
+      Caption(g, this, kParamFmMultiplier, multi, "MULTI");
       Text(g, LabelRectAbove(multi).GetTranslated(0, -6), "Ratio", mLabelStyle);
-      Caption(g, this, 76, IRECT(x0 + 90, 639, x0 + 138, 659), "DIV");
+      Caption(g, this, kParamFmDivider, IRECT(x0 + 90, 639, x0 + 138, 659), "DIV");
       break;
     }
     case kGroupFilter:
-      knob(330, "Reso", 88, -1, kWarmKnob);
+      knob(330, "Reso", kParamFilterResonance, -1, kWarmKnob);
       break;
     case kGroupAmp:
-      knob(330, "Master", 26, -1, kWarmKnob);
-      knob(252, "Drive", 27, -1, kWarmKnob);
+      knob(330, "Master", kParamAmpMasterVolume, -1, kWarmKnob);
+      knob(252, "Drive", kParamAmpDrive, -1, kWarmKnob);
       break;
     default:
       break;

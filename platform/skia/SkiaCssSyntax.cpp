@@ -4,6 +4,7 @@
 
 #include "SkiaCssSyntax.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace iplug::igraphics
@@ -59,7 +60,8 @@ public:
   {
     return mPos + ahead < mText.size() ? mText[mPos + ahead] : '\0';
   }
-  void Skip(size_t n = 1) { mPos += n; }
+  // Never past the end: a reader that steps over a missing closer stays at the end.
+  void Skip(size_t n = 1) { mPos = std::min(mPos + n, mText.size()); }
   size_t Pos() const { return mPos; }
 
   bool EscapeHere() const { return Peek() == '\\' && mPos + 1 < mText.size() && Peek(1) != '\n'; }

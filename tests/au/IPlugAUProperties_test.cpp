@@ -120,109 +120,164 @@ TEST(IPlugAUProperties, InfoAnswersForEachPropertyScopeAndElement)
             kAudioUnitErr_InvalidProperty);
 }
 
-TEST(IPlugAUProperties, NamesAndTextsForHosts)
+// What a host reads of one property: asked for in the global scope, element 0.
+template <class Request>
+OSStatus Get(Effect& plug, AudioUnitPropertyID id, Request& request)
+{
+  UInt32 size = sizeof(request);
+  return plug.DoGetProperty(id, kAudioUnitScope_Global, 0, &request, &size);
+}
+
+// The names and texts a host reads, one case per property, each on an effect of its own.
+struct HostTextCase
+{
+  const char* property;
+  void (*check)(Effect& plug);
+};
+
+const HostTextCase kHostTextCases[] = {
+    {"ParameterIDName",
+     [](Effect& plug)
+     {
+       for (const auto& [length, expected] : std::vector<std::pair<SInt32, std::string>>{
+                {3, "Cut"}, {kAudioUnitParameterName_Full, "Cutoff"}, {40, "Cutoff"}, {0, ""}})
+       {
+         AudioUnitParameterIDName request = {TestEffect::kCutoff, length, nullptr};
+         ASSERT_EQ(Get(plug, kAudioUnitProperty_ParameterIDName, request), noErr);
+         EXPECT_EQ(Take(request.outName), expected) << length;
+       }
+       // Cut by characters, not bytes: a short name never ends inside a character.
+       ASSERT_TRUE(plug.GetParam(TestEffect::kCurve)
+                       ->SetupDouble("Gr\xC3\xB6\xC3\x9F"
+                                     "e",
+                                     0.5, 0.0, 1.0, 0.01));
+       AudioUnitParameterIDName shortName = {TestEffect::kCurve, 3, nullptr};
+       ASSERT_EQ(Get(plug, kAudioUnitProperty_ParameterIDName, shortName), noErr);
+       EXPECT_EQ(Take(shortName.outName), "Gr\xC3\xB6");
+     }},
+    {"ParameterInfo",
+     [](Effect& plug)
+     {
+       AudioUnitParameterInfo info;
+       UInt32 size = sizeof(info);
+       ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
+                                    TestEffect::kMode, &info, &size),
+                 noErr);
+       EXPECT_EQ(info.clumpID, 1u);
+       EXPECT_EQ(info.unit, kAudioUnitParameterUnit_Indexed);
+       EXPECT_TRUE(info.flags & kAudioUnitParameterFlag_ValuesHaveStrings);
+       EXPECT_EQ(Take(info.cfNameString), "Mode");
+       ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
+                                    TestEffect::kCurve, &info, &size),
+                 noErr);
+       EXPECT_EQ(info.unit, kAudioUnitParameterUnit_CustomUnit);
+       EXPECT_EQ(Take(info.unitName), "amt");
+       EXPECT_EQ(info.flags & kAudioUnitParameterFlag_DisplayMask,
+                 kAudioUnitParameterFlag_DisplayCubeRoot);
+       Take(info.cfNameString);
+       ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
+                                    TestEffect::kLink, &info, &size),
+                 noErr);
+       EXPECT_EQ(info.flags & 0xFF000000u, 0xE9000000u);  // meta and not automatable
+       Take(info.cfNameString);
+     }},
+    {"ParameterClumpName",
+     [](Effect& plug)
+     {
+       // Clump IDs follow the order in which groups are first asked for.
+       AudioUnitParameterInfo info;
+       UInt32 size = sizeof(info);
+       ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
+                                    TestEffect::kMode, &info, &size),
+                 noErr);
+       Take(info.cfNameString);
+       AudioUnitParameterNameInfo clump = {1, kAudioUnitParameterName_Full, nullptr};
+       ASSERT_EQ(Get(plug, kAudioUnitProperty_ParameterClumpName, clump), noErr);
+       EXPECT_EQ(Take(clump.outName), "Tone");
+       clump.inID = 0;
+       EXPECT_EQ(Get(plug, kAudioUnitProperty_ParameterClumpName, clump),
+                 kAudioUnitErr_PropertyNotInUse);
+     }},
+    {"ParameterStringFromValue",
+     [](Effect& plug)
+     {
+       const AudioUnitParameterValue hot = 2.0f;
+       AudioUnitParameterStringFromValue toText = {TestEffect::kMode, &hot, nullptr};
+       ASSERT_EQ(Get(plug, kAudioUnitProperty_ParameterStringFromValue, toText), noErr);
+       EXPECT_EQ(Take(toText.outString), "Hot");
+     }},
+    {"ParameterValueFromString",
+     [](Effect& plug)
+     {
+       AudioUnitParameterValueFromString fromText = {TestEffect::kMode, CFSTR("Warm"), 0.0f};
+       ASSERT_EQ(Get(plug, kAudioUnitProperty_ParameterValueFromString, fromText), noErr);
+       EXPECT_EQ(fromText.outValue, 1.0f);
+       fromText = {TestEffect::kGain, CFSTR("-100"), 0.0f};
+       ASSERT_EQ(Get(plug, kAudioUnitProperty_ParameterValueFromString, fromText), noErr);
+       EXPECT_EQ(fromText.outValue, -70.0f);  // clamped
+       const std::string longText(200, '1');
+       fromText = {TestEffect::kGain,
+                   CFStringCreateWithCString(nullptr, longText.c_str(), kCFStringEncodingUTF8),
+                   5.0f};
+       EXPECT_EQ(Get(plug, kAudioUnitProperty_ParameterValueFromString, fromText),
+                 kAudioUnitErr_InvalidPropertyValue);
+       EXPECT_EQ(fromText.outValue, 5.0f);
+       CFRelease(fromText.inString);
+     }},
+    {"ElementName",
+     [](Effect& plug)
+     {
+       CFStringRef name = nullptr;
+       UInt32 size = sizeof(name);
+       ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, &name,
+                                    &size),
+                 noErr);
+       EXPECT_EQ(Take(name), "Input");
+       EXPECT_EQ(plug.DoGetProperty(kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 1, &name,
+                                    &size),
+                 kAudioUnitErr_InvalidElement);
+       EXPECT_EQ(plug.DoGetProperty(kAudioUnitProperty_ElementName, kAudioUnitScope_Global, 0,
+                                    &name, &size),
+                 kAudioUnitErr_InvalidScope);
+     }},
+    {"SupportedChannelLayoutTags",
+     [](Effect& plug)
+     {
+       UInt32 tags[4] = {};
+       UInt32 size = sizeof(tags);
+       ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_SupportedChannelLayoutTags,
+                                    kAudioUnitScope_Output, 0, tags, &size),
+                 noErr);
+       ASSERT_EQ(size, 8u);
+       EXPECT_EQ(tags[0], 0x00640001u);  // mono, from "1-1"
+       EXPECT_EQ(tags[1], 0x00650002u);  // stereo, from "2-2"
+     }},
+    {"SupportedNumChannels",
+     [](Effect& plug)
+     {
+       AUChannelInfo channels[2] = {};
+       UInt32 size = sizeof(channels);
+       ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global,
+                                    0, channels, &size),
+                 noErr);
+       EXPECT_EQ(channels[0].inChannels, 1);
+       EXPECT_EQ(channels[1].outChannels, 2);
+     }},
+};
+
+class HostTexts : public ::testing::TestWithParam<HostTextCase>
+{
+};
+
+TEST_P(HostTexts, AnswerAsHostsExpect)
 {
   Effect plug;
-  auto get = [&](AudioUnitPropertyID id, auto& request)
-  {
-    UInt32 size = sizeof(request);
-    return plug.DoGetProperty(id, kAudioUnitScope_Global, 0, &request, &size);
-  };
-  for (const auto& [length, expected] : std::vector<std::pair<SInt32, std::string>>{
-           {3, "Cut"}, {kAudioUnitParameterName_Full, "Cutoff"}, {40, "Cutoff"}, {0, ""}})
-  {
-    AudioUnitParameterIDName request = {TestEffect::kCutoff, length, nullptr};
-    ASSERT_EQ(get(kAudioUnitProperty_ParameterIDName, request), noErr);
-    EXPECT_EQ(Take(request.outName), expected) << length;
-  }
-
-  // Clump IDs follow the order in which groups are first asked for.
-  AudioUnitParameterInfo info;
-  UInt32 size = sizeof(info);
-  ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
-                               TestEffect::kMode, &info, &size),
-            noErr);
-  EXPECT_EQ(info.clumpID, 1u);
-  EXPECT_EQ(info.unit, kAudioUnitParameterUnit_Indexed);
-  EXPECT_TRUE(info.flags & kAudioUnitParameterFlag_ValuesHaveStrings);
-  EXPECT_EQ(Take(info.cfNameString), "Mode");
-  AudioUnitParameterNameInfo clump = {1, kAudioUnitParameterName_Full, nullptr};
-  ASSERT_EQ(get(kAudioUnitProperty_ParameterClumpName, clump), noErr);
-  EXPECT_EQ(Take(clump.outName), "Tone");
-  clump.inID = 0;
-  EXPECT_EQ(get(kAudioUnitProperty_ParameterClumpName, clump), kAudioUnitErr_PropertyNotInUse);
-
-  ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
-                               TestEffect::kCurve, &info, &size),
-            noErr);
-  EXPECT_EQ(info.unit, kAudioUnitParameterUnit_CustomUnit);
-  EXPECT_EQ(Take(info.unitName), "amt");
-  EXPECT_EQ(info.flags & kAudioUnitParameterFlag_DisplayMask,
-            kAudioUnitParameterFlag_DisplayCubeRoot);
-  Take(info.cfNameString);
-  ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
-                               TestEffect::kLink, &info, &size),
-            noErr);
-  EXPECT_EQ(info.flags & 0xFF000000u, 0xE9000000u);  // meta and not automatable
-  Take(info.cfNameString);
-
-  const AudioUnitParameterValue hot = 2.0f;
-  AudioUnitParameterStringFromValue toText = {TestEffect::kMode, &hot, nullptr};
-  ASSERT_EQ(get(kAudioUnitProperty_ParameterStringFromValue, toText), noErr);
-  EXPECT_EQ(Take(toText.outString), "Hot");
-  AudioUnitParameterValueFromString fromText = {TestEffect::kMode, CFSTR("Warm"), 0.0f};
-  ASSERT_EQ(get(kAudioUnitProperty_ParameterValueFromString, fromText), noErr);
-  EXPECT_EQ(fromText.outValue, 1.0f);
-  fromText = {TestEffect::kGain, CFSTR("-100"), 0.0f};
-  ASSERT_EQ(get(kAudioUnitProperty_ParameterValueFromString, fromText), noErr);
-  EXPECT_EQ(fromText.outValue, -70.0f);  // clamped
-  const std::string longText(200, '1');
-  fromText = {TestEffect::kGain,
-              CFStringCreateWithCString(nullptr, longText.c_str(), kCFStringEncodingUTF8), 5.0f};
-  EXPECT_EQ(get(kAudioUnitProperty_ParameterValueFromString, fromText),
-            kAudioUnitErr_InvalidPropertyValue);
-  EXPECT_EQ(fromText.outValue, 5.0f);
-  CFRelease(fromText.inString);
-
-  CFStringRef name = nullptr;
-  size = sizeof(name);
-  ASSERT_EQ(
-      plug.DoGetProperty(kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, &name, &size),
-      noErr);
-  EXPECT_EQ(Take(name), "Input");
-  EXPECT_EQ(
-      plug.DoGetProperty(kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 1, &name, &size),
-      kAudioUnitErr_InvalidElement);
-  EXPECT_EQ(
-      plug.DoGetProperty(kAudioUnitProperty_ElementName, kAudioUnitScope_Global, 0, &name, &size),
-      kAudioUnitErr_InvalidScope);
-
-  UInt32 tags[4] = {};
-  size = sizeof(tags);
-  ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_SupportedChannelLayoutTags,
-                               kAudioUnitScope_Output, 0, tags, &size),
-            noErr);
-  ASSERT_EQ(size, 8u);
-  EXPECT_EQ(tags[0], 0x00640001u);  // mono, from "1-1"
-  EXPECT_EQ(tags[1], 0x00650002u);  // stereo, from "2-2"
-
-  AUChannelInfo channels[2] = {};
-  size = sizeof(channels);
-  ASSERT_EQ(plug.DoGetProperty(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0,
-                               channels, &size),
-            noErr);
-  EXPECT_EQ(channels[0].inChannels, 1);
-  EXPECT_EQ(channels[1].outChannels, 2);
-
-  // Cut by characters, not bytes: a short name never ends inside a character.
-  ASSERT_TRUE(plug.GetParam(TestEffect::kCurve)
-                  ->SetupDouble("Gr\xC3\xB6\xC3\x9F"
-                                "e",
-                                0.5, 0.0, 1.0, 0.01));
-  AudioUnitParameterIDName shortName = {TestEffect::kCurve, 3, nullptr};
-  ASSERT_EQ(get(kAudioUnitProperty_ParameterIDName, shortName), noErr);
-  EXPECT_EQ(Take(shortName.outName), "Gr\xC3\xB6");
+  GetParam().check(plug);
 }
+
+INSTANTIATE_TEST_SUITE_P(IPlugAUProperties, HostTexts, ::testing::ValuesIn(kHostTextCases),
+                         [](const ::testing::TestParamInfo<HostTextCase>& info)
+                         { return std::string(info.param.property); });
 
 // A shape that only tells hosts which curve it draws.
 class DisplayedAs : public IParam::Shape

@@ -124,8 +124,8 @@ TEST_F(IPlugAUThreads, RenderMidiAutomationAndIdleTicksRunTogether)
           // A control change (not a note: notes would fill the engine's note list) numbered i.
           plug.DoMIDIEvent(0xB0, static_cast<UInt32>(i / 128), static_cast<UInt32>(i % 128), 0);
           sent++;
-          plug.DoSetParameter(static_cast<AudioUnitParameterID>(i % 89), kAudioUnitScope_Global, 0,
-                              0.5f, 0);
+          plug.DoSetParameter(static_cast<AudioUnitParameterID>(i % kNumInstrumentParams),
+                              kAudioUnitScope_Global, 0, 0.5f, 0);
           if (i % 64 == 0)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -133,7 +133,7 @@ TEST_F(IPlugAUThreads, RenderMidiAutomationAndIdleTicksRunTogether)
   for (int tick = 0; tick < 200; tick++)
   {
     plug.OnPeriodicIdle();
-    plug.SetParamFromEditor(8, (tick % 10) / 10.0);
+    plug.SetParamFromEditor(kParamReverbAmount, (tick % 10) / 10.0);
     plug.SendMidiFromEditor({0, 0xB1, 7, static_cast<uint8_t>(tick % 128)});
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }

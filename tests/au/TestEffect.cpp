@@ -24,7 +24,7 @@ IPluginSetup MakeSetup()
   setup.mLatencySamples = TestEffect::kLatency;
   setup.mAcceptsMidi = false;
   setup.mEmitsMidi = false;
-  setup.mPluginKind = 0;
+  setup.mPluginKind = kPluginKindEffect;
   setup.mHasEditor = false;
   setup.mBundleIdent = "com.fernwicket.audiounit.TestEffect";
   return setup;

@@ -18,6 +18,7 @@
 #include "HostBuffers.h"
 #include "HostedUnit.h"
 #include "IPlugAU.h"
+#include "ParamIndex.h"
 
 namespace
 {
@@ -225,7 +226,7 @@ TEST_P(InstrumentModule, EditorGesturesAndValuesReachTheEventListener)
   {
     AudioUnitEvent event = {};
     event.mEventType = type;
-    event.mArgument.mParameter = {unit->Unit(), 8, kAudioUnitScope_Global, 0};
+    event.mArgument.mParameter = {unit->Unit(), kParamReverbAmount, kAudioUnitScope_Global, 0};
     ASSERT_EQ(AUEventListenerAddEventType(listener, nullptr, &event), noErr);
   }
 
@@ -234,18 +235,18 @@ TEST_P(InstrumentModule, EditorGesturesAndValuesReachTheEventListener)
   ASSERT_EQ(unit->Get(static_cast<AudioUnitPropertyID>(-101), kAudioUnitScope_Global, 0, plug),
             noErr);
   ASSERT_TRUE(plug);
-  plug->BeginParamGestureFromEditor(8);
-  plug->SetParamFromEditor(8, 0.25);
-  plug->EndParamGestureFromEditor(8);
+  plug->BeginParamGestureFromEditor(kParamReverbAmount);
+  plug->SetParamFromEditor(kParamReverbAmount, 0.25);
+  plug->EndParamGestureFromEditor(kParamReverbAmount);
   CFCompatRunLoopRunDueTimers(CFRunLoopGetMain());
 
   const std::vector<std::pair<AudioUnitEventType, AudioUnitParameterID>> expected = {
-      {kAudioUnitEvent_BeginParameterChangeGesture, 8},
-      {kAudioUnitEvent_ParameterValueChange, 8},
-      {kAudioUnitEvent_EndParameterChangeGesture, 8}};
+      {kAudioUnitEvent_BeginParameterChangeGesture, kParamReverbAmount},
+      {kAudioUnitEvent_ParameterValueChange, kParamReverbAmount},
+      {kAudioUnitEvent_EndParameterChangeGesture, kParamReverbAmount}};
   EXPECT_EQ(log.events, expected);
   AudioUnitParameterValue value = 0;
-  ASSERT_EQ(unit->GetParameter(8, &value), noErr);
+  ASSERT_EQ(unit->GetParameter(kParamReverbAmount, &value), noErr);
   EXPECT_FLOAT_EQ(value, 0.25f);
   AUListenerDispose(listener);
 }
@@ -428,7 +429,7 @@ std::vector<float> RenderScript(EntryRoute route)
   if (!unit)
     return out;
   EXPECT_EQ(unit->Configure(kRate, kBlock, 2), noErr);
-  EXPECT_EQ(unit->SetParameter(12, 0.8f), noErr);
+  EXPECT_EQ(unit->SetParameter(kParamReverbDecayDiffusion, 0.8f), noErr);
   EXPECT_EQ(unit->Initialize(), noErr);
   double t = 0;
   unit->MIDIEvent(0x90, 60, 110, 3);

@@ -1,17 +1,18 @@
 #pragma once
-// The graphics tests' recording backend, extended to record the drawing primitives, paths and
-// text that controls ask for. Colours of a registered palette are written by role name ("fill",
-// "shadow/dim" for the disabled shade), so a test reads which role a state uses. Text is measured
-// with fixed metrics: each character half the style's size wide, the height the style's size.
+// The drawing log of the graphics tests (DrawingLogGraphics) as the control tests read it: colours
+// of a registered palette are written by role name ("fill", "shadow/dim" for the disabled shade),
+// so a test reads which role a state uses. Text is measured with fixed metrics: each character
+// half the style's size wide, the height the style's size.
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "IVectorBase.h"
-#include "graphics/TestGraphics.h"
+#include "graphics/DrawingLogGraphics.h"
 
 namespace iplug::igraphics::test
 {
@@ -35,10 +36,10 @@ inline IVStyle DistinctStyle()
   return style;
 }
 
-class ControlTestGraphics : public TestGraphics
+class ControlTestGraphics : public DrawingLogGraphics
 {
 public:
-  using TestGraphics::TestGraphics;
+  using DrawingLogGraphics::DrawingLogGraphics;
 
   // Colours of the palette are logged by role.
   void NameRoles(const IVColorSet& palette)
@@ -55,131 +56,16 @@ public:
     }
   }
 
-  std::string Color(const IColor& c) const
+  std::string Color(const IColor& c) const override
   {
     auto it = mNames.find(Key(c));
-    if (it != mNames.end())
-      return it->second;
-    return std::to_string(c.A) + "," + std::to_string(c.R) + "," + std::to_string(c.G) + "," +
-           std::to_string(c.B);
-  }
-  static std::string Blend(const IBlendSpec* blend)
-  {
-    return blend ? " b" + Num(blend->mWeight) : "";
-  }
-  static std::string Radii(float tl, float tr, float bl, float br)
-  {
-    if (tl == 0.f && tr == 0.f && bl == 0.f && br == 0.f)
-      return "";
-    return " r" + Num(tl) + "," + Num(tr) + "," + Num(bl) + "," + Num(br);
+    return it != mNames.end() ? it->second : DrawingLogGraphics::Color(c);
   }
 
-  // ---- Primitives ----
-  void PaintRect(const IColor& c, const IRECT& r, const IBlendSpec* b) override
-  {
-    Log("rect " + Color(c) + " " + Rect(r) + Blend(b));
-  }
-  void PaintRoundRect(const IColor& c, const IRECT& r, float radius, const IBlendSpec* b) override
-  {
-    Log("rrect " + Color(c) + " " + Rect(r) + Radii(radius, radius, radius, radius) + Blend(b));
-  }
-  void PaintRoundRectCorners(const IColor& c, const IRECT& r, float tl, float tr, float bl,
-                             float br, const IBlendSpec* b) override
-  {
-    Log("rrect " + Color(c) + " " + Rect(r) + Radii(tl, tr, bl, br) + Blend(b));
-  }
-  void PaintEllipse(const IColor& c, const IRECT& r, const IBlendSpec* b) override
-  {
-    Log("ellipse " + Color(c) + " " + Rect(r) + Blend(b));
-  }
-  void PaintCircle(const IColor& c, float cx, float cy, float r, const IBlendSpec* b) override
-  {
-    Log("circle " + Color(c) + " " + Num(cx) + " " + Num(cy) + " " + Num(r) + Blend(b));
-  }
-  void PaintTriangle(const IColor& c, float x1, float y1, float x2, float y2, float x3, float y3,
-                     const IBlendSpec* b) override
-  {
-    Log("triangle " + Color(c) + " " + Points(x1, y1, x2, y2, x3, y3) + Blend(b));
-  }
-  void StrokeRect(const IColor& c, const IRECT& r, const IBlendSpec* b, float t) override
-  {
-    Log("stroke rect " + Color(c) + " " + Rect(r) + " t" + Num(t) + Blend(b));
-  }
-  void StrokeRoundRect(const IColor& c, const IRECT& r, float radius, const IBlendSpec* b,
-                       float t) override
-  {
-    Log("stroke rrect " + Color(c) + " " + Rect(r) + Radii(radius, radius, radius, radius) + " t" +
-        Num(t) + Blend(b));
-  }
-  void StrokeRoundRectCorners(const IColor& c, const IRECT& r, float tl, float tr, float bl,
-                              float br, const IBlendSpec* b, float t) override
-  {
-    Log("stroke rrect " + Color(c) + " " + Rect(r) + Radii(tl, tr, bl, br) + " t" + Num(t) +
-        Blend(b));
-  }
-  void StrokeEllipse(const IColor& c, const IRECT& r, const IBlendSpec* b, float t) override
-  {
-    Log("stroke ellipse " + Color(c) + " " + Rect(r) + " t" + Num(t) + Blend(b));
-  }
-  void StrokeTriangle(const IColor& c, float x1, float y1, float x2, float y2, float x3, float y3,
-                      const IBlendSpec* b, float t) override
-  {
-    Log("stroke triangle " + Color(c) + " " + Points(x1, y1, x2, y2, x3, y3) + " t" + Num(t) +
-        Blend(b));
-  }
-  void StrokeLine(const IColor& c, float x1, float y1, float x2, float y2, const IBlendSpec* b,
-                  float t) override
-  {
-    Log("line " + Color(c) + " " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " t" +
-        Num(t) + Blend(b));
-  }
-  void DrawQuickShadow(const IRECT& inner, const IRECT&, float, float, float,
-                       const IBlendSpec* b) override
-  {
-    Log("quick shadow " + Rect(inner) + Blend(b));
-  }
-  void DrawSVGFitted(const ISVGHandle& svg, const IRECT& r, const IBlendSpec* b) override
-  {
-    Log("svg " + Num(svg.W()) + "x" + Num(svg.H()) + " " + Rect(r) + Blend(b));
-  }
-
-  // ---- Paths ----
-  void PathStartAt(float x, float y) override { Log("path start " + Num(x) + " " + Num(y)); }
-  void PathAddLine(float x, float y) override { Log("path line " + Num(x) + " " + Num(y)); }
-  void PathAddArc(float cx, float cy, float r, float a1, float a2, bool) override
-  {
-    Log("path arc " + Num(cx) + " " + Num(cy) + " " + Num(r) + " " + Num(a1) + " " + Num(a2));
-  }
-  void PathCloseFigure() override { Log("path close"); }
-  void FillCurrentPath(const IFillPattern& p, const IFillStyle& s, const IBlendSpec* b) override
-  {
-    Log("path fill " + Color(p.mStops[0].mColor) + (s.mPreserve ? " kept" : "") + Blend(b));
-  }
-  void StrokeCurrentPath(const IFillPattern& p, float t, const IStrokeStyle&,
-                         const IBlendSpec* b) override
-  {
-    Log("path stroke " + Color(p.mStops[0].mColor) + " t" + Num(t) + Blend(b));
-  }
-
-  // ---- Text ----
   float PlatformMeasureText(const IText& style, const char* text, IRECT& bounds) override
   {
-    const float w = 0.5f * style.mSize * static_cast<float>(std::string(text).size());
-    const float h = style.mSize;
-    const float l = style.mAlign == kAlignNear     ? bounds.L
-                    : style.mAlign == kAlignCenter ? bounds.MW() - w / 2.f
-                                                   : bounds.R - w;
-    const float t = style.mVAlign == kVAlignTop      ? bounds.T
-                    : style.mVAlign == kVAlignMiddle ? bounds.MH() - h / 2.f
-                                                     : bounds.B - h;
-    bounds = IRECT(l, t, l + w, t + h);
-    return w;
-  }
-  void PlatformDrawText(const IText& style, const char* text, const IRECT& bounds,
-                        const IBlendSpec* b) override
-  {
-    Log("text '" + std::string(text) + "' " + Color(style.mFGColor) + " " + Rect(bounds) +
-        Blend(b));
+    return PlaceText(style, 0.5f * style.mSize * static_cast<float>(std::string(text).size()),
+                     bounds);
   }
   bool OpenLink(const char* url) override
   {
@@ -189,19 +75,19 @@ public:
 
 private:
   static std::tuple<int, int, int, int> Key(const IColor& c) { return {c.A, c.R, c.G, c.B}; }
-  static std::string Points(float x1, float y1, float x2, float y2, float x3, float y3)
-  {
-    return Num(x1) + "," + Num(y1) + " " + Num(x2) + "," + Num(y2) + " " + Num(x3) + "," + Num(y3);
-  }
 
   std::map<std::tuple<int, int, int, int>, std::string> mNames;
 };
 
-// A delegate, the recording graphics and the steps most control tests take.
-class ControlTest : public ::testing::Test
+// A delegate, the recording graphics (a ControlTestGraphics, or a test's own extension of it) and
+// the steps most control tests take. Colours of DistinctPalette() are logged by role.
+template <class Graphics = ControlTestGraphics>
+class ControlTestWith : public ::testing::Test
 {
 protected:
-  // Attaches the control; colours of DistinctPalette() are logged by role.
+  ControlTestWith() { mGraphics.NameRoles(DistinctPalette()); }
+
+  // Attaches the control, naming the roles of DistinctPalette() again.
   template <class C>
   C* Add(C* control)
   {
@@ -209,11 +95,12 @@ protected:
     mGraphics.NameRoles(DistinctPalette());
     return control;
   }
-  // The log holds what drawing the control alone asks for.
-  void Draw(IControl* control)
+  // What drawing the control alone asks for; the log holds it too.
+  std::vector<std::string> Draw(IControl* control)
   {
     mGraphics.mLog.clear();
     control->DrawSelf(mGraphics);
+    return mGraphics.mLog;
   }
   // A press and release with the left button.
   void Click(float x, float y)
@@ -233,7 +120,9 @@ protected:
 
   ScriptedClock mClock;
   TestDelegate mDelegate{6};
-  ControlTestGraphics mGraphics{mDelegate};
+  Graphics mGraphics{mDelegate};
 };
+
+using ControlTest = ControlTestWith<>;
 
 }  // namespace iplug::igraphics::test

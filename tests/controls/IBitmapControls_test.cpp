@@ -24,24 +24,15 @@ IBitmapHandle Strip(APIBitmap* bitmap, int w, int h, int frames, bool horizontal
   return handle;
 }
 
-class BitmapControlsTest : public ::testing::Test
+class BitmapControlsTest : public ControlTest
 {
 protected:
-  template <class C>
-  C* Add(C* control)
-  {
-    mGraphics.AddControl(control);
-    return control;
-  }
   std::vector<std::string> Blits(IControl* c)
   {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
+    Draw(c);
     return mGraphics.LogOf("blit");
   }
 
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
   TestBitmap mPixels{64, 64, 1.f, 1.f};
 };
 

@@ -105,7 +105,7 @@ TEST_F(BubbleTest, BodyIsOneRoundedPathWithTheCalloutOnItsSide)
   mGraphics.mLog.clear();
   mBubble->DrawSelf(mGraphics);
   // Body (60, 95, 120, 125): left side, callout 10 long pointing left at the middle.
-  const std::vector<std::string> expected = {"quick shadow 60 95 120 125 b0.5",
+  const std::vector<std::string> expected = {"quick shadow 60 95 120 125 50 85 130 135 2 5 10 b0.5",
                                              "path start 60 100",
                                              "path arc 65 100 5 270 360",
                                              "path arc 115 100 5 0 90",

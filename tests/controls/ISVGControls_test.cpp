@@ -30,29 +30,14 @@ ISVGHandle Doc(float w, float h)
   return ISVGHandle{doc};
 }
 
-class SVGControlsTest : public ::testing::Test
+class SVGControlsTest : public ControlTest
 {
 protected:
-  template <class C>
-  C* Add(C* control)
-  {
-    mGraphics.AddControl(control);
-    return control;
-  }
   std::vector<std::string> Svgs(IControl* c)
   {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
+    Draw(c);
     return mGraphics.LogOf("svg");
   }
-  void Click(float x, float y)
-  {
-    mGraphics.DispatchMouseDown({At(x, y)});
-    mGraphics.DispatchMouseUp({At(x, y)});
-  }
-
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
 };
 
 TEST_F(SVGControlsTest, ButtonShowsTheOnDocumentAboveHalf)

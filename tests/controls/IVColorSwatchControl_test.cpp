@@ -45,12 +45,11 @@ IVStyle FlatStyle()
 
 const std::vector<EVColorRole> kFourRoles = {kRoleFill, kRolePressed, kRoleExtra1, kRoleExtra2};
 
-class SwatchTest : public ::testing::Test
+class SwatchTest : public ControlTestWith<PanelGraphics>
 {
 protected:
   SwatchTest()
   {
-    mGraphics.NameRoles(DistinctPalette());
     mGraphics.AttachBackground(new TestControl("background", IRECT()), false);
     mGraphics.mHoverEnabled = true;
   }
@@ -64,20 +63,6 @@ protected:
     mGraphics.AddControl(swatch);
     return swatch;
   }
-  std::vector<std::string> Draw(IControl* c)
-  {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
-    return mGraphics.mLog;
-  }
-  void Click(float x, float y)
-  {
-    mGraphics.DispatchMouseDown({At(x, y)});
-    mGraphics.DispatchMouseUp({At(x, y)});
-  }
-
-  TestDelegate mDelegate;
-  PanelGraphics mGraphics{mDelegate};
 };
 
 TEST_F(SwatchTest, CellsFillARowAColumnOrTheGridRowByRow)

@@ -16,11 +16,9 @@ using ::testing::Contains;
 namespace
 {
 
-class GroupTest : public ::testing::Test
+class GroupTest : public ControlTest
 {
 protected:
-  GroupTest() { mGraphics.NameRoles(DistinctPalette()); }
-
   // The entries from the path's start to its stroke.
   static std::vector<std::string> PathOf(const std::vector<std::string>& log)
   {
@@ -30,15 +28,6 @@ protected:
                              [](const std::string& e) { return e.rfind("path stroke", 0) == 0; });
     return std::vector<std::string>(first, last == log.end() ? last : last + 1);
   }
-  std::vector<std::string> Draw(IControl* c)
-  {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
-    return mGraphics.mLog;
-  }
-
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
 };
 
 TEST_F(GroupTest, SurroundsItsGroupPaddedAndNeverItself)

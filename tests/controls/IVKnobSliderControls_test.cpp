@@ -34,12 +34,11 @@ IMouseMod Fine(bool shift, bool control)
   return mod;
 }
 
-class KnobSliderTest : public ::testing::Test
+class KnobSliderTest : public ControlTest
 {
 protected:
   KnobSliderTest()
   {
-    mGraphics.NameRoles(DistinctPalette());
     mGraphics.mHoverEnabled = true;
     // The background (index 0) never takes mouse-over; the controls come above it.
     mGraphics.AttachBackground(new TestControl("background", IRECT()), false);
@@ -49,7 +48,7 @@ protected:
   template <class C>
   C* Add(C* control)
   {
-    mGraphics.AddControl(control);
+    ControlTest::Add(control);
     if (const IParam* param = control->LinkedParam(0))
       control->StoreValue(param->GetNormalized(), 0);
     return control;
@@ -68,12 +67,6 @@ protected:
   {
     return Add(new IVSliderControl(r, paramIdx, "", style, editable, dir, 1.0, 8.f, 2.f, false));
   }
-  std::vector<std::string> Draw(IControl* c)
-  {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
-    return mGraphics.mLog;
-  }
   // The press, a drag by (dX, dY) with the modifiers, and the release.
   void Drag(float x, float y, float dX, float dY, const IMouseMod& mod)
   {
@@ -83,9 +76,6 @@ protected:
     mGraphics.DispatchMouseDrag({drag});
     mGraphics.DispatchMouseUp({At(x + dX, y + dY)});
   }
-
-  TestDelegate mDelegate{6};
-  ControlTestGraphics mGraphics{mDelegate};
 };
 
 TEST_F(KnobSliderTest, KnobArcBodyAndNeedleFollowTheSweep)

@@ -23,11 +23,9 @@ IVStyle NoTexts()
   return style;
 }
 
-class PlotTest : public ::testing::Test
+class PlotTest : public ControlTest
 {
 protected:
-  PlotTest() { mGraphics.NameRoles(DistinctPalette()); }
-
   IVPlotControl* Plot(int points, float minValue, float maxValue, bool useLayer,
                       std::function<double(double)> func)
   {
@@ -36,15 +34,6 @@ protected:
     mGraphics.AddControl(plot);
     return plot;
   }
-  std::vector<std::string> Draw(IControl* c)
-  {
-    mGraphics.mLog.clear();
-    c->DrawSelf(mGraphics);
-    return mGraphics.mLog;
-  }
-
-  TestDelegate mDelegate;
-  ControlTestGraphics mGraphics{mDelegate};
 };
 
 TEST_F(PlotTest, CurveIsSampledEvenlyIntoThePlotArea)

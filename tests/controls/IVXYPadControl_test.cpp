@@ -14,11 +14,9 @@ using ::testing::Contains;
 namespace
 {
 
-class XYPadTest : public ::testing::Test
+class XYPadTest : public ControlTest
 {
 protected:
-  XYPadTest() { mGraphics.NameRoles(DistinctPalette()); }
-
   // Parameters 4 and 5 are plain 0..1 doubles.
   IVXYPadControl* Pad(const IRECT& r, const char* label)
   {
@@ -26,9 +24,6 @@ protected:
     mGraphics.AddControl(pad);
     return pad;
   }
-
-  TestDelegate mDelegate{6};
-  ControlTestGraphics mGraphics{mDelegate};
 };
 
 TEST_F(XYPadTest, PressAndDragSetBothValuesOverTheBounds)

@@ -70,14 +70,16 @@ TEST(APIBaseThreads, AParameterValuePublishesWhatWasWrittenBeforeIt)
   // The host thread prepares data, then stores a value; a thread that sees the value may read the
   // data. Holds only when stores release and loads acquire.
   ReceivingPlugin plugin;
+  IParam* voices = plugin.GetParam(testplugin::kVoices);
+  ASSERT_NE(voices, nullptr);
   std::vector<int> preparedByHost;
   std::thread hostThread(
       [&]
       {
         preparedByHost.assign(64, 7);
-        plugin.GetParam(testplugin::kVoices)->Set(9);
+        voices->Set(9);
       });
-  while (plugin.GetParam(testplugin::kVoices)->Value() != 9)
+  while (voices->Value() != 9)
     std::this_thread::yield();
   EXPECT_EQ(preparedByHost.size(), 64u);
   hostThread.join();

@@ -14,12 +14,13 @@ namespace
 class TestProcessor : public IPlugProcessor
 {
 public:
-  explicit TestProcessor(const char* channelIO, int kind = 0, bool acceptsMidi = false)
+  explicit TestProcessor(const char* channelIO, EPluginKind kind = kPluginKindEffect,
+                         bool acceptsMidi = false)
       : IPlugProcessor(MakeSetup(channelIO, kind, acceptsMidi))
   {
   }
 
-  static IPluginSetup MakeSetup(const char* channelIO, int kind, bool acceptsMidi)
+  static IPluginSetup MakeSetup(const char* channelIO, EPluginKind kind, bool acceptsMidi)
   {
     IPluginSetup setup;
     setup.mChannelIOText = channelIO;
@@ -160,12 +161,14 @@ TEST(IPlugProcessorLayouts, ComponentTypeFollowsKindAndMidi)
 {
   struct Case
   {
-    int kind;
+    EPluginKind kind;
     bool midi;
     const char* type;
   };
-  for (const Case& c : {Case{0, false, "aufx"}, Case{0, true, "aumf"}, Case{1, false, "aumu"},
-                        Case{2, true, "aumi"}, Case{7, true, "aufx"}})
+  for (const Case& c :
+       {Case{kPluginKindEffect, false, "aufx"}, Case{kPluginKindEffect, true, "aumf"},
+        Case{kPluginKindInstrument, false, "aumu"}, Case{kPluginKindMidiEffect, true, "aumi"},
+        Case{static_cast<EPluginKind>(7), true, "aufx"}})
   {
     TestProcessor processor("1-1", c.kind, c.midi);
     const uint32_t type = processor.GetAUComponentType();

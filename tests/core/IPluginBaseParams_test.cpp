@@ -21,7 +21,7 @@ public:
     const char* groups[] = {"AMP", "AMP", "AMP", "FM", "FM", "FM", "", ""};
     for (int i = 0; i < NParams(); ++i)
     {
-      GetParam(i)->SetupDouble(("P" + std::to_string(i)).c_str(), 0.0, 0.0, 100.0, 1.0, "",
+      GetParam(i)->SetupDouble(('P' + std::to_string(i)).c_str(), 0.0, 0.0, 100.0, 1.0, "",
                                IParam::kFlagStepped, groups[i]);
       GetParam(i)->Set(10.0 * i + 1);
     }

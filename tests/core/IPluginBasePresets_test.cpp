@@ -653,7 +653,7 @@ TEST(BankFile, ValueBankWithMoreProgramsThanSlotsStopsAtTheSlotCount)
 {
   TestPlugin big(6);
   for (int i = 0; i < 6; ++i)
-    big.AddPresetFromValues(("P" + std::to_string(i)).c_str(),
+    big.AddPresetFromValues(('P' + std::to_string(i)).c_str(),
                             std::vector<double>{0.125 * i, double(i), 0, 0});
   big.SelectPreset(1);
   const std::string path = TempPath("six.fxb");

@@ -60,7 +60,7 @@ TEST(ProgramFileLayout, ValueFormCarriesBigEndianFloats)
   ASSERT_EQ(f.size(), 56u + 12u);
   EXPECT_EQ(Be32(f, 4), 0u);
   EXPECT_EQ(Chars(f, 8, 4), "FxCk");
-  EXPECT_EQ(Chars(f, 28, 28), std::string("Pad") + std::string(25, '\0'));
+  EXPECT_EQ(Chars(f, 28, 28), std::string("Pad").append(25, '\0'));
   EXPECT_EQ(BeFloat(f, 56), 0.0f);
   EXPECT_EQ(BeFloat(f, 60), 0.5f);
   EXPECT_EQ(BeFloat(f, 64), 1.0f);

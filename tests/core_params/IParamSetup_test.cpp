@@ -213,7 +213,7 @@ TEST(ParamSetup, LongTextsAreCutAtAWholeCharacter)
   IParam p;
   const std::string longName(40, 'n');
   const std::string umlauts =
-      std::string(30, 'a') + "\xC3\xA4\xC3\xA4";  // 'ä' would straddle byte 31
+      std::string(30, 'a').append("\xC3\xA4\xC3\xA4");  // 'ä' would straddle byte 31
   p.SetupDouble(longName.c_str(), 0, 0, 1, 0.1, umlauts.c_str(), 0, "group");
   EXPECT_EQ(std::string(p.NameString()), std::string(31, 'n'));
   EXPECT_EQ(std::string(p.Label()), std::string(30, 'a'));

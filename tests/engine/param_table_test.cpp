@@ -51,9 +51,12 @@ TEST(ParamTable, GroupsByNumberAndByIndexRange)
     const char* shortName;
   };
   const GroupCase groups[] = {
-      {0, 15, 27, "AMP", "AMP"},      {1, 40, 51, "SATURATION", "SAT"},
-      {2, 52, 63, "SYMMETRY", "SYM"}, {3, 28, 39, "SHAPING", "SHA"},
-      {4, 64, 76, "FM", "FM"},        {5, 77, 88, "FILTER", "FIL"},
+      {kGroupAmp, kParamAmpAttackTime, kParamAmpDrive, "AMP", "AMP"},
+      {kGroupSaturation, kParamSaturationAttackTime, kParamSaturationFlip, "SATURATION", "SAT"},
+      {kGroupSymmetry, kParamSymmetryAttackTime, kParamSymmetryWaveform, "SYMMETRY", "SYM"},
+      {kGroupShaping, kParamShapingAttackTime, kParamShapingFlip, "SHAPING", "SHA"},
+      {kGroupFm, kParamFmAttackTime, kParamFmDivider, "FM", "FM"},
+      {kGroupFilter, kParamFilterAttackTime, kParamFilterResonance, "FILTER", "FIL"},
   };
   for (const GroupCase& c : groups)
   {
@@ -71,11 +74,19 @@ TEST(ParamTable, GroupsByNumberAndByIndexRange)
   }
 
   // The global parameters and the reverb belong to no group; only the reverb has a group name.
-  for (int i : {-1, 0, 7, 8, 12, 13, 14, 89})
+  const int outsideGroups[] = {-1,
+                               kParamPitchSemi,
+                               kParamVelocityAmp,
+                               kParamReverbAmount,
+                               kParamReverbDecayDiffusion,
+                               kParamEnvelopeLength,
+                               kParamNumVoices,
+                               kNumInstrumentParams};
+  for (int i : outsideGroups)
   {
     SCOPED_TRACE("index " + std::to_string(i));
     EXPECT_EQ(GetParamGroup(i), kGroupNone);
-    const bool reverb = i >= 8 && i <= 12;
+    const bool reverb = i >= kParamReverbAmount && i <= kParamReverbDecayDiffusion;
     EXPECT_STREQ(GetParamGroupLongName(i), reverb ? "REVERB" : "");
     EXPECT_STREQ(GetParamGroupShortName(i), reverb ? "REV" : "");
   }
@@ -95,13 +106,13 @@ TEST(ParamTable, DisplayAndHostNames)
     const char* hostName;
   };
   const NameCase cases[] = {
-      {20, "AMP: Sustain level", "AMP Sustain level"},
-      {17, "AMP: Peak level", "AMP Peak level"},
-      {9, "REVERB: Decay", "REV Decay"},
-      {0, "Pitch semi", "Pitch semi"},
-      {30, "SHAPING: Peak level", "SHA Peak level"},
-      {51, "SATURATION: Flip", "SAT Flip"},
-      {88, "FILTER: Resonance", "FIL Resonance"},
+      {kParamAmpSustainLevel, "AMP: Sustain level", "AMP Sustain level"},
+      {kParamAmpPeakLevel, "AMP: Peak level", "AMP Peak level"},
+      {kParamReverbDecay, "REVERB: Decay", "REV Decay"},
+      {kParamPitchSemi, "Pitch semi", "Pitch semi"},
+      {kParamShapingPeakLevel, "SHAPING: Peak level", "SHA Peak level"},
+      {kParamSaturationFlip, "SATURATION: Flip", "SAT Flip"},
+      {kParamFilterResonance, "FILTER: Resonance", "FIL Resonance"},
   };
   for (const NameCase& c : cases)
   {
@@ -112,13 +123,13 @@ TEST(ParamTable, DisplayAndHostNames)
 
 TEST(ParamTable, NameBuffersAreSeparatePerFunctionAndThread)
 {
-  const char* display = GetParamDisplayName(20);
-  const char* host = GetParamHostName(30);
+  const char* display = GetParamDisplayName(kParamAmpSustainLevel);
+  const char* host = GetParamHostName(kParamShapingPeakLevel);
   std::thread other(
       []
       {
-        GetParamDisplayName(88);
-        GetParamHostName(88);
+        GetParamDisplayName(kParamFilterResonance);
+        GetParamHostName(kParamFilterResonance);
       });
   other.join();
   EXPECT_STREQ(display, "AMP: Sustain level");
@@ -129,22 +140,24 @@ TEST(ParamTable, KeyedRecordsOverrideTheGroupRecords)
 {
   // AMP and FILTER have records of their own at some positions: their help texts are empty
   // where the other groups share one.
-  EXPECT_STREQ(GetParamHelpText(17), "");
-  EXPECT_STREQ(GetParamHelpText(20), "");
-  EXPECT_STREQ(GetParamHelpText(30), "Level after attack phase");
-  EXPECT_STREQ(GetParamHelpText(82), "");
-  EXPECT_STREQ(GetParamHelpText(45), "Level after decay phase until key off");
-  EXPECT_EQ(FindParamDescriptor(30), FindParamDescriptor(42));
-  EXPECT_NE(FindParamDescriptor(17), FindParamDescriptor(30));
+  EXPECT_STREQ(GetParamHelpText(kParamAmpPeakLevel), "");
+  EXPECT_STREQ(GetParamHelpText(kParamAmpSustainLevel), "");
+  EXPECT_STREQ(GetParamHelpText(kParamShapingPeakLevel), "Level after attack phase");
+  EXPECT_STREQ(GetParamHelpText(kParamFilterSustainLevel), "");
+  EXPECT_STREQ(GetParamHelpText(kParamSaturationSustainLevel),
+               "Level after decay phase until key off");
+  EXPECT_EQ(FindParamDescriptor(kParamShapingPeakLevel),
+            FindParamDescriptor(kParamSaturationPeakLevel));
+  EXPECT_NE(FindParamDescriptor(kParamAmpPeakLevel), FindParamDescriptor(kParamShapingPeakLevel));
   // AMP's fixed peak and idle level: the values the engine starts from agree with the value 0
   // the host reports for these unnamed parameters.
-  EXPECT_EQ(GetParamDefault(17), 0.0);
-  EXPECT_EQ(GetParamDefault(23), 0.0);
+  EXPECT_EQ(GetParamDefault(kParamAmpPeakLevel), 0.0);
+  EXPECT_EQ(GetParamDefault(kParamAmpIdleLevel), 0.0);
 }
 
 TEST(ParamTable, IndexOutsideTheTableHasNoDescriptor)
 {
-  for (int i : {89, 90, 1000, -1, -89})
+  for (int i : {kNumInstrumentParams, 90, 1000, -1, -89})
   {
     SCOPED_TRACE("index " + std::to_string(i));
     EXPECT_EQ(FindParamDescriptor(i), nullptr);
@@ -167,19 +180,31 @@ TEST(ParamTable, ValueTextsOfEnumeratedAndTwoStateParameters)
     const char* text;
   };
   const TextCase cases[] = {
-      {0, 0, "-24"},  {0, 14, "-10"}, {0, 15, "-09"}, {0, 23, "-01"}, {0, 24, "+00"},
-      {0, 25, "+01"}, {0, 33, "+09"}, {0, 34, "+10"}, {0, 48, "+24"}, {2, 0, "-12"},
-      {2, 11, "-01"}, {2, 12, "+00"}, {2, 14, "+02"}, {2, 24, "+12"}, {13, 0, "1x"},
-      {13, 1, "2x"},  {13, 2, "4x"},  {13, 3, "8x"},  {13, 4, "16x"}, {14, 0, "1"},
-      {14, 3, "4"},   {14, 7, "8"},   {75, 0, "01"},  {75, 8, "09"},  {75, 9, "10"},
-      {75, 15, "16"}, {76, 0, "01"},  {76, 15, "16"}, {39, 0, "off"}, {39, 1, "on"},
-      {51, 0, "off"}, {51, 1, "on"},  {63, 0, "off"}, {63, 1, "on"},
+      {kParamPitchSemi, 0, "-24"},        {kParamPitchSemi, 14, "-10"},
+      {kParamPitchSemi, 15, "-09"},       {kParamPitchSemi, 23, "-01"},
+      {kParamPitchSemi, 24, "+00"},       {kParamPitchSemi, 25, "+01"},
+      {kParamPitchSemi, 33, "+09"},       {kParamPitchSemi, 34, "+10"},
+      {kParamPitchSemi, 48, "+24"},       {kParamPitchBend, 0, "-12"},
+      {kParamPitchBend, 11, "-01"},       {kParamPitchBend, 12, "+00"},
+      {kParamPitchBend, 14, "+02"},       {kParamPitchBend, 24, "+12"},
+      {kParamEnvelopeLength, 0, "1x"},    {kParamEnvelopeLength, 1, "2x"},
+      {kParamEnvelopeLength, 2, "4x"},    {kParamEnvelopeLength, 3, "8x"},
+      {kParamEnvelopeLength, 4, "16x"},   {kParamNumVoices, 0, "1"},
+      {kParamNumVoices, 3, "4"},          {kParamNumVoices, 7, "8"},
+      {kParamFmMultiplier, 0, "01"},      {kParamFmMultiplier, 8, "09"},
+      {kParamFmMultiplier, 9, "10"},      {kParamFmMultiplier, 15, "16"},
+      {kParamFmDivider, 0, "01"},         {kParamFmDivider, 15, "16"},
+      {kParamShapingFlip, 0, "off"},      {kParamShapingFlip, 1, "on"},
+      {kParamSaturationFlip, 0, "off"},   {kParamSaturationFlip, 1, "on"},
+      {kParamSymmetryWaveform, 0, "off"}, {kParamSymmetryWaveform, 1, "on"},
   };
   for (const TextCase& c : cases)
     EXPECT_EQ(TextOr(GetParamValueText(c.index, c.value)), c.text)
         << "parameter " << c.index << " value " << c.value;
 
-  for (int i : {0, 2, 13, 14, 75, 76, 39, 51, 63})
+  for (int i :
+       {kParamPitchSemi, kParamPitchBend, kParamEnvelopeLength, kParamNumVoices, kParamFmMultiplier,
+        kParamFmDivider, kParamShapingFlip, kParamSaturationFlip, kParamSymmetryWaveform})
   {
     SCOPED_TRACE("parameter " + std::to_string(i));
     const int count = GetParamValueTextCount(i);
@@ -194,8 +219,8 @@ TEST(ParamTable, ValueTextsOfEnumeratedAndTwoStateParameters)
     EXPECT_NE(GetParamValueText(i, int(GetParamDefault(i))), nullptr);
   }
 
-  EXPECT_EQ(GetParamValueTextCount(1), 0);
-  EXPECT_EQ(GetParamValueText(1, 0), nullptr);
+  EXPECT_EQ(GetParamValueTextCount(kParamPitchFine), 0);
+  EXPECT_EQ(GetParamValueText(kParamPitchFine, 0), nullptr);
 }
 
 }  // namespace

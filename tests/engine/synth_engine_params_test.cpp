@@ -49,8 +49,10 @@ TEST(SynthEngineParams, StoresQuantisedClampedValuesAndIgnoresJunk)
     double stored;
   };
   const Case cases[] = {
-      {1, 0.12345, 0.123}, {1, 0.9999, 0.999}, {1, 1.5, 1.0}, {1, -2., 0.},
-      {0, 30., 30.},       {0, 100., 48.},     {14, 9., 7.},  {75, 15., 15.},
+      {kParamPitchFine, 0.12345, 0.123}, {kParamPitchFine, 0.9999, 0.999},
+      {kParamPitchFine, 1.5, 1.0},       {kParamPitchFine, -2., 0.},
+      {kParamPitchSemi, 30., 30.},       {kParamPitchSemi, 100., 48.},
+      {kParamNumVoices, 9., 7.},         {kParamFmMultiplier, 15., 15.},
   };
   for (const Case& c : cases)
   {
@@ -58,14 +60,14 @@ TEST(SynthEngineParams, StoresQuantisedClampedValuesAndIgnoresJunk)
     EXPECT_NEAR(SynthEngine::GetParamValue(e.get(), c.index), c.stored, 1e-12)
         << c.index << " <- " << c.in;
   }
-  SynthEngine::SetParam(e.get(), 1, 0.25);
-  SynthEngine::SetParam(e.get(), 1, std::numeric_limits<double>::quiet_NaN());
-  SynthEngine::SetParam(e.get(), 1, std::numeric_limits<double>::infinity());
-  EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(e.get(), 1), 0.25);
+  SynthEngine::SetParam(e.get(), kParamPitchFine, 0.25);
+  SynthEngine::SetParam(e.get(), kParamPitchFine, std::numeric_limits<double>::quiet_NaN());
+  SynthEngine::SetParam(e.get(), kParamPitchFine, std::numeric_limits<double>::infinity());
+  EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(e.get(), kParamPitchFine), 0.25);
   EXPECT_DOUBLE_EQ(e->mFineTune.Load(), -0.5);
-  SynthEngine::SetParam(e.get(), 89, 0.5);
+  SynthEngine::SetParam(e.get(), kNumInstrumentParams, 0.5);
   SynthEngine::SetParam(e.get(), -1, 0.5);
-  EXPECT_EQ(SynthEngine::GetParamValue(e.get(), 89), 0.);
+  EXPECT_EQ(SynthEngine::GetParamValue(e.get(), kNumInstrumentParams), 0.);
 }
 
 TEST(SynthEngineParams, FmPeriodIsTheDividerOverTheCommonDivisor)
@@ -79,8 +81,8 @@ TEST(SynthEngineParams, FmPeriodIsTheDividerOverTheCommonDivisor)
                         {16, 15, 15}, {5, 1, 1},   {12, 8, 2}};
   for (const Case& c : cases)
   {
-    SynthEngine::SetParam(e.get(), 75, c.multiplier - 1);
-    SynthEngine::SetParam(e.get(), 76, c.divider - 1);
+    SynthEngine::SetParam(e.get(), kParamFmMultiplier, c.multiplier - 1);
+    SynthEngine::SetParam(e.get(), kParamFmDivider, c.divider - 1);
     const FmRatio fm = e->LoadFmRatio();
     EXPECT_EQ(fm.mMultiplier, c.multiplier);
     EXPECT_EQ(fm.mDivider, c.divider);
@@ -92,10 +94,10 @@ TEST(SynthEngineParams, GroupSettingsFollowTheirParameters)
 {
   auto e = MakeEngine(48000.);
   const EnvelopeSettings& sha = e->mEnvelopes.mSettings[kGroupShaping];
-  SynthEngine::SetParam(e.get(), 28, 0.5);   // attack time: 2.5 s
-  SynthEngine::SetParam(e.get(), 29, 0.25);  // attack curve row 256
-  SynthEngine::SetParam(e.get(), 32, 0.25);  // decay curve row 768
-  SynthEngine::SetParam(e.get(), 34, 0.);    // release time 0: skip
+  SynthEngine::SetParam(e.get(), kParamShapingAttackTime, 0.5);    // 2.5 s
+  SynthEngine::SetParam(e.get(), kParamShapingAttackCurve, 0.25);  // row 256
+  SynthEngine::SetParam(e.get(), kParamShapingDecayCurve, 0.25);   // row 768
+  SynthEngine::SetParam(e.get(), kParamShapingReleaseTime, 0.);    // 0: skip
   EXPECT_FLOAT_EQ(sha.mAttackRate.Load(), 1.f / (48000.f * 2.5f));
   EXPECT_EQ(sha.mAttackCurve.Load(), 256);
   EXPECT_EQ(sha.mDecayCurve.Load(), 768);
@@ -110,25 +112,25 @@ TEST(SynthEngineParams, GroupSettingsFollowTheirParameters)
   for (const Case& c :
        {Case{0., 0.5, 0.5}, Case{0.25, 0.125, 0.125}, Case{0.5, 0., 0.}, Case{1., -0.5, 0.5}})
   {
-    SynthEngine::SetParam(e.get(), 37, c.v);
+    SynthEngine::SetParam(e.get(), kParamShapingLfoAmount, c.v);
     EXPECT_NEAR(LfoAmount(lfo, 0), c.left, 1e-9) << c.v;
     EXPECT_NEAR(LfoAmount(lfo, 1), c.right, 1e-9) << c.v;
   }
-  SynthEngine::SetParam(e.get(), 38, 1.);  // 20 Hz
+  SynthEngine::SetParam(e.get(), kParamShapingLfoRate, 1.);  // 20 Hz
   EXPECT_NEAR(lfo.mRate.Load() * 48000., 20., 1e-9);
-  SynthEngine::SetParam(e.get(), 13, 4.);  // envelope length 16x
+  SynthEngine::SetParam(e.get(), kParamEnvelopeLength, 4.);  // 16x
   EXPECT_EQ(e->mEnvelopes.mLengthMultiplier.Load(), 16);
 }
 
 TEST(SynthEngineParams, SampleRateResetReappliesStoredValuesWithoutDrift)
 {
   auto e = MakeEngine(0.);
-  SynthEngine::SetParam(e.get(), 15, 0.123);  // AMP attack time
-  SynthEngine::SetParam(e.get(), 87, 0.777);  // FILTER LFO rate
+  SynthEngine::SetParam(e.get(), kParamAmpAttackTime, 0.123);
+  SynthEngine::SetParam(e.get(), kParamFilterLfoRate, 0.777);
   for (double rate : {44100., 48000., 96000., 44100.})
     SynthEngine::ApplySampleRate(e.get(), rate);
-  EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(e.get(), 15), 0.123);
-  EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(e.get(), 87), 0.777);
+  EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(e.get(), kParamAmpAttackTime), 0.123);
+  EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(e.get(), kParamFilterLfoRate), 0.777);
   const float v2 = 0.123f * 0.123f;
   EXPECT_FLOAT_EQ(e->mEnvelopes.mSettings[kGroupAmp].mAttackRate.Load(),
                   static_cast<float>(1. / (44100. * 10. * v2)));
@@ -145,7 +147,10 @@ TEST(SynthEngineParams, ReverbParametersReachTheReverbThroughTheirFormulas)
 {
   auto e = MakeEngine();
   const double decay = 0.6, tone = 0.4, preDelay = 0.25, diffusion = 0.3;
-  for (auto [index, value] : {std::pair{9, decay}, {10, tone}, {11, preDelay}, {12, diffusion}})
+  for (auto [index, value] : {std::pair{kParamReverbDecay, decay},
+                              {kParamReverbDamping, tone},
+                              {kParamReverbPreDelay, preDelay},
+                              {kParamReverbDecayDiffusion, diffusion}})
     SynthEngine::SetParam(e.get(), index, value);
   auto expected = PlateReverb::Create();
   expected->SetDecay(decay);
@@ -186,7 +191,7 @@ TEST(SynthEngineMidi, PitchBendAndModWheel)
   }
   SynthEngine::QueueMidi(e.get(), 0, 0xE0, 127, 127);
   EXPECT_NEAR(e->mBendFactor.Load(), std::exp2(2. / 12.), 1e-4);
-  SynthEngine::SetParam(e.get(), 2, 0.);  // "-12": pushing up bends down an octave
+  SynthEngine::SetParam(e.get(), kParamPitchBend, 0.);  // "-12": up bends down an octave
   SynthEngine::QueueMidi(e.get(), 0, 0xE0, 127, 127);
   EXPECT_NEAR(e->mBendFactor.Load(), 0.5, 1e-4);
   SynthEngine::QueueMidi(e.get(), 0, 0xB5, 1, 127);
@@ -224,9 +229,9 @@ TEST(SynthEngineMidi, EverythingBeforeTheFirstResetIsLost)
   EXPECT_DOUBLE_EQ(e->mBendFactor.Load(), 1.);
 }
 
-TEST(MpscRing, FullRingDropsTheNewEntryAndKeepsOrder)
+TEST(SpscRing, FullRingDropsTheNewEntryAndKeepsOrder)
 {
-  MpscRing<int, 8> ring;
+  SpscRing<int, 8> ring;
   for (int i = 0; i < 8; ++i)
     EXPECT_TRUE(ring.Push(i));
   EXPECT_FALSE(ring.Push(99));

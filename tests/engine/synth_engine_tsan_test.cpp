@@ -1,5 +1,5 @@
-// Threads sharing the engine as a host drives it: MIDI on one thread, rendering on another,
-// parameters from two more. Run under ThreadSanitizer by `make tsan`.
+// Threads sharing the engine: MIDI from one thread (the note ring's one producer), rendering on
+// another, parameters from two more. Run under ThreadSanitizer by `make tsan`.
 #include <atomic>
 #include <numeric>
 #include <thread>
@@ -8,44 +8,36 @@
 
 namespace
 {
-TEST(SynthNoteQueueThreads, ConsumerSeesEveryEventOnceInEachProducersOrder)
+TEST(SynthNoteQueueThreads, ConsumerSeesEveryEventOnceInOrder)
 {
-  // Host MIDI on one thread, editor MIDI on another, the render thread consuming.
-  static MpscRing<SynthNoteEvent, 64> ring;
-  constexpr int kEvents = 50000;
-  std::atomic<int> finished{0};
-  auto produce = [&](int producer)
-  {
-    for (int i = 0; i < kEvents; ++i)
-    {
-      SynthNoteEvent event;
-      event.mKey = producer;
-      event.mSampleTime = i;
-      while (!ring.Push(event))  // full: this test wants every event through
-        std::this_thread::yield();
-    }
-    finished.fetch_add(1, std::memory_order_release);
-  };
-  std::thread host(produce, 0), editor(produce, 1);
-  int received[2] = {0, 0};
-  int64_t last[2] = {-1, -1};
+  static SpscRing<SynthNoteEvent, 64> ring;
+  constexpr int kEvents = 100000;
+  std::atomic<bool> finished{false};
+  std::thread producer(
+      [&]
+      {
+        for (int i = 0; i < kEvents; ++i)
+        {
+          SynthNoteEvent event;
+          event.mSampleTime = i;
+          while (!ring.Push(event))  // full: this test wants every event through
+            std::this_thread::yield();
+        }
+        finished.store(true, std::memory_order_release);
+      });
+  int received = 0;
   for (bool done = false; !done;)
   {
-    done =
-        finished.load(std::memory_order_acquire) == 2;  // everything pushed before is visible below
+    done = finished.load(std::memory_order_acquire);  // everything pushed before is visible below
     SynthNoteEvent event;
     while (ring.Pop(event))
     {
-      ASSERT_TRUE(event.mKey == 0 || event.mKey == 1);
-      ASSERT_GT(event.mSampleTime, last[event.mKey]);
-      last[event.mKey] = event.mSampleTime;
-      ++received[event.mKey];
+      ASSERT_EQ(event.mSampleTime, received);
+      ++received;
     }
   }
-  host.join();
-  editor.join();
-  EXPECT_EQ(received[0], kEvents);
-  EXPECT_EQ(received[1], kEvents);
+  producer.join();
+  EXPECT_EQ(received, kEvents);
 }
 
 TEST(SynthEngineThreads, MidiParametersAndRenderRunTogether)
@@ -69,7 +61,7 @@ TEST(SynthEngineThreads, MidiParametersAndRenderRunTogether)
     for (int i = 0; !stop.load(std::memory_order_relaxed); ++i)
     {
       SynthEngine::SetParam(engine, (first + i) % kNumInstrumentParams, (i % 100) / 100.);
-      SynthEngine::SetParam(engine, 75 + i % 2,
+      SynthEngine::SetParam(engine, i % 2 ? kParamFmDivider : kParamFmMultiplier,
                             i % 16);  // FM multiplier and divider from both threads
     }
   };
@@ -78,8 +70,8 @@ TEST(SynthEngineThreads, MidiParametersAndRenderRunTogether)
   std::vector<double> left(256), right(256);
   for (int block = 0; block < 400; ++block)
   {
-    SynthEngine::SetParam(engine, 26, (block % 10) / 10.);  // sample-accurate automation
-    NoteOn(engine, 40 + block % 30);  // editor MIDI, handed over in the render
+    SynthEngine::SetParam(engine, kParamAmpMasterVolume,
+                          (block % 10) / 10.);  // sample-accurate automation
     ASSERT_TRUE(SynthEngine::Render(engine, left.data(), right.data(), 256));
     for (int i = 0; i < 256; ++i)
       ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i]));

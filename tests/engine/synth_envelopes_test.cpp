@@ -32,9 +32,9 @@ TEST_P(AmpEnvelopeStages, LastTenTimesTheSquaredTimeTimesTheMultiplier)
 {
   const StageCase c = GetParam();
   auto e = MakeEngine(c.sampleRate);
-  SynthEngine::SetParam(e.get(), 15, c.attack);
-  SynthEngine::SetParam(e.get(), 18, c.decay);
-  SynthEngine::SetParam(e.get(), 13, c.lengthIndex);
+  SynthEngine::SetParam(e.get(), kParamAmpAttackTime, c.attack);
+  SynthEngine::SetParam(e.get(), kParamAmpDecayTime, c.decay);
+  SynthEngine::SetParam(e.get(), kParamEnvelopeLength, c.lengthIndex);
   EnvelopeBank& bank = e->mEnvelopes;
   EnvelopeState& amp = GetEnvelope(bank, 0, kGroupAmp);
   StartEnvelope(amp, 0, 1.f);
@@ -63,8 +63,8 @@ TEST(AmpEnvelope, ZeroTimesSkipStagesAndTheDefaultReleaseTakesItsTime)
   auto e = MakeEngine(48000.);
   EnvelopeBank& bank = e->mEnvelopes;
   EnvelopeState& amp = GetEnvelope(bank, 0, kGroupAmp);
-  SynthEngine::SetParam(e.get(), 18, 0.);   // no decay either
-  SynthEngine::SetParam(e.get(), 20, 0.6);  // sustain
+  SynthEngine::SetParam(e.get(), kParamAmpDecayTime, 0.);  // no decay either
+  SynthEngine::SetParam(e.get(), kParamAmpSustainLevel, 0.6);
   StartEnvelope(amp, 0, 1.f);
   EXPECT_EQ(amp.mStage, kStageSustain);
   EXPECT_FLOAT_EQ(EvaluateEnvelope(bank, amp, 0), 0.6f);
@@ -76,7 +76,7 @@ TEST(AmpEnvelope, ZeroTimesSkipStagesAndTheDefaultReleaseTakesItsTime)
   EXPECT_EQ(amp.mStage, kStageIdle);
 
   // Release time 0: at the idle level one sample later, idle from the following evaluation.
-  SynthEngine::SetParam(e.get(), 21, 0.);
+  SynthEngine::SetParam(e.get(), kParamAmpReleaseTime, 0.);
   StartEnvelope(amp, 100000, 1.f);
   ReleaseEnvelope(amp);
   EXPECT_FLOAT_EQ(EvaluateEnvelope(bank, amp, 100001), 0.f);
@@ -88,7 +88,7 @@ TEST(AmpEnvelope, CurvesBendTheAttackAroundTheStraightLine)
 {
   auto e = MakeEngine(48000.);
   EnvelopeBank& bank = e->mEnvelopes;
-  SynthEngine::SetParam(e.get(), 15, 0.1);  // 4800 samples
+  SynthEngine::SetParam(e.get(), kParamAmpAttackTime, 0.1);  // 4800 samples
   struct Case
   {
     double curve;
@@ -96,7 +96,7 @@ TEST(AmpEnvelope, CurvesBendTheAttackAroundTheStraightLine)
   };
   for (const Case& c : {Case{0.5, 0.499f, 0.501f}, Case{0., 0.7f, 1.f}, Case{1., 0.f, 0.3f}})
   {
-    SynthEngine::SetParam(e.get(), 16, c.curve);
+    SynthEngine::SetParam(e.get(), kParamAmpAttackCurve, c.curve);
     EnvelopeState& amp = GetEnvelope(bank, 0, kGroupAmp);
     StartEnvelope(amp, 0, 1.f);
     const float half = EvaluateEnvelope(bank, amp, 2400);
@@ -109,9 +109,14 @@ TEST(GroupEnvelope, ReleaseFadesFromTheRunningAttackToIdle)
 {
   auto e = MakeEngine(48000.);
   EnvelopeBank& bank = e->mEnvelopes;
-  // SHAPING: idle 0.2, peak 1, sustain 0.5, 0.1 s attack, 0.1 s release.
-  for (auto [index, value] :
-       {std::pair{36, 0.2}, {30, 1.}, {33, 0.5}, {28, 0.1}, {34, 0.1}, {29, 0.5}, {35, 0.5}})
+  // SHAPING: 0.1 s attack, 0.1 s release, straight curves.
+  for (auto [index, value] : {std::pair{kParamShapingIdleLevel, 0.2},
+                              {kParamShapingPeakLevel, 1.},
+                              {kParamShapingSustainLevel, 0.5},
+                              {kParamShapingAttackTime, 0.1},
+                              {kParamShapingReleaseTime, 0.1},
+                              {kParamShapingAttackCurve, 0.5},
+                              {kParamShapingReleaseCurve, 0.5}})
     SynthEngine::SetParam(e.get(), index, value);
   EnvelopeState& sha = GetEnvelope(bank, 1, kGroupShaping);
   StartEnvelope(sha, 0, 1.f);
@@ -130,8 +135,11 @@ TEST(GroupEnvelope, LevelsFollowTheKnobsAndVelocityScalesThePeak)
 {
   auto e = MakeEngine(48000.);
   EnvelopeBank& bank = e->mEnvelopes;
-  for (auto [index, value] :
-       {std::pair{6, 1.}, {28, 0.1}, {30, 1.}, {33, 0.4}, {36, 0.}})  // velocity peak 1
+  for (auto [index, value] : {std::pair{kParamVelocityPeak, 1.},
+                              {kParamShapingAttackTime, 0.1},
+                              {kParamShapingPeakLevel, 1.},
+                              {kParamShapingSustainLevel, 0.4},
+                              {kParamShapingIdleLevel, 0.}})
     SynthEngine::SetParam(e.get(), index, value);
   EnvelopeState& soft = GetEnvelope(bank, 0, kGroupShaping);
   EnvelopeState& loud = GetEnvelope(bank, 1, kGroupShaping);
@@ -141,7 +149,7 @@ TEST(GroupEnvelope, LevelsFollowTheKnobsAndVelocityScalesThePeak)
   EXPECT_NEAR(EvaluateEnvelope(bank, loud, 4801), 1.f, 1e-6f);
   EvaluateEnvelope(bank, soft, 10 * 48000);
   EvaluateEnvelope(bank, loud, 10 * 48000);
-  SynthEngine::SetParam(e.get(), 33, 0.7);
+  SynthEngine::SetParam(e.get(), kParamShapingSustainLevel, 0.7);
   EXPECT_FLOAT_EQ(EvaluateEnvelope(bank, soft, 10 * 48000), 0.7f);
   EXPECT_FLOAT_EQ(EvaluateEnvelope(bank, loud, 10 * 48000), 0.7f);
 }
@@ -150,16 +158,16 @@ TEST(GroupLfo, AddsToTheEnvelopeWithinZeroToOneAndIgnoresTheLengthMultiplier)
 {
   auto e = MakeEngine(48000.);
   EnvelopeBank& bank = e->mEnvelopes;
-  SynthEngine::SetParam(e.get(), 13, 4.);   // 16x: envelopes only
-  SynthEngine::SetParam(e.get(), 49, 1.);   // SATURATION LFO: stereo, amount 0.5
-  SynthEngine::SetParam(e.get(), 50, 0.);   // 0.03 Hz
-  SynthEngine::SetParam(e.get(), 48, 0.5);  // idle 0.5
+  SynthEngine::SetParam(e.get(), kParamEnvelopeLength, 4.);       // 16x: envelopes only
+  SynthEngine::SetParam(e.get(), kParamSaturationLfoAmount, 1.);  // stereo, amount 0.5
+  SynthEngine::SetParam(e.get(), kParamSaturationLfoRate, 0.);    // 0.03 Hz
+  SynthEngine::SetParam(e.get(), kParamSaturationIdleLevel, 0.5);
   const int64_t quarterCycle = static_cast<int64_t>(48000. / 0.03 / 4.);
   // Phase 0: triangle +1: left 0.5 - 0.5, right 0.5 + 0.5; a quarter cycle later it crosses 0.
   EXPECT_NEAR(EvaluateGroupLevel(bank, 2, kGroupSaturation, 0, 0), 0., 1e-9);
   EXPECT_NEAR(EvaluateGroupLevel(bank, 2, kGroupSaturation, 1, 0), 1., 1e-9);
   EXPECT_NEAR(EvaluateGroupLevel(bank, 2, kGroupSaturation, 0, quarterCycle), 0.5, 1e-3);
-  SynthEngine::SetParam(e.get(), 48, 0.9);
+  SynthEngine::SetParam(e.get(), kParamSaturationIdleLevel, 0.9);
   EXPECT_NEAR(EvaluateGroupLevel(bank, 2, kGroupSaturation, 1, 2 * quarterCycle), 0.4, 1e-6);
   EXPECT_DOUBLE_EQ(EvaluateGroupLevel(bank, 2, kGroupSaturation, 0, 2 * quarterCycle),
                    1.);  // clamped

@@ -34,12 +34,12 @@ TEST(SynthWavePreview, SilentBeforeTheFirstResetAndWhileVoicesIdle)
 TEST(SynthWavePreview, CoversOneFmPeriodAtTheAmpLevel)
 {
   auto e = MakeEngine();
-  SynthEngine::SetParam(e.get(), 23, 0.8);  // AMP idle level: height without a note
+  SynthEngine::SetParam(e.get(), kParamAmpIdleLevel, 0.8);  // the height without a note
   StereoBuffer p = Preview(e.get());
   EXPECT_EQ(RisingZeroCrossings(p.left), 1);
   EXPECT_NEAR(Peak(p.left), 0.8, 0.01);
-  SynthEngine::SetParam(e.get(), 75, 2.);  // 3:2: two carrier cycles per period
-  SynthEngine::SetParam(e.get(), 76, 1.);
+  SynthEngine::SetParam(e.get(), kParamFmMultiplier, 2.);  // 3:2: two carrier cycles per period
+  SynthEngine::SetParam(e.get(), kParamFmDivider, 1.);
   p = Preview(e.get());
   EXPECT_EQ(RisingZeroCrossings(p.left), 2);
   EXPECT_EQ(RisingZeroCrossings(p.right), 2);
@@ -48,10 +48,10 @@ TEST(SynthWavePreview, CoversOneFmPeriodAtTheAmpLevel)
 TEST(SynthWavePreview, SymmetryLevelIsTheRiseFraction)
 {
   auto e = MakeEngine();
-  SynthEngine::SetParam(e.get(), 23, 1.);
+  SynthEngine::SetParam(e.get(), kParamAmpIdleLevel, 1.);
   for (auto [idle, rising] : {std::pair{0., false}, {1., true}})
   {
-    SynthEngine::SetParam(e.get(), 60, idle);  // SYMMETRY idle level
+    SynthEngine::SetParam(e.get(), kParamSymmetryIdleLevel, idle);
     const StereoBuffer p = Preview(e.get());
     int up = 0, down = 0;
     for (size_t i = 1; i < p.left.size(); ++i)
@@ -66,16 +66,19 @@ TEST(SynthWavePreview, SymmetryLevelIsTheRiseFraction)
 
 TEST(SynthWavePreview, FollowsEverySettingThatShapesIt)
 {
-  const std::pair<int, double> changes[] = {{63, 1.},  {48, 0.9}, {36, 0.1}, {39, 1.},
-                                            {72, 0.9}, {75, 4.},  {60, 0.3}};
+  const std::pair<int, double> changes[] = {
+      {kParamSymmetryWaveform, 1.},  {kParamSaturationIdleLevel, 0.9},
+      {kParamShapingIdleLevel, 0.1}, {kParamShapingFlip, 1.},
+      {kParamFmIdleLevel, 0.9},      {kParamFmMultiplier, 4.},
+      {kParamSymmetryIdleLevel, 0.3}};
   auto e = MakeEngine();
-  SynthEngine::SetParam(e.get(), 23, 1.);
+  SynthEngine::SetParam(e.get(), kParamAmpIdleLevel, 1.);
   Preview(e.get());
   for (auto [index, value] : changes)
   {
     SynthEngine::SetParam(e.get(), index, value);
     auto fresh = MakeEngine();
-    SynthEngine::SetParam(fresh.get(), 23, 1.);
+    SynthEngine::SetParam(fresh.get(), kParamAmpIdleLevel, 1.);
     for (auto [i, v] : changes)
     {
       SynthEngine::SetParam(fresh.get(), i, v);
@@ -95,9 +98,9 @@ TEST(SynthWavePreview, FollowsEverySettingThatShapesIt)
 TEST(SynthMeters, PacketCarriesTheGroupLevelsAndTheAmpEnvelope)
 {
   auto e = MakeEngine();
-  SynthEngine::SetParam(e.get(), 23, 0.7);   // AMP idle
-  SynthEngine::SetParam(e.get(), 85, 0.25);  // FILTER idle
-  SynthEngine::SetParam(e.get(), 86, 1.);    // FILTER LFO stereo, 0.5 at phase 0
+  SynthEngine::SetParam(e.get(), kParamAmpIdleLevel, 0.7);
+  SynthEngine::SetParam(e.get(), kParamFilterIdleLevel, 0.25);
+  SynthEngine::SetParam(e.get(), kParamFilterLfoAmount, 1.);  // stereo, 0.5 at phase 0
   const IMeterPacket p = MakeMeterPacket(e.get(), kGroupFilter);
   EXPECT_EQ(p.mControlTag, 8);
   EXPECT_EQ(p.mChannelCount, 5);
@@ -121,10 +124,20 @@ TEST(SynthWavePreview, VectorAndScalarBuildsGiveTheSameBits)
   };
   const Case cases[] = {
       {{}, 512},
-      {{{60, 0.}}, 100},  // all on the descent
-      {{{60, 1.}}, 7},    // all on the rise, fewer points than a vector
-      {{{75, 15.}, {76, 6.}, {72, 1.}, {63, 1.}}, 512},  // 16:7 at full depth, sine
-      {{{72, 0.}, {48, 0.9}, {36, 0.2}, {39, 1.}, {51, 1.}, {61, 1.}}, 509},  // flips, stereo LFO
+      {{{kParamSymmetryIdleLevel, 0.}}, 100},  // all on the descent
+      {{{kParamSymmetryIdleLevel, 1.}}, 7},    // all on the rise, fewer points than a vector
+      {{{kParamFmMultiplier, 15.},
+        {kParamFmDivider, 6.},
+        {kParamFmIdleLevel, 1.},
+        {kParamSymmetryWaveform, 1.}},
+       512},  // 16:7 at full depth, sine
+      {{{kParamFmIdleLevel, 0.},
+        {kParamSaturationIdleLevel, 0.9},
+        {kParamShapingIdleLevel, 0.2},
+        {kParamShapingFlip, 1.},
+        {kParamSaturationFlip, 1.},
+        {kParamSymmetryLfoAmount, 1.}},
+       509},  // flips, stereo LFO
   };
   for (const Case& c : cases)
   {
@@ -133,7 +146,7 @@ TEST(SynthWavePreview, VectorAndScalarBuildsGiveTheSameBits)
     {
       auto e = MakeEngine();
       SynthEngine::SetRenderPath(e.get(), path);
-      SynthEngine::SetParam(e.get(), 23, 1.);
+      SynthEngine::SetParam(e.get(), kParamAmpIdleLevel, 1.);
       for (auto [index, value] : c.params)
         SynthEngine::SetParam(e.get(), index, value);
       previews.push_back(Preview(e.get(), c.points));

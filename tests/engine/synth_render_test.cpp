@@ -69,19 +69,19 @@ TEST_P(SynthPitch, ControlsShiftThePitch)
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, SynthPitch,
-    testing::Values(PitchCase{"OctaveUp", {{0, 36.}}, 0, 64, 880.},
-                    PitchCase{"FifthDown", {{0, 17.}}, 0, 64, 440. * std::exp2(-7. / 12.)},
-                    PitchCase{"FineFullUp", {{1, 1.}}, 0, 64, 440. * std::exp2(1. / 12.)},
-                    PitchCase{
-                        "BendFullUp", {}, 127, 127, 440. * std::exp2(2. * 8191. / 8192. / 12.)},
-                    PitchCase{"BendFullDown", {}, 0, 0, 440. * std::exp2(-2. / 12.)},
-                    PitchCase{"InvertedBendOctave",
-                              {{2, 0.}},
-                              127,
-                              127,
-                              440. * std::exp2(-12. * 8191. / 8192. / 12.)},
-                    PitchCase{"FmOneToTwoDoublesTheCarrier", {{76, 1.}}, 0, 64, 880.},
-                    PitchCase{"FmThreeToTwo", {{75, 2.}, {76, 1.}}, 0, 64, 880.}),
+    testing::Values(
+        PitchCase{"OctaveUp", {{kParamPitchSemi, 36.}}, 0, 64, 880.},
+        PitchCase{"FifthDown", {{kParamPitchSemi, 17.}}, 0, 64, 440. * std::exp2(-7. / 12.)},
+        PitchCase{"FineFullUp", {{kParamPitchFine, 1.}}, 0, 64, 440. * std::exp2(1. / 12.)},
+        PitchCase{"BendFullUp", {}, 127, 127, 440. * std::exp2(2. * 8191. / 8192. / 12.)},
+        PitchCase{"BendFullDown", {}, 0, 0, 440. * std::exp2(-2. / 12.)},
+        PitchCase{"InvertedBendOctave",
+                  {{kParamPitchBend, 0.}},
+                  127,
+                  127,
+                  440. * std::exp2(-12. * 8191. / 8192. / 12.)},
+        PitchCase{"FmOneToTwoDoublesTheCarrier", {{kParamFmDivider, 1.}}, 0, 64, 880.},
+        PitchCase{"FmThreeToTwo", {{kParamFmMultiplier, 2.}, {kParamFmDivider, 1.}}, 0, 64, 880.}),
     [](const testing::TestParamInfo<PitchCase>& info) { return std::string(info.param.name); });
 
 // Highest over lowest frequency of 20 ms windows, a millisecond apart, across 1.5 s of note 69.
@@ -120,11 +120,13 @@ TEST(SynthPitch, VibratoSwingsByATenthOfTheFrequencyAtFullDepth)
     double depth;
   };
   const Case cases[] = {
-      {{}, 0, 0.},                       // amount 0 and the wheel down: none
-      {{{3, 1.}}, 0, 1.},                // "Vibrato amount" 1
-      {{{3, std::sqrt(0.5)}}, 0, 0.5},   // the depth is the amount squared
-      {{}, 127, 0.5},                    // the wheel up, at the default "Vibrato wheel" 0.5
-      {{{3, 0.5}, {5, 1.}}, 64, 0.754},  // both add: 0.25 + 64/127
+      {{}, 0, 0.},                                        // amount 0 and the wheel down: none
+      {{{kParamVibratoAmount, 1.}}, 0, 1.},               // "Vibrato amount" 1
+      {{{kParamVibratoAmount, std::sqrt(0.5)}}, 0, 0.5},  // the depth is the amount squared
+      {{}, 127, 0.5},  // the wheel up, at the default "Vibrato wheel" 0.5
+      {{{kParamVibratoAmount, 0.5}, {kParamVibratoWheel, 1.}},
+       64,
+       0.754},  // both add: 0.25 + 64/127
   };
   for (const Case& c : cases)
     EXPECT_NEAR(VibratoSpread(c.params, c.modWheel), spread(c.depth), 0.006) << "depth " << c.depth;
@@ -140,7 +142,7 @@ int64_t StartTime(SynthEngine* e, int voice)
 TEST(SynthVoices, AtMostFourSoundAndTheFifthTakesTheOldest)
 {
   auto e = MakeEngine();
-  SynthEngine::SetParam(e.get(), 14, 7.);  // "Num Voices" 8
+  SynthEngine::SetParam(e.get(), kParamNumVoices, 7.);  // "Num Voices" 8
   const int keys[] = {60, 62, 64, 65, 67};
   for (int key : keys)
   {
@@ -158,7 +160,7 @@ TEST(SynthVoices, AtMostFourSoundAndTheFifthTakesTheOldest)
 TEST(SynthVoices, OneVoiceIsMono)
 {
   auto e = MakeEngine();
-  SynthEngine::SetParam(e.get(), 14, 0.);
+  SynthEngine::SetParam(e.get(), kParamNumVoices, 0.);
   NoteOn(e.get(), 60);
   Render(e.get(), 256);
   NoteOn(e.get(), 64, 100, 10);
@@ -218,10 +220,10 @@ TEST(SynthLevels, VelocityAndMasterVolumeScaleTheAmplitude)
   const double reference = SustainedRms({}, 127);
   EXPECT_GT(reference, 0.01);
   EXPECT_NEAR(SustainedRms({}, 20) / reference, 1., 0.01);  // velocity amp 0: no effect
-  EXPECT_NEAR(SustainedRms({{7, 1.}}, 64) / reference, 64. / 127., 0.01);
-  EXPECT_NEAR(SustainedRms({{7, 0.5}}, 0 + 1) / reference, 0.5 + 0.5 / 127., 0.01);
-  EXPECT_NEAR(SustainedRms({{26, 0.25}}, 127) / reference, 0.5, 0.01);
-  EXPECT_EQ(SustainedRms({{26, 0.}}, 127), 0.);
+  EXPECT_NEAR(SustainedRms({{kParamVelocityAmp, 1.}}, 64) / reference, 64. / 127., 0.01);
+  EXPECT_NEAR(SustainedRms({{kParamVelocityAmp, 0.5}}, 0 + 1) / reference, 0.5 + 0.5 / 127., 0.01);
+  EXPECT_NEAR(SustainedRms({{kParamAmpMasterVolume, 0.25}}, 127) / reference, 0.5, 0.01);
+  EXPECT_EQ(SustainedRms({{kParamAmpMasterVolume, 0.}}, 127), 0.);
 }
 
 // ---- Flips
@@ -229,7 +231,8 @@ TEST(SynthLevels, VelocityAndMasterVolumeScaleTheAmplitude)
 struct FlipCase
 {
   const char* name;
-  int firstParam;  // the group's first parameter: level positions 2, 5, 8, LFO amount 9, flip 11
+  int firstParam;  // the group's first parameter
+  int flipParam;
   int32_t (LaneState::*rows)[kNumLanes];  // the row offsets the group steers
 };
 
@@ -248,15 +251,15 @@ TEST_P(SynthFlips, FlipMirrorsTheRowOnTheRisingHalfOnly)
   {
     SCOPED_TRACE(flip);
     auto e = MakeEngine();
-    for (int position : {2, 5, 8})
+    for (int position : {kPosPeakLevel, kPosSustainLevel, kPosIdleLevel})
     {
       SynthEngine::SetParam(e.get(), c.firstParam + position, 0.2);
-      SynthEngine::SetParam(e.get(), 64 + position,
+      SynthEngine::SetParam(e.get(), kParamFmAttackTime + position,
                             0.5);  // FM depth 0: the phase only moves forwards
     }
-    SynthEngine::SetParam(e.get(), c.firstParam + 9, 0.5);
-    SynthEngine::SetParam(e.get(), 64 + 9, 0.5);
-    SynthEngine::SetParam(e.get(), c.firstParam + 11, flip ? 1. : 0.);
+    SynthEngine::SetParam(e.get(), c.firstParam + kPosLfoAmount, 0.5);
+    SynthEngine::SetParam(e.get(), kParamFmLfoAmount, 0.5);
+    SynthEngine::SetParam(e.get(), c.flipParam, flip ? 1. : 0.);
     NoteOn(e.get(), 45);
     int seen[2] = {0, 0};  // falling, rising halves seen on voice 0's lanes
     for (int block = 0; block < 200; ++block)
@@ -277,8 +280,10 @@ TEST_P(SynthFlips, FlipMirrorsTheRowOnTheRisingHalfOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, SynthFlips,
-                         testing::Values(FlipCase{"Saturation", 40, &LaneState::mSaturationRow},
-                                         FlipCase{"Shaping", 28, &LaneState::mShapingRow}),
+                         testing::Values(FlipCase{"Saturation", kParamSaturationAttackTime,
+                                                  kParamSaturationFlip, &LaneState::mSaturationRow},
+                                         FlipCase{"Shaping", kParamShapingAttackTime,
+                                                  kParamShapingFlip, &LaneState::mShapingRow}),
                          [](const testing::TestParamInfo<FlipCase>& info)
                          { return std::string(info.param.name); });
 
@@ -331,7 +336,7 @@ StereoBuffer RenderScript(int block, int frames, ERenderPath path = ERenderPath:
 {
   auto e = MakeEngine();
   SynthEngine::SetRenderPath(e.get(), path);
-  SynthEngine::SetParam(e.get(), 8, 0.5);  // reverb on
+  SynthEngine::SetParam(e.get(), kParamReverbAmount, 0.5);  // reverb on
   struct Event
   {
     int time;
@@ -385,7 +390,7 @@ TEST(SynthRender, IdleSkipIsDecidedPerCall)
   // A call that starts with every voice idle and no event renders nothing and does not advance
   // time, while inside a longer call time runs on to its end.
   auto e = MakeEngine();
-  SynthEngine::SetParam(e.get(), 21, 0.);  // release at once
+  SynthEngine::SetParam(e.get(), kParamAmpReleaseTime, 0.);  // release at once
   NoteOn(e.get(), 60);
   NoteOff(e.get(), 60, 100);
   Render(e.get(), 2000, 2000);
@@ -420,10 +425,30 @@ TEST(SynthRender, FlushesSubnormalsOnlyInsideTheCall)
 // flips, the sine, asymmetric rise, fast stereo LFOs, resonance and drive.
 void SetBusyPatch(SynthEngine* e)
 {
-  const std::pair<int, double> params[] = {
-      {75, 2.},   {76, 1.}, {66, 1.}, {69, 0.9}, {72, 0.8}, {45, 0.1}, {48, 0.9}, {33, 0.2},
-      {36, 0.85}, {39, 1.}, {51, 1.}, {63, 1.},  {57, 0.2}, {61, 1.},  {62, 0.9}, {49, 0.9},
-      {50, 0.7},  {73, 0.}, {74, 1.}, {88, 1.},  {27, 0.7}, {3, 0.5},  {5, 1.},   {8, 0.4}};
+  const std::pair<int, double> params[] = {{kParamFmMultiplier, 2.},
+                                           {kParamFmDivider, 1.},
+                                           {kParamFmPeakLevel, 1.},
+                                           {kParamFmSustainLevel, 0.9},
+                                           {kParamFmIdleLevel, 0.8},
+                                           {kParamSaturationSustainLevel, 0.1},
+                                           {kParamSaturationIdleLevel, 0.9},
+                                           {kParamShapingSustainLevel, 0.2},
+                                           {kParamShapingIdleLevel, 0.85},
+                                           {kParamShapingFlip, 1.},
+                                           {kParamSaturationFlip, 1.},
+                                           {kParamSymmetryWaveform, 1.},
+                                           {kParamSymmetrySustainLevel, 0.2},
+                                           {kParamSymmetryLfoAmount, 1.},
+                                           {kParamSymmetryLfoRate, 0.9},
+                                           {kParamSaturationLfoAmount, 0.9},
+                                           {kParamSaturationLfoRate, 0.7},
+                                           {kParamFmLfoAmount, 0.},
+                                           {kParamFmLfoRate, 1.},
+                                           {kParamFilterResonance, 1.},
+                                           {kParamAmpDrive, 0.7},
+                                           {kParamVibratoAmount, 0.5},
+                                           {kParamVibratoWheel, 1.},
+                                           {kParamReverbAmount, 0.4}};
   for (auto [index, value] : params)
     SynthEngine::SetParam(e, index, value);
 }
@@ -505,7 +530,11 @@ TEST(SynthOscillatorPaths, HighestCarrierStaysFiniteAndWithinItsTables)
   // boundary at nearly every sub-step and the deferred-write lists fill up. The vector paths
   // read tables ahead of the sub-step that uses them; boundaries at every sub-step and cycle
   // reductions at every sample show any read that was not completed or redone in time.
-  const std::pair<int, double> extreme[] = {{0, 48.}, {1, 1.}, {2, 24.}, {75, 15.}, {76, 14.}};
+  const std::pair<int, double> extreme[] = {{kParamPitchSemi, 48.},
+                                            {kParamPitchFine, 1.},
+                                            {kParamPitchBend, 24.},
+                                            {kParamFmMultiplier, 15.},
+                                            {kParamFmDivider, 14.}};
   ExpectSamePaths(
       [&](SynthEngine* e)
       {
@@ -607,8 +636,8 @@ TEST(SynthOscillatorPaths, ModulatorIndexFollowsTheScalarReductionForEveryCount)
   ExpectSamePaths(
       [&](SynthEngine* e)
       {
-        SynthEngine::SetParam(e, 75, 0.);  // FM 1:1
-        SynthEngine::SetParam(e, 76, 0.);
+        SynthEngine::SetParam(e, kParamFmMultiplier, 0.);  // FM 1:1
+        SynthEngine::SetParam(e, kParamFmDivider, 0.);
         for (int key : {60, 64, 67, 71})
           NoteOn(e, key);
         Render(e, 100);

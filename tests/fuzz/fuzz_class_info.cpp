@@ -2,6 +2,8 @@
 // built from any bytes: keys missing, of the wrong type, foreign codes, names that are not
 // UTF-8, and state data cut, lengthened or changed.
 
+#include <algorithm>
+
 #include "FuzzUnit.h"
 
 namespace
@@ -36,7 +38,10 @@ CFTypeRef MakeValue(fuzz::FuzzInput& input, CFTypeRef own)
         const auto data = static_cast<CFDataRef>(own);
         std::vector<uint8_t> bytes(CFDataGetBytePtr(data),
                                    CFDataGetBytePtr(data) + CFDataGetLength(data));
-        bytes.resize(bytes.size() + static_cast<int8_t>(input.Byte()) / 8 * 8);
+        // Grown or cut by up to 128 bytes, never below empty.
+        const int change = static_cast<int8_t>(input.Byte()) / 8 * 8;
+        bytes.resize(change < 0 ? bytes.size() - std::min(bytes.size(), size_t(-change))
+                                : bytes.size() + size_t(change));
         for (int edits = input.Byte() % 8; edits > 0 && !bytes.empty(); edits--)
           bytes[input.U16() % bytes.size()] = input.Byte();
         return CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size()));

@@ -269,5 +269,5 @@ TEST_F(IControlTest, AutomationMarkTakesTheColourOfItsKind)
   control->SetAutomationMark(true, 7);  // unknown kind: the colour stays
   EXPECT_EQ(control->mAutomationMarkColor, kColorGreen);
   control->DrawAutomationMark(mGraphics);
-  EXPECT_EQ(mGraphics.LogOf("circle"), (std::vector<std::string>{"circle 0,255,0 45 25 2"}));
+  EXPECT_EQ(mGraphics.LogOf("circle"), (std::vector<std::string>{"circle 255,0,255,0 45 25 2"}));
 }

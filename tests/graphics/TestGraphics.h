@@ -109,6 +109,18 @@ public:
   }
 
   void Log(std::string entry) { mLog.push_back(std::move(entry)); }
+
+  // How the log writes a colour: "A,R,G,B"; a backend that names colours says so here.
+  virtual std::string Color(const IColor& c) const
+  {
+    return std::to_string(c.A) + "," + std::to_string(c.R) + "," + std::to_string(c.G) + "," +
+           std::to_string(c.B);
+  }
+  // " b<weight>" when a blend is given, else nothing.
+  static std::string Blend(const IBlendSpec* blend)
+  {
+    return blend ? " b" + Num(blend->mWeight) : "";
+  }
   // The log entries starting with prefix, in order.
   std::vector<std::string> LogOf(const std::string& prefix) const { return Filter(mLog, prefix); }
 
@@ -130,10 +142,9 @@ public:
   {
     Log("rotated " + Num(cx) + " " + Num(cy) + " " + Num(angle));
   }
-  void PaintCircle(const IColor& color, float cx, float cy, float r, const IBlendSpec*) override
+  void PaintCircle(const IColor& c, float cx, float cy, float r, const IBlendSpec* b) override
   {
-    Log("circle " + std::to_string(color.R) + "," + std::to_string(color.G) + "," +
-        std::to_string(color.B) + " " + Num(cx) + " " + Num(cy) + " " + Num(r));
+    Log("circle " + Color(c) + " " + Num(cx) + " " + Num(cy) + " " + Num(r) + Blend(b));
   }
   void* DrawingContext() override { return nullptr; }
   const char* DrawingBackendName() override { return "recording"; }

@@ -1,29 +1,20 @@
 #pragma once
-// The graphics tests' recording backend and fake platform, with what the canvas menu and text
-// field need on top: a text model (every character 6 units wide, W and M 10, as high as the
-// style's size), the filled shapes and texts they draw written to the log, a clipboard string and
-// a count of tooltip refreshes.
+// The graphics tests' drawing log and fake platform, with what the canvas menu and text field need
+// on top: a text model (every character 6 units wide, W and M 10, as high as the style's size), a
+// clipboard string and a count of tooltip refreshes.
 
 #include <string>
 
 #include "ITextEntryUtf.h"
-#include "TestGraphics.h"
+#include "DrawingLogGraphics.h"
 
 namespace iplug::igraphics::test
 {
 
-inline std::string Color(const IColor& c)
-{
-  return std::to_string(c.A) + "," + std::to_string(c.R) + "," + std::to_string(c.G) + "," +
-         std::to_string(c.B);
-}
-
-inline std::string Weight(const IBlendSpec* blend) { return Num(blend ? blend->mWeight : 1.f); }
-
-class CanvasTestGraphics : public TestGraphics
+class CanvasTestGraphics : public DrawingLogGraphics
 {
 public:
-  using TestGraphics::TestGraphics;
+  using DrawingLogGraphics::DrawingLogGraphics;
 
   static float TextWidth(const char* text)
   {
@@ -36,45 +27,8 @@ public:
   // The text's box aligned in bounds as the style says.
   float PlatformMeasureText(const IText& style, const char* text, IRECT& bounds) override
   {
-    const float w = TextWidth(text);
-    const float h = style.mSize;
-    const float x = style.mAlign == kAlignNear     ? bounds.L
-                    : style.mAlign == kAlignCenter ? bounds.MW() - w / 2.f
-                                                   : bounds.R - w;
-    const float y = style.mVAlign == kVAlignTop      ? bounds.T
-                    : style.mVAlign == kVAlignMiddle ? bounds.MH() - h / 2.f
-                                                     : bounds.B - h;
-    bounds = IRECT(x, y, x + w, y + h);
-    return w;
+    return PlaceText(style, TextWidth(text), bounds);
   }
-  void PlatformDrawText(const IText& style, const char* text, const IRECT& bounds,
-                        const IBlendSpec* blend) override
-  {
-    Log("text '" + std::string(text) + "' " + Rect(bounds) + " " + Color(style.mFGColor) + " " +
-        Weight(blend));
-  }
-  void PaintRect(const IColor& color, const IRECT& r, const IBlendSpec* blend) override
-  {
-    Log("rect " + Rect(r) + " " + Color(color) + " " + Weight(blend));
-  }
-  void PaintRoundRect(const IColor& color, const IRECT& r, float radius,
-                      const IBlendSpec* blend) override
-  {
-    Log("round rect " + Rect(r) + " " + Num(radius) + " " + Color(color) + " " + Weight(blend));
-  }
-  void PaintTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3,
-                     float y3, const IBlendSpec* blend) override
-  {
-    Log("triangle " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Num(x3) +
-        " " + Num(y3) + " " + Color(color) + " " + Weight(blend));
-  }
-  void DrawQuickShadow(const IRECT& inner, const IRECT& outer, float xyDrop, float roundness,
-                       float blur, const IBlendSpec* blend) override
-  {
-    Log("quick shadow " + Rect(inner) + " " + Rect(outer) + " " + Num(xyDrop) + " " +
-        Num(roundness) + " " + Num(blur) + " " + Weight(blend));
-  }
-
   bool ReadClipboardText(WDL_StringBuf& out) override
   {
     out.Set(mClipboard.c_str());

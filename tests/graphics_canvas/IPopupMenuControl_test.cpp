@@ -386,21 +386,21 @@ TEST_F(PopupMenuTest, DrawsAPanelThroughItsHooks)
   const IRECT& zero = Cell(0, 0);
   EXPECT_EQ(mGraphics.LogOf("quick shadow"),
             std::vector<std::string>{"quick shadow " + Rect(root.mPanelRect.GetPadded(-10.f)) +
-                                     " " + Rect(root.mPanelRect) + " 2 5 10 0.95"});
-  EXPECT_EQ(
-      mGraphics.LogOf("round rect " + Rect(root.mHitRect)),
-      std::vector<std::string>{"round rect " + Rect(root.mHitRect) + " 5 255,255,255,255 0.95"});
-  EXPECT_EQ(mGraphics.LogOf("rect " + Rect(zero.GetPadded(5.f, 0.f, 5.f, 0.f))).size(), 1u);
-  EXPECT_EQ(mGraphics.LogOf("rect " + Rect(Cell(0, 1))),
-            std::vector<std::string>{"rect " + Rect(Cell(0, 1)) + " 255,200,200,200 0.25"});
+                                     " " + Rect(root.mPanelRect) + " 2 5 10 b0.95"});
+  const std::string fill = "rrect 255,255,255,255 " + Rect(root.mHitRect);
+  EXPECT_EQ(mGraphics.LogOf(fill), std::vector<std::string>{fill + " r5,5,5,5 b0.95"});
+  const std::string highlight = "rect 255,0,0,255 " + Rect(zero.GetPadded(5.f, 0.f, 5.f, 0.f));
+  EXPECT_EQ(mGraphics.LogOf(highlight).size(), 1u);
+  const std::string separator = "rect 255,200,200,200 " + Rect(Cell(0, 1));
+  EXPECT_EQ(mGraphics.LogOf(separator), std::vector<std::string>{separator + " b0.25"});
   const std::vector<std::string> labels = mGraphics.LogOf("text");
   ASSERT_EQ(labels.size(), 4u);
   EXPECT_NE(labels[0].find("'Zero'"), std::string::npos);
   EXPECT_NE(labels[0].find("255,255,255,255"), std::string::npos);  // highlighted
   EXPECT_NE(labels[2].find("255,127,127,127"), std::string::npos);  // disabled
   EXPECT_NE(labels[3].find("255,0,0,0"), std::string::npos);
-  EXPECT_EQ(mGraphics.LogOf("round rect").size(), 2u);  // fill and the check of "Two"
-  EXPECT_EQ(mGraphics.LogOf("triangle").size(), 1u);    // the submenu mark of "More"
+  EXPECT_EQ(mGraphics.LogOf("rrect").size(), 2u);     // fill and the check of "Two"
+  EXPECT_EQ(mGraphics.LogOf("triangle").size(), 1u);  // the submenu mark of "More"
 }
 
 // The prompt of a menu removed while it shows ends as dismissed: the gestures of the press that

@@ -198,8 +198,8 @@ TEST_F(TextEntryTest, DraggingSelectsBothWaysAndCopyTakesTheRange)
   EXPECT_EQ(mGraphics.mClipboard, "bc");
   mGraphics.mLog.clear();
   mGraphics.Frame();
-  EXPECT_EQ(mGraphics.LogOf("rect 106 "),
-            std::vector<std::string>{"rect 106 106 118 114 255,0,0,0 0.2"});
+  EXPECT_EQ(mGraphics.LogOf("rect 255,0,0,0 106 "),
+            std::vector<std::string>{"rect 255,0,0,0 106 106 118 114 b0.2"});
 
   Click(106);
   DragTo(125);
@@ -322,7 +322,7 @@ TEST_F(TextEntryTest, CaretBlinksOnTheClockAndStopsWithTheField)
     mGraphics.mLog.clear();
     mGraphics.MarkAllControlsDirty();
     mGraphics.Frame();
-    return !mGraphics.LogOf("rect 99 106 100 114").empty();
+    return !mGraphics.LogOf("rect 255,0,0,0 99 106 100 114").empty();
   };
   EXPECT_TRUE(caretDrawn());
   mClock.AdvanceMs(499);
@@ -372,8 +372,8 @@ TEST_F(TextEntryTest, CentredTextStartsHalfItsWidthLeftOfTheMiddle)
   EXPECT_EQ(Field()->LayoutRow().x0, 130.f);
   mGraphics.mLog.clear();
   mGraphics.Frame();
-  EXPECT_EQ(mGraphics.LogOf("rect 130 "),
-            std::vector<std::string>{"rect 130 106 170 114 255,0,0,0 0.2"});
+  EXPECT_EQ(mGraphics.LogOf("rect 255,0,0,0 130 "),
+            std::vector<std::string>{"rect 255,0,0,0 130 106 170 114 b0.2"});
   Click(141);  // nearest boundary to 141: after the first W
   EXPECT_EQ(Field()->Cursor(), 1);
 }

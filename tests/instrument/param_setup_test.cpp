@@ -100,8 +100,10 @@ TEST(InstrumentParamSetup, DefaultsReadAsTheirValueTexts)
     const char* text;
   };
   const Case cases[] = {
-      {0, "+00"},  {2, "+02"},  {13, "1x"},    {14, "4"},     {75, "01"}, {76, "01"},
-      {39, "off"}, {51, "off"}, {1, "0.5000"}, {9, "0.7000"}, {17, "0"},  {63, "0"},
+      {kParamPitchSemi, "+00"},      {kParamPitchBend, "+02"},      {kParamEnvelopeLength, "1x"},
+      {kParamNumVoices, "4"},        {kParamFmMultiplier, "01"},    {kParamFmDivider, "01"},
+      {kParamShapingFlip, "off"},    {kParamSaturationFlip, "off"}, {kParamPitchFine, "0.5000"},
+      {kParamReverbDecay, "0.7000"}, {kParamAmpPeakLevel, "0"},     {kParamSymmetryWaveform, "0"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(p.ValueText(c.index, p.params[c.index].Value()), c.text) << "parameter " << c.index;
@@ -119,8 +121,11 @@ TEST(InstrumentParamSetup, ValueTextsParseBackToTheirValues)
   };
   // "Num Voices" reads one above its value: its texts must win over reading the number.
   const Case cases[] = {
-      {14, "1", 0.0},   {14, "4", 3.0},   {14, "8", 7.0},   {0, "-24", 0.0}, {0, "+00", 24.0},
-      {2, "+12", 24.0}, {13, "16x", 4.0}, {76, "16", 15.0}, {39, "on", 1.0}, {51, "off", 0.0},
+      {kParamNumVoices, "1", 0.0},        {kParamNumVoices, "4", 3.0},
+      {kParamNumVoices, "8", 7.0},        {kParamPitchSemi, "-24", 0.0},
+      {kParamPitchSemi, "+00", 24.0},     {kParamPitchBend, "+12", 24.0},
+      {kParamEnvelopeLength, "16x", 4.0}, {kParamFmDivider, "16", 15.0},
+      {kParamShapingFlip, "on", 1.0},     {kParamSaturationFlip, "off", 0.0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(p.params[c.index].ParseValueText(c.text), c.value)

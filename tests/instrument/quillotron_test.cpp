@@ -101,7 +101,7 @@ TEST_F(QuillotronTest, ConstructionSetsUpTheInstrumentButSendsNoValueToTheEngine
   EXPECT_EQ(plug->mMakerCode, FourCC("Fwkt"));
   EXPECT_TRUE(std::string_view(plug->mBundleIdent.Get()).ends_with(".audiounit.Quillotron"));
   EXPECT_EQ(plug->mLatencySamples, 0);
-  EXPECT_EQ(plug->mPluginKind, 1);
+  EXPECT_EQ(plug->mPluginKind, kPluginKindInstrument);
   EXPECT_TRUE(plug->mAcceptsMidi);
   EXPECT_TRUE(plug->mEmitsMidi);
   EXPECT_FALSE(plug->mUsesMpe);
@@ -131,14 +131,14 @@ TEST_F(QuillotronTest, ConstructionSetsUpTheInstrumentButSendsNoValueToTheEngine
     double value;
   };
   const Expected params[] = {
-      {8, "REV Amount", "REVERB", 0.0},
-      {14, "Num Voices", "", 3.0},
-      {15, "AMP Attack time", "AMP", 0.0},
-      {17, "", "", 0.0},
-      {20, "AMP Sustain level", "AMP", 1.0},
-      {51, "SAT Flip", "SATURATION", 0.0},
-      {63, "", "", 0.0},
-      {75, "FM Multiplier", "FM", 0.0},
+      {kParamReverbAmount, "REV Amount", "REVERB", 0.0},
+      {kParamNumVoices, "Num Voices", "", 3.0},
+      {kParamAmpAttackTime, "AMP Attack time", "AMP", 0.0},
+      {kParamAmpPeakLevel, "", "", 0.0},
+      {kParamAmpSustainLevel, "AMP Sustain level", "AMP", 1.0},
+      {kParamSaturationFlip, "SAT Flip", "SATURATION", 0.0},
+      {kParamSymmetryWaveform, "", "", 0.0},
+      {kParamFmMultiplier, "FM Multiplier", "FM", 0.0},
   };
   for (const Expected& e : params)
   {
@@ -180,8 +180,8 @@ TEST_F(QuillotronTest, EachScopeFrameCarriesThePreviewOfTheBlockBefore)
 {
   plug->Start();
   // A fast stereo SHAPING LFO: the two channels differ and the wave moves from block to block.
-  plug->SetParamFromEditor(37, 1.0);
-  plug->SetParamFromEditor(38, 1.0);
+  plug->SetParamFromEditor(kParamShapingLfoAmount, 1.0);
+  plug->SetParamFromEditor(kParamShapingLfoRate, 1.0);
   plug->ReceiveMidiMsg({0, 0x90, 57, 110});
   plug->Render(6);
   plug->Drain();
@@ -239,11 +239,11 @@ TEST_F(QuillotronTest, EveryMeterPacketCarriesTheAmpLeftLevelThird)
   {
     const IMeterPacket* packets = &plug->mMeters[0];
     // Packets arrive group by group: queue g holds the four blocks of group g.
-    for (int g = 0; g < 6; g++)
+    for (int g = 0; g < kNumParamGroups; g++)
     {
       const IMeterPacket& p = packets[g * 4 + block];
-      const IMeterPacket& amp = packets[0 * 4 + block];
-      EXPECT_EQ(p.mControlTag, 3 + g);
+      const IMeterPacket& amp = packets[kGroupAmp * 4 + block];
+      EXPECT_EQ(p.mControlTag, kFirstMeterControlTag + g);
       EXPECT_EQ(p.mChannelCount, 5);
       EXPECT_EQ(p.mFirstChannel, 0);
       EXPECT_EQ(p.mValues[2], amp.mValues[0]) << "group " << g << " block " << block;
@@ -261,10 +261,10 @@ TEST_F(QuillotronTest, FullQueuesDropTheNewestPackets)
   // The held note keeps the preview audible, so every block offers a frame as well.
   plug->Render(Quillotron::kScopeQueueCapacity + 10);
   plug->Drain();
-  int perGroup[6] = {};
+  int perGroup[kNumParamGroups] = {};
   for (const auto& p : plug->mMeters)
-    perGroup[p.mControlTag - 3]++;
-  for (int g = 0; g < 6; g++)
+    perGroup[p.mControlTag - kFirstMeterControlTag]++;
+  for (int g = 0; g < kNumParamGroups; g++)
     EXPECT_EQ(perGroup[g], Quillotron::kMeterQueueCapacity);
   EXPECT_EQ(plug->mScopes.size(), static_cast<size_t>(Quillotron::kScopeQueueCapacity));
 
@@ -337,8 +337,6 @@ TEST_F(QuillotronTest, HostMidiIsEchoedOnceWithItsOffset)
 // Each way a value reaches the plug-in must reach the engine exactly once per parameter.
 TEST_F(QuillotronTest, EveryParameterChangeReachesTheEngineOnce)
 {
-  constexpr int kReverbMix = 8;  // continuous, 0..1
-  constexpr int kVoices = 14;    // enumerated, 0..7
   plug->Start();
   for (int count : plug->mDispatches)
     EXPECT_EQ(count, 1);
@@ -353,21 +351,21 @@ TEST_F(QuillotronTest, EveryParameterChangeReachesTheEngineOnce)
   const std::vector<Case> cases = {
       {"host",
        [](RecordingQuillotron& p)
-       { p.DoSetParameter(kReverbMix, kAudioUnitScope_Global, 0, 0.25f, 0); },
-       kReverbMix, 0.25},
+       { p.DoSetParameter(kParamReverbAmount, kAudioUnitScope_Global, 0, 0.25f, 0); },
+       kParamReverbAmount, 0.25},
       {"scheduled",
        [](RecordingQuillotron& p)
        {
          AudioUnitParameterEvent e = {};
          e.scope = kAudioUnitScope_Global;
-         e.parameter = kVoices;
+         e.parameter = kParamNumVoices;
          e.eventType = kParameterEvent_Immediate;
          e.eventValues.immediate.value = 2.0f;
          p.DoScheduleParameters(&e, 1);
        },
-       kVoices, 2.0},
-      {"editor", [](RecordingQuillotron& p) { p.SetParamFromEditor(kReverbMix, 0.5); }, kReverbMix,
-       0.5},
+       kParamNumVoices, 2.0},
+      {"editor", [](RecordingQuillotron& p) { p.SetParamFromEditor(kParamReverbAmount, 0.5); },
+       kParamReverbAmount, 0.5},
   };
   for (const Case& c : cases)
   {
@@ -382,25 +380,25 @@ TEST_F(QuillotronTest, EveryParameterChangeReachesTheEngineOnce)
   // A saved state restored: every parameter once, with the saved value.
   CFPropertyListRef state = nullptr;
   ASSERT_EQ(plug->SaveClassInfo(&state), noErr);
-  plug->DoSetParameter(kReverbMix, kAudioUnitScope_Global, 0, 0.75f, 0);
+  plug->DoSetParameter(kParamReverbAmount, kAudioUnitScope_Global, 0, 0.75f, 0);
   std::fill(std::begin(plug->mDispatches), std::end(plug->mDispatches), 0);
   ASSERT_EQ(plug->RestoreClassInfo(state), noErr);
   CFRelease(state);
   for (int count : plug->mDispatches)
     EXPECT_EQ(count, 1);
-  EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(plug->GetEngine(), kReverbMix), 0.5);
+  EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(plug->GetEngine(), kParamReverbAmount), 0.5);
 
   // A preset selected: every parameter once, with the preset's value.
   std::vector<double> values(kNumInstrumentParams);
   for (int i = 0; i < kNumInstrumentParams; i++)
     values[i] = plug->GetParam(i)->Value();
-  values[kReverbMix] = 0.125;
+  values[kParamReverbAmount] = 0.125;
   ASSERT_TRUE(plug->AddPresetFromValues("quiet room", values));
   std::fill(std::begin(plug->mDispatches), std::end(plug->mDispatches), 0);
   ASSERT_TRUE(plug->SelectPreset("quiet room"));
   for (int count : plug->mDispatches)
     EXPECT_EQ(count, 1);
-  EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(plug->GetEngine(), kReverbMix), 0.125);
+  EXPECT_DOUBLE_EQ(SynthEngine::GetParamValue(plug->GetEngine(), kParamReverbAmount), 0.125);
 }
 
 TEST_F(QuillotronTest, AudioResetGivesTheEngineTheProcessorRate)

@@ -70,8 +70,9 @@ TEST(QuillotronThreads, IdleTicksDrainWhatTheRenderThreadSends)
   Delivered delivered;
   auto plug = std::make_unique<CountingQuillotron>(delivered);
   ASSERT_EQ(plug->DoInitialize(), noErr);
-  plug->SetParamFromEditor(37, 1.0);  // a fast stereo SHAPING LFO keeps the preview moving
-  plug->SetParamFromEditor(38, 1.0);
+  plug->SetParamFromEditor(kParamShapingLfoAmount,
+                           1.0);  // a fast stereo SHAPING LFO keeps the preview moving
+  plug->SetParamFromEditor(kParamShapingLfoRate, 1.0);
   plug->ReceiveMidiMsg({0, 0x90, 60, 100});
   plug->StartIdleTimer();
 

@@ -112,8 +112,9 @@ TEST_P(EditorFrames, IncrementalRedrawEqualsAFullRedraw)
        [&]
        {
          drag(91.f, 350.f, 330.f);
-         IMeterPacket p{5, 5, 0, {0.7f, 0.4f, 0.9f, 0.f, 0.f}};
-         g.ControlWithTag(5)->OnDelegateMessage(0, sizeof p, &p);
+         const int tag = kFirstMeterControlTag + kGroupSymmetry;
+         IMeterPacket p{tag, 5, 0, {0.7f, 0.4f, 0.9f, 0.f, 0.f}};
+         g.ControlWithTag(tag)->OnDelegateMessage(0, sizeof p, &p);
        }},
       // No packets flow: the meter's handles follow the pointer by themselves.
       {"the pointer rests over a meter's sustain marker", [&] { hover(46.f, 500.f); }},
@@ -161,7 +162,7 @@ TEST(EditorFramesWithoutFonts, DrawWithoutCrashing)
   g.MarkAllControlsClean();
   g.DrawDirtyRects(rects);
   EXPECT_TRUE(g.CanvasStatusOk());
-  plug.ShowParamInfo(3);
+  plug.ShowParamInfo(kParamVibratoAmount);
   IRECT r;
   g.MeasureTextBounds(plug.mLabelStyle, "Attack", r);
 }

@@ -18,9 +18,9 @@ std::vector<std::string> Describe(IGraphics& g)
   for (int i = 0; i < g.NControls(); ++i)
   {
     IControl* c = g.GetControl(i);
-    std::string d = typeid(*c).name() + std::string(" ") + iplug::igraphics::test::Rect(c->mBounds);
+    std::string d = std::string(typeid(*c).name()) + ' ' + iplug::igraphics::test::Rect(c->mBounds);
     for (int v = 0; v < c->NValues(); ++v)
-      d += " " + std::to_string(c->LinkedParamIdx(v));
+      d += ' ' + std::to_string(c->LinkedParamIdx(v));
     out.push_back(d);
   }
   return out;
@@ -31,37 +31,39 @@ TEST_F(Layout, PlacesTheGroupPanelsMetersKnobsAndScope)
 {
   // Meters by tag, one per group, in the group's panel; the SYMMETRY panel comes first.
   const float meterLeft[6] = {774 - 6, 158 - 6, -2, 312 - 6, 466 - 6, 620 - 6};
-  for (int group = 0; group < 6; ++group)
+  for (int group = 0; group < kNumParamGroups; ++group)
   {
-    auto* meter = dynamic_cast<IVMeterControl2<5>*>(g.ControlWithTag(group + 3));
+    auto* meter =
+        dynamic_cast<IVMeterControl2<5>*>(g.ControlWithTag(kFirstMeterControlTag + group));
     ASSERT_NE(meter, nullptr) << group;
     EXPECT_EQ(meter->mBounds, IRECT(meterLeft[group], 295, meterLeft[group] + 96, 679));
     const int h = GetGroupFirstParam(group);
-    EXPECT_EQ(meter->LinkedParamIdx(3), h + 5);
-    EXPECT_EQ(meter->LinkedParamIdx(2), group == 0 ? -1 : h + 2);
-    EXPECT_EQ(meter->LinkedParamIdx(4), group == 0 ? -1 : h + 8);
+    EXPECT_EQ(meter->LinkedParamIdx(3), h + kPosSustainLevel);
+    EXPECT_EQ(meter->LinkedParamIdx(2), group == kGroupAmp ? -1 : h + kPosPeakLevel);
+    EXPECT_EQ(meter->LinkedParamIdx(4), group == kGroupAmp ? -1 : h + kPosIdleLevel);
   }
   using Scope = IVScopeControl2<2, 512>;
-  EXPECT_NE(dynamic_cast<Scope*>(g.ControlWithTag(1)), nullptr);
+  EXPECT_NE(dynamic_cast<Scope*>(g.ControlWithTag(kScopeControlTag)), nullptr);
 
   // 8 pitch and reverb row cells hold 6 + 5 single knobs; each group 3 or 4 double knobs; AMP
   // adds "Master" and "Drive", FILTER "Reso".
   EXPECT_EQ(All<IRingCenterControl>().size(), 6u + 5u + 5 * 4u + 3u + 2u + 1u);
-  auto* attack = Of<IRingCenterControl>(GetGroupFirstParam(2));
+  auto* attack = Of<IRingCenterControl>(kParamSymmetryAttackTime);
   EXPECT_EQ(attack->mBounds, IRECT(79, 313, 154, 388));
-  EXPECT_EQ(attack->LinkedParamIdx(1), GetGroupFirstParam(2) + 1);
-  EXPECT_EQ(Of<IRingCenterControl>(1)->mBounds, IRECT(80.5, 113, 157, 188));    // "Fine"
-  EXPECT_EQ(Of<IRingCenterControl>(12)->mBounds, IRECT(310, 202, 386.5, 277));  // "Color"
-  EXPECT_EQ(Of<IRingCenterControl>(27)->mBounds, IRECT(849, 523, 924, 598));    // AMP "Drive"
+  EXPECT_EQ(attack->LinkedParamIdx(1), kParamSymmetryAttackCurve);
+  EXPECT_EQ(Of<IRingCenterControl>(kParamPitchFine)->mBounds, IRECT(80.5, 113, 157, 188));
+  EXPECT_EQ(Of<IRingCenterControl>(kParamReverbDecayDiffusion)->mBounds,
+            IRECT(310, 202, 386.5, 277));  // "Color"
+  EXPECT_EQ(Of<IRingCenterControl>(kParamAmpDrive)->mBounds, IRECT(849, 523, 924, 598));
 
   // Captions: Semi, Bend, Voices, Env Len and the FM ratio; slide switches in three panels.
   EXPECT_EQ(All<ICaptionControl2>().size(), 6u);
-  EXPECT_EQ(Of<ICaptionControl2>(14)->mBounds, IRECT(554, 185, 606, 205));
-  EXPECT_EQ(Of<ICaptionControl2>(76)->mBounds, IRECT(556, 639, 604, 659));
-  EXPECT_EQ(std::string(Of<ICaptionControl2>(75)->mGroupName.Get()), "MULTI");
+  EXPECT_EQ(Of<ICaptionControl2>(kParamNumVoices)->mBounds, IRECT(554, 185, 606, 205));
+  EXPECT_EQ(Of<ICaptionControl2>(kParamFmDivider)->mBounds, IRECT(556, 639, 604, 659));
+  EXPECT_EQ(std::string(Of<ICaptionControl2>(kParamFmMultiplier)->mGroupName.Get()), "MULTI");
   EXPECT_EQ(TextOf("Ratio")->mBounds, IRECT(546, 597, 614, 614));
   EXPECT_EQ(All<IVSlideSwitchControl2>().size(), 3u);
-  EXPECT_EQ(Of<IVSlideSwitchControl2>(63)->mBounds, IRECT(94, 616, 142, 664));
+  EXPECT_EQ(Of<IVSlideSwitchControl2>(kParamSymmetryWaveform)->mBounds, IRECT(94, 616, 142, 664));
 }
 
 TEST_F(Layout, OpeningTwiceGivesTheSameControlsAndWritesThePresetsOnce)
@@ -90,17 +92,17 @@ TEST_F(Layout, InformationAreaShowsTheHoveredParameter)
   EXPECT_FALSE(plug.mVersionText->mIsHidden);
 
   // A double parameter: name, help text and value.
-  plug.GetParam(3)->Set(0.25);
-  plug.ShowParamInfo(3);
-  EXPECT_STREQ(plug.mVersionText->mText.Get(), GetParamDisplayName(3));
-  EXPECT_STREQ(plug.mCreditText->mText.Get(), GetParamHelpText(3));
+  plug.GetParam(kParamVibratoAmount)->Set(0.25);
+  plug.ShowParamInfo(kParamVibratoAmount);
+  EXPECT_STREQ(plug.mVersionText->mText.Get(), GetParamDisplayName(kParamVibratoAmount));
+  EXPECT_STREQ(plug.mCreditText->mText.Get(), GetParamHelpText(kParamVibratoAmount));
   EXPECT_STREQ(plug.mValueCaption->mText.Get(), "0.250");
   EXPECT_FALSE(plug.mValueCaption->mIsHidden);
 
   // An enumerated one ("Semi" through its caption) leaves the value caption as it was.
-  ICaptionControl2* semi = Of<ICaptionControl2>(0);
+  ICaptionControl2* semi = Of<ICaptionControl2>(kParamPitchSemi);
   Hover(semi->mBounds.MW(), semi->mBounds.MH());
-  EXPECT_STREQ(plug.mVersionText->mText.Get(), GetParamDisplayName(0));
+  EXPECT_STREQ(plug.mVersionText->mText.Get(), GetParamDisplayName(kParamPitchSemi));
   EXPECT_STREQ(plug.mValueCaption->mText.Get(), "0.250");
 
   // Leaving hides all three for good; a drag shows the value again.
@@ -115,24 +117,24 @@ TEST_F(Layout, InformationAreaShowsTheHoveredParameter)
 
   // Out-of-range parameters and a closed editor change nothing and do not crash.
   plug.ShowParamInfo(-1);
-  plug.ShowParamInfo(89);
+  plug.ShowParamInfo(kNumInstrumentParams);
   plug.CloseEditorView();
   EXPECT_EQ(plug.mVersionText, nullptr);
-  plug.ShowParamInfo(3);
+  plug.ShowParamInfo(kParamVibratoAmount);
   plug.HideParamInfo();
 }
 
 TEST_F(Layout, SlideSwitchReportsItsParameterWithoutTheHoverLook)
 {
-  auto* wave = Of<IVSlideSwitchControl2>(63);
+  auto* wave = Of<IVSlideSwitchControl2>(kParamSymmetryWaveform);
   Hover(wave->mWidgetRect.MW(), wave->mWidgetRect.MH());
-  EXPECT_STREQ(plug.mVersionText->mText.Get(), GetParamDisplayName(63));
+  EXPECT_STREQ(plug.mVersionText->mText.Get(), GetParamDisplayName(kParamSymmetryWaveform));
   EXPECT_FALSE(wave->mHovered);
   // A click flips the parameter at once and glides the handle.
-  const double before = plug.GetParam(63)->Value();
+  const double before = plug.GetParam(kParamSymmetryWaveform)->Value();
   plug.mGestures.clear();
   Click(wave->mWidgetRect.MW(), wave->mWidgetRect.MH());
-  EXPECT_NE(plug.GetParam(63)->Value(), before);
+  EXPECT_NE(plug.GetParam(kParamSymmetryWaveform)->Value(), before);
   EXPECT_TRUE(Balanced(plug.mGestures));
   EXPECT_TRUE(wave->mAnimationStep != nullptr);
   Frame(120);
@@ -141,12 +143,12 @@ TEST_F(Layout, SlideSwitchReportsItsParameterWithoutTheHoverLook)
 
 TEST_F(Layout, CaptionMenuChangesItsParameter)
 {
-  ICaptionControl2* voices = Of<ICaptionControl2>(14);
+  ICaptionControl2* voices = Of<ICaptionControl2>(kParamNumVoices);
   EXPECT_GT(voices->mMarkRect.W(), 0.f);  // an enumeration: the drop-down mark
   g.mMenuChoice = 2;
   plug.mGestures.clear();
   Click(voices->mBounds.MW(), voices->mBounds.MH());
-  EXPECT_EQ(plug.GetParam(14)->Value(), 2.0);
+  EXPECT_EQ(plug.GetParam(kParamNumVoices)->Value(), 2.0);
   EXPECT_TRUE(Balanced(plug.mGestures));
 }
 

@@ -15,11 +15,12 @@ namespace
 {
 using Meter = IVMeterControl2<5>;
 using Scope = IVScopeControl2<2, 512>;
+constexpr int kSymmetryMeterTag = kFirstMeterControlTag + kGroupSymmetry;
 
 IMeterPacket MeterPacket(int first, float l, float r, float amp)
 {
   IMeterPacket p{};
-  p.mControlTag = 5;
+  p.mControlTag = kSymmetryMeterTag;
   p.mChannelCount = 5;
   p.mFirstChannel = first;
   p.mValues[first < 0 || first > 4 ? 0 : first] = l;
@@ -33,17 +34,16 @@ IMeterPacket MeterPacket(int first, float l, float r, float amp)
 class Meters : public EditorTest
 {
 protected:
-  // The SYMMETRY meter (tag 5) at (-2, 295, 94, 679): thirds split at x = 30 and 62; peak 54,
-  // sustain 57, idle 60.
-  Meter* meter = dynamic_cast<Meter*>(g.ControlWithTag(5));
-  Meter* amp = dynamic_cast<Meter*>(g.ControlWithTag(3));
+  // The SYMMETRY meter at (-2, 295, 94, 679): thirds split at x = 30 and 62.
+  Meter* meter = dynamic_cast<Meter*>(g.ControlWithTag(kSymmetryMeterTag));
+  Meter* amp = dynamic_cast<Meter*>(g.ControlWithTag(kFirstMeterControlTag + kGroupAmp));
 };
 }  // namespace
 
 TEST_F(Meters, PacketsSetTheLevelsAndMalformedOnesAreIgnored)
 {
   IMeterPacket p = MeterPacket(0, 0.25f, 2.f, 0.5f);
-  plug.SendMessageToControl(5, 0, sizeof p, &p);  // no editor open: dropped
+  plug.SendMessageToControl(kSymmetryMeterTag, 0, sizeof p, &p);  // no editor open: dropped
   meter->OnDelegateMessage(0, sizeof p, &p);
   EXPECT_EQ(meter->NormalizedValue(0), 0.25);
   EXPECT_EQ(meter->NormalizedValue(1), 1.0);  // clamped
@@ -78,9 +78,9 @@ TEST_F(Meters, PacketsSetTheLevelsAndMalformedOnesAreIgnored)
 
 TEST_F(Meters, DraggingSustainMovesTheLockedMarkersEachClampedOnItsOwn)
 {
-  SetParam(54, 0.95);  // peak near the top
-  SetParam(57, 0.5);
-  SetParam(60, 0.2);
+  SetParam(kParamSymmetryPeakLevel, 0.95);  // peak near the top
+  SetParam(kParamSymmetrySustainLevel, 0.5);
+  SetParam(kParamSymmetryIdleLevel, 0.2);
   struct Case
   {
     bool peakLocked, idleLocked;
@@ -88,9 +88,9 @@ TEST_F(Meters, DraggingSustainMovesTheLockedMarkersEachClampedOnItsOwn)
   } cases[] = {{true, true, 1.0, 0.3}, {false, true, 0.95, 0.3}, {false, false, 0.95, 0.2}};
   for (const Case& c : cases)
   {
-    SetParam(54, 0.95);
-    SetParam(57, 0.5);
-    SetParam(60, 0.2);
+    SetParam(kParamSymmetryPeakLevel, 0.95);
+    SetParam(kParamSymmetrySustainLevel, 0.5);
+    SetParam(kParamSymmetryIdleLevel, 0.2);
     plug.mPeakMarkerLocked = c.peakLocked;
     plug.mIdleMarkerLocked = c.idleLocked;
     plug.mGestures.clear();
@@ -99,18 +99,19 @@ TEST_F(Meters, DraggingSustainMovesTheLockedMarkersEachClampedOnItsOwn)
     Press(46.f, 400.f);
     DragBy(46.f, 400.f - 38.4f, 0.f, -38.4f);  // a tenth of the meter's height
     Release(46.f, 400.f - 38.4f);
-    EXPECT_NEAR(plug.Normalized(57), 0.6, 1e-6);
-    EXPECT_NEAR(plug.Normalized(54), c.peak, 1e-6);
-    EXPECT_NEAR(plug.Normalized(60), c.idle, 1e-6);
+    EXPECT_NEAR(plug.Normalized(kParamSymmetrySustainLevel), 0.6, 1e-6);
+    EXPECT_NEAR(plug.Normalized(kParamSymmetryPeakLevel), c.peak, 1e-6);
+    EXPECT_NEAR(plug.Normalized(kParamSymmetryIdleLevel), c.idle, 1e-6);
     EXPECT_TRUE(Balanced(plug.mGestures));
   }
   // A drag beyond the meter stops at its edge: from 0.6 up by at most the travel to the top.
-  SetParam(57, 0.1);
+  SetParam(kParamSymmetrySustainLevel, 0.1);
   Hover(46.f, 650.f);
   Press(46.f, 650.f);
   DragBy(46.f, -500.f, 0.f, -1150.f);
   Release(46.f, -500.f);
-  EXPECT_NEAR(plug.Normalized(57), std::min(1.0, 0.1 + (650.0 - 295.0) / 384.0), 1e-6);
+  EXPECT_NEAR(plug.Normalized(kParamSymmetrySustainLevel),
+              std::min(1.0, 0.1 + (650.0 - 295.0) / 384.0), 1e-6);
 }
 
 // With no packets flowing nothing else redraws the meter: the pointer's arrival, a move to
@@ -142,31 +143,31 @@ TEST_F(Meters, DoubleClickingPeakFollowsTheLock)
 {
   for (bool locked : {true, false})
   {
-    SetParam(54, 0.9);
-    SetParam(57, 0.3);
+    SetParam(kParamSymmetryPeakLevel, 0.9);
+    SetParam(kParamSymmetrySustainLevel, 0.3);
     plug.mPeakMarkerLocked = locked;
     Hover(10.f, 400.f);
     EXPECT_EQ(meter->mSelected, 1);
     DoubleClick(10.f, 400.f);
-    EXPECT_NEAR(plug.Normalized(54), locked ? 0.3 : 0.5, 1e-6);
+    EXPECT_NEAR(plug.Normalized(kParamSymmetryPeakLevel), locked ? 0.3 : 0.5, 1e-6);
   }
 }
 
 TEST_F(Meters, AmpMeterHasOnlySustainWhereverThePointerIs)
 {
   ASSERT_NE(amp, nullptr);
-  const int h = GetGroupFirstParam(0);
-  const double peak = plug.Normalized(h + 2), idle = plug.Normalized(h + 8);
-  SetParam(h + 5, 0.5);
+  const double peak = plug.Normalized(kParamAmpPeakLevel);
+  const double idle = plug.Normalized(kParamAmpIdleLevel);
+  SetParam(kParamAmpSustainLevel, 0.5);
   const float x = amp->mBounds.L + 5.f;  // the left third, which is peak elsewhere
   Hover(x, 400.f);
   EXPECT_EQ(amp->mSelected, 2);
   Press(x, 400.f);
   DragBy(x, 361.6f, 0.f, -38.4f);
   Release(x, 361.6f);
-  EXPECT_NEAR(plug.Normalized(h + 5), 0.6, 1e-6);
-  EXPECT_EQ(plug.Normalized(h + 2), peak);
-  EXPECT_EQ(plug.Normalized(h + 8), idle);
+  EXPECT_NEAR(plug.Normalized(kParamAmpSustainLevel), 0.6, 1e-6);
+  EXPECT_EQ(plug.Normalized(kParamAmpPeakLevel), peak);
+  EXPECT_EQ(plug.Normalized(kParamAmpIdleLevel), idle);
   g.mLog.clear();
   amp->DrawSelf(g);
   EXPECT_EQ(g.LogOf("circle").size(), 1u);
@@ -174,10 +175,10 @@ TEST_F(Meters, AmpMeterHasOnlySustainWhereverThePointerIs)
 
 TEST_F(EditorTest, ScopeTakesWholeFramesAndDrawsAtMostTwoFiniteRibbons)
 {
-  auto* scope = dynamic_cast<Scope*>(g.ControlWithTag(1));
+  auto* scope = dynamic_cast<Scope*>(g.ControlWithTag(kScopeControlTag));
   ASSERT_NE(scope, nullptr);
   IScopePacket frame{};
-  frame.mControlTag = 1;
+  frame.mControlTag = kScopeControlTag;
   frame.mChannelCount = 7;  // more than the frame holds
   for (int i = 0; i < kScopePoints; ++i)
   {
@@ -218,8 +219,8 @@ TEST_F(EditorTest, MetersAndScopeFollowTheEngineWhileANotePlays)
   ASSERT_EQ(plug.DoInitialize(), 0);
   double left[512] = {}, right[512] = {};
   double* outputs[2] = {left, right};
-  auto* meter = dynamic_cast<Meter*>(g.ControlWithTag(3));  // AMP
-  auto* scope = dynamic_cast<Scope*>(g.ControlWithTag(1));
+  auto* meter = dynamic_cast<Meter*>(g.ControlWithTag(kFirstMeterControlTag + kGroupAmp));
+  auto* scope = dynamic_cast<Scope*>(g.ControlWithTag(kScopeControlTag));
   auto scopeSum = [&]
   {
     float sum = 0.f;
@@ -234,7 +235,7 @@ TEST_F(EditorTest, MetersAndScopeFollowTheEngineWhileANotePlays)
     plug.RenderBlock(nullptr, outputs, 512);
   plug.OnPeriodicIdle();
   EXPECT_GT(meter->mAmpLevel, 0.f);
-  EXPECT_EQ(scope->mFrame.mControlTag, 1);
+  EXPECT_EQ(scope->mFrame.mControlTag, kScopeControlTag);
   EXPECT_GT(scopeSum(), 0.f);
 
   plug.ReceiveMidiMsg({0, 0x80, 60, 0});

@@ -34,9 +34,9 @@ TEST(BuiltInPresetsTest, FreshSlotsGetTheEightPresetsThenEmptyOnes)
   // default, where "INIT" has 8 voices.
   ASSERT_TRUE(plug.SelectPreset(8));
   EXPECT_STREQ(plug.PresetNameAt(31), "EMPTY");
-  EXPECT_EQ(plug.GetParam(14)->Value(), current[14]);
+  EXPECT_EQ(plug.GetParam(kParamNumVoices)->Value(), current[kParamNumVoices]);
   ASSERT_TRUE(plug.SelectPreset(0));
-  EXPECT_EQ(plug.GetParam(14)->Value(), 7.0);
+  EXPECT_EQ(plug.GetParam(kParamNumVoices)->Value(), 7.0);
 }
 
 TEST(BuiltInPresetsTest, TakeOnlyTheFreeSlots)
@@ -82,7 +82,7 @@ TEST_F(PresetStrip, ArrowsWrapAtBothEnds)
   EXPECT_STREQ(strip->mPresetButton->mLabelText.Get(), "INIT");
   Press(525.f);
   EXPECT_EQ(plug.mActivePreset, 1);
-  EXPECT_EQ(plug.GetParam(3)->Value(), 0.24);  // "BasicKeys" loaded
+  EXPECT_EQ(plug.GetParam(kParamVibratoAmount)->Value(), 0.24);  // "BasicKeys" loaded
 }
 
 TEST_F(PresetStrip, MenuListsEverySlotWithTheCurrentOneChecked)

@@ -12,10 +12,10 @@ namespace
 class RingKnob : public EditorTest
 {
 protected:
-  // The SYMMETRY panel's "Attack": centre 52 (attack time), ring 53 (attack curve); its shader
-  // rectangle is (89, 313, 144, 388) and its label band starts below y = 372.25 (the "Decay"
-  // knob covers it from y = 379).
-  IRingCenterControl* knob = Of<IRingCenterControl>(52);
+  // The SYMMETRY panel's "Attack": centre attack time, ring attack curve; its shader rectangle
+  // is (89, 313, 144, 388) and its label band starts below y = 372.25 (the "Decay" knob covers
+  // it from y = 379).
+  IRingCenterControl* knob = Of<IRingCenterControl>(kParamSymmetryAttackTime);
   static constexpr float kCx = 116.5f, kCy = 350.f;  // the centre zone
   static constexpr float kRingX = 91.f;              // the ring zone, at the centre's height
 };
@@ -28,7 +28,7 @@ TEST_F(RingKnob, DragsTheValueOfTheHoveredZoneWithBalancedGestures)
     float x;
     int param;
     double k;  // change per knob height dragged up
-  } cases[] = {{kCx, 52, 0.4}, {kRingX, 53, 0.3}};
+  } cases[] = {{kCx, kParamSymmetryAttackTime, 0.4}, {kRingX, kParamSymmetryAttackCurve, 0.3}};
   for (const Case& c : cases)
   {
     SetParam(c.param, 0.5);
@@ -52,24 +52,24 @@ TEST_F(RingKnob, DragsTheValueOfTheHoveredZoneWithBalancedGestures)
     EXPECT_TRUE(Balanced(plug.mGestures));
   }
   // The centre never moved while the ring was dragged.
-  EXPECT_EQ(plug.Normalized(52), 1.0);
+  EXPECT_EQ(plug.Normalized(kParamSymmetryAttackTime), 1.0);
 }
 
 TEST_F(RingKnob, DoubleClickSetsTheMiddleNotTheDefault)
 {
-  const iplug::IParam* attack = plug.GetParam(52);
+  const iplug::IParam* attack = plug.GetParam(kParamSymmetryAttackTime);
   ASSERT_NE(attack->ToNormalized(attack->Default()), 0.5);
-  SetParam(52, 0.9);
-  SetParam(53, 0.9);
+  SetParam(kParamSymmetryAttackTime, 0.9);
+  SetParam(kParamSymmetryAttackCurve, 0.9);
   Hover(kCx, kCy);
   DoubleClick(kCx, kCy);
-  EXPECT_EQ(plug.Normalized(52), 0.5);
-  EXPECT_EQ(plug.Normalized(53), 0.9);
+  EXPECT_EQ(plug.Normalized(kParamSymmetryAttackTime), 0.5);
+  EXPECT_EQ(plug.Normalized(kParamSymmetryAttackCurve), 0.9);
 }
 
 TEST_F(RingKnob, LabelBandDoesNothing)
 {
-  const double before = plug.Normalized(52);
+  const double before = plug.Normalized(kParamSymmetryAttackTime);
   Hover(kCx, kCy);
   Hover(kCx, 375.f);
   EXPECT_EQ(knob->mHoverZone, 0);
@@ -79,7 +79,7 @@ TEST_F(RingKnob, LabelBandDoesNothing)
   Press(kCx, 375.f);
   DragBy(kCx, 375.f, 0.f, -30.f);
   Release(kCx, 375.f);
-  EXPECT_EQ(plug.Normalized(52), before);
+  EXPECT_EQ(plug.Normalized(kParamSymmetryAttackTime), before);
   EXPECT_TRUE(g.LogOf("cursor").empty()) << g.LogOf("cursor")[0];
 }
 
@@ -90,7 +90,7 @@ TEST_F(RingKnob, SingleValueKnobTreatsItsRingAsTheCentre)
   EXPECT_TRUE(fine->mSingleValue);
   Hover(92.f, 140.f);
   EXPECT_EQ(fine->mHoverZone, 1);
-  EXPECT_STREQ(plug.mVersionText->mText.Get(), GetParamDisplayName(1));
+  EXPECT_STREQ(plug.mVersionText->mText.Get(), GetParamDisplayName(kParamPitchFine));
   fine->DrawSelf(g);
   EXPECT_EQ(fine->mUniforms.uMouse[1], -1.f);
 }
@@ -109,8 +109,9 @@ TEST_F(RingKnob, MovingWithinAZoneDoesNotRedraw)
 
 TEST_F(RingKnob, WithoutItsProgramOnlyTheLabelIsDrawnAndInputStillWorks)
 {
-  IRingCenterControl* bare = new IRingCenterControl(IRECT(400, 400, 475, 475), "Bare", 3, -1, &plug,
-                                                    plug.mLabelStyle, kColorWhite, kColorBlack);
+  IRingCenterControl* bare =
+      new IRingCenterControl(IRECT(400, 400, 475, 475), "Bare", kParamVibratoAmount, -1, &plug,
+                             plug.mLabelStyle, kColorWhite, kColorBlack);
   bare->mEffect = nullptr;  // as a failed compilation leaves it
   g.AddControl(bare);
   EXPECT_EQ(bare->mEffect, nullptr);
@@ -118,12 +119,12 @@ TEST_F(RingKnob, WithoutItsProgramOnlyTheLabelIsDrawnAndInputStillWorks)
   bare->DrawSelf(g);
   ASSERT_EQ(g.mLog.size(), 1u) << g.mLog[0];
   EXPECT_EQ(g.mLog[0].rfind("text 'Bare'", 0), 0u) << g.mLog[0];
-  SetParam(3, 0.5);
+  SetParam(kParamVibratoAmount, 0.5);
   Hover(437.5f, 430.f);
   Press(437.5f, 430.f);
   DragBy(437.5f, 430.f, 0.f, -75.f);
   Release(437.5f, 430.f);
-  EXPECT_NEAR(plug.Normalized(3), 0.9, 1e-6);
+  EXPECT_NEAR(plug.Normalized(kParamVibratoAmount), 0.9, 1e-6);
 }
 
 // The knob's face through the real backend: each device pixel is the program's value at its
@@ -140,8 +141,8 @@ TEST(RingKnobFrames, FaceIsTheProgramAtEveryPixelAndIsCached)
         new IRingCenterControl(IRECT(10.3f, 20, 85.3f, 95), "", 52, 53, &plug, kTextDefault,
                                IColor(255, 243, 66, 19), IColor(255, 121, 33, 9));
     g.AddControl(knob);
-    plug.GetParam(52)->SetNormalized(0.3);
-    plug.GetParam(53)->SetNormalized(0.8);
+    plug.GetParam(kParamSymmetryAttackTime)->SetNormalized(0.3);
+    plug.GetParam(kParamSymmetryAttackCurve)->SetNormalized(0.8);
     g.Clear();
     knob->DrawSelf(g);
     const long evaluated = knob->ShadedPixelCount();
@@ -172,7 +173,7 @@ TEST(RingKnobFrames, FaceIsTheProgramAtEveryPixelAndIsCached)
     EXPECT_EQ(g.At(static_cast<int>((s.L + 27) * scale), static_cast<int>((s.T + 27) * scale)),
               sample);
     // Another value is another state.
-    plug.GetParam(52)->SetNormalized(0.6);
+    plug.GetParam(kParamSymmetryAttackTime)->SetNormalized(0.6);
     knob->StoreValue(0.6, 0);
     knob->DrawSelf(g);
     EXPECT_GT(knob->ShadedPixelCount(), evaluated);

@@ -34,7 +34,7 @@ std::string Chain(int levels, int fan, const std::string& reference, bool patter
   {
     std::string r = reference;
     for (size_t at = r.find('@'); at != std::string::npos; at = r.find('@'))
-      r.replace(at, 1, "a" + std::to_string(level));
+      r.replace(at, 1, 'a' + std::to_string(level));
     return r;
   };
   const std::string open = patterns ? R"(<pattern width="1" height="1" id=")" : R"(<g id=")";
@@ -260,6 +260,8 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
        kSVGTooManyElements},
       {"an @import", kOpen + "<style>@import url(data:text/css,rect{fill:red});</style></svg>",
        kSVGImports},
+      {"an @import whose url() closes early, a bracket left open at the end",
+       kOpen + "<style>@import url(data:text/css)rect{fill:red});</style></svg>", kSVGImports},
       {"a style sheet by processing instruction",
        "<?xml-stylesheet type=\"text/css\" href=\"data:text/css,rect{fill:red}\"?>" + kOpen +
            "</svg>",
