@@ -347,7 +347,7 @@ bool EditorSession::Params(const std::string& path, std::string& error)
   {
     AudioUnitParameterValue value = 0;
     mUnit->GetParameter(ids[i], &value);
-    json += (i ? "," : "") + JsonNumber(value);
+    json.append(i ? "," : "").append(JsonNumber(value));
   }
   json += "]\n";
   return files::WriteWholeFile(path, json, error);

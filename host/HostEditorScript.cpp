@@ -57,7 +57,7 @@ bool Integer(const std::string& text, int& out)
 }
 
 // A word as an error quotes it.
-std::string Quoted(const std::string& word) { return "'" + Excerpt(word) + "'"; }
+std::string Quoted(const std::string& word) { return '\'' + Excerpt(word) + '\''; }
 
 std::string Decimal(double v)
 {

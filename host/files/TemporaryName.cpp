@@ -45,7 +45,7 @@ std::string TemporaryName(const std::string& folder, const std::string& name)
     letter = kLetters[bits % 62];
     bits /= 62;
   }
-  const std::string file = "." + name.substr(0, kept) + "." + suffix;
+  const std::string file = '.' + name.substr(0, kept) + '.' + suffix;
   return folder.empty() ? file : (std::filesystem::path(folder) / file).string();
 }
 
