@@ -93,7 +93,7 @@ constexpr OptionRow kOptions[] = {
     {EOption::kScale, "--scale", "S", EValue::kNumber, kMinBackingScale, kMaxBackingScale,
      "the screen's backing scale", "1", true},
     {EOption::kScript, "--script", "FILE", EValue::kText, 0, 0,
-     "the events to run, one a line (the README lists them)", nullptr, true},
+     "the events to run, one a line (host/README.md lists them)", nullptr, true},
     {EOption::kShot, "--shot", "FILE.png", EValue::kText, 0, 0,
      "writes the last presented frame at the end", nullptr, true},
     {EOption::kLog, "--log", "FILE", EValue::kText, 0, 0,
