@@ -635,9 +635,16 @@ private:
         if (ESVGLimit s = top.work.Status(); s != kSVGWithinLimits)
           return s;
       }
-      else if (mOpen.count(edge.node) == 0)  // an open one is a cycle: not drawn
+      else if (mOpen.count(edge.node) == 0)
+      {
         if (ESVGLimit s = enter(edge.node, edge.times, edge.drawn); s != kSVGWithinLimits)
           return s;
+      }
+      // A cycle. librsvg stops one of paint servers, filters, masks and markers at once, but one
+      // of <use> only where the same <use> comes round again: n of them on a cycle draw it once
+      // for every ordering of them (n = 8 takes minutes).
+      else if (Name(top.node->name) == "use")
+        return kSVGCircularReference;
     }
     return kSVGWithinLimits;
   }
@@ -744,6 +751,8 @@ const char* SVGLimitText(ESVGLimit status)
       return "data: documents nested more than 4 deep";
     case kSVGKernelTooLarge:
       return "a convolution kernel of more than 400 cells, on which librsvg aborts";
+    case kSVGCircularReference:
+      return "a <use> that leads back to an element it is drawn from";
   }
   return "unknown";
 }

@@ -30,6 +30,7 @@ enum ESVGLimit : int
   kSVGImports,              // @import, or a style sheet, XInclude or image loaded from elsewhere
   kSVGNestedTooDeep,        // data: documents inside data: documents more than kMaxSVGNesting deep
   kSVGKernelTooLarge,       // a convolution kernel of more than kMaxSVGKernelCells cells
+  kSVGCircularReference,    // a <use> that leads back to an element it is drawn from
 };
 
 // Octaves beyond this add less than 2^-24 of the noise's range, far below one level of a pixel,

@@ -204,6 +204,13 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
        Chain(2, 10, R"x(<rect width="8" height="8" fill="url(#@)"/>)x", true), kSVGWithinLimits},
       {"a <use> cycle",
        kOpen + R"(<g id="a"><use xlink:href="#b"/></g><g id="b"><use xlink:href="#a"/></g></svg>)",
+       kSVGCircularReference},
+      {"eight <use> of their own group",
+       kOpen + R"(<defs><g id="g"><rect width="8" height="8"/>)" +
+           Repeated(R"(<use xlink:href="#g"/>)", 8) + R"(</g></defs><use xlink:href="#g"/></svg>)",
+       kSVGCircularReference},
+      {"a link to its own group",
+       kOpen + R"(<g id="top"><a xlink:href="#top"><rect width="8" height="8"/></a></g></svg>)",
        kSVGWithinLimits},
       {"60000 elements", kOpen + Repeated("<g/>", 60000) + "</svg>", kSVGTooManyElements},
       {"entities of 1000 elements", Entities(10, 100), kSVGWithinLimits},
