@@ -9,8 +9,13 @@
 #include "platform/skia/SkiaHeadless.h"
 
 // libxml2 (under librsvg) keeps the text of entity declarations it has parsed when a document
-// with entities is refused; that memory is the library's, not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:xmlParseEntityValue\n"; }
+// with entities is refused; that memory is the library's, not ours. fontconfig (under Pango, once
+// a document has drawn text) keeps its caches behind encoded pointers, which a leak check run
+// after any later input reports as unreachable.
+extern "C" const char* __lsan_default_suppressions()
+{
+  return "leak:xmlParseEntityValue\nleak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
