@@ -25,17 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (size > (1u << 20))
     return 0;
   std::unique_ptr<APIBitmap> bitmap(g.DecodeBitmapData("fuzz", data, static_cast<int>(size), 1));
-  if (std::shared_ptr<ISVGDocument> svg = g.ParseSVGDocument(data, static_cast<int>(size)))
-  {
-    float w = 0.f, h = 0.f;
-    if (svg->mContainerWidth == 0.f && svg->IntrinsicSize("px", 96.f, w, h))
-    {
-      svg->mContainerWidth = w;
-      svg->mContainerHeight = h;
-    }
-    g.BeginLayer(nullptr, IRECT(0, 0, 16, 16), true);
-    g.DrawSVGFitted(ISVGHandle{svg}, IRECT(0, 0, 16, 16), nullptr);
-    ILayerPtr layer = g.FinishLayer();
-  }
+  DrawSVGDocumentInLayer(g, data, static_cast<int>(size), IRECT(0, 0, 16, 16));
   return 0;
 }

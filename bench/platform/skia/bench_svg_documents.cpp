@@ -312,19 +312,7 @@ IFigures Measure(const std::string& doc)
   SkiaTestDelegate delegate;
   SkiaHeadlessGraphics g(delegate, 928, 683);
   t0 = Clock::now();
-  if (std::shared_ptr<ISVGDocument> svg = g.ParseSVGDocument(doc.data(), int(doc.size())))
-  {
-    float w = 0.f, h = 0.f;
-    if (svg->mContainerWidth == 0.f && svg->IntrinsicSize("px", 96.f, w, h))
-    {
-      svg->mContainerWidth = w;
-      svg->mContainerHeight = h;
-    }
-    g.BeginLayer(nullptr, IRECT(0, 0, 928, 683), true);
-    g.DrawSVGFitted(ISVGHandle{svg}, IRECT(0, 0, 928, 683), nullptr);
-    ILayerPtr layer = g.FinishLayer();
-    f.drawn = 1;
-  }
+  f.drawn = DrawSVGDocumentInLayer(g, doc.data(), int(doc.size()), IRECT(0, 0, 928, 683)) ? 1 : 0;
   f.drawMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   return f;
 }
