@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The instrument's editor driven through quillotron-host editor --headless and the built module:
 its sizes, what each kind of control changes and the gestures it sends, incremental redraws
-against full ones, the meters and scope against a playing MIDI file, and the built-in presets
-through the saved state.
+against full ones, the meters and scope against a playing MIDI file, the built-in presets
+through the saved state, and host/README.md's drag example run as printed.
 
 Positions are window points of the 928 x 683 layout (instrument/editor/QuillotronLayout.cpp)."""
 
 import base64
 import json
 import os
+import re
+import shlex
 import struct
 import subprocess
 import sys
@@ -19,6 +21,8 @@ import zlib
 HOST = sys.argv.pop(1)
 PLUGIN = sys.argv.pop(1)
 MIDI = sys.argv.pop(1)
+HOST_README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "host",
+                           "README.md")
 
 FINE_KNOB = (118, 150)      # pitch row, cell 1: "Fine", parameter 1
 SEMI_CAPTION = (42, 139)    # pitch row, cell 0: "Semi", parameter 0
@@ -102,6 +106,22 @@ def read_png(path):
     rows = [raw[y * stride + 1:(y + 1) * stride] for y in range(height)]
     assert all(raw[y * stride] == 0 for y in range(height))
     return width, height, rows
+
+
+def readme_blocks_after(text, marker):
+    """The indented blocks (code, as Markdown shows it) that follow marker, each a list of lines
+    with the indent taken off, up to the next paragraph of prose."""
+    lines = text[text.index(marker) + len(marker):].split("\n")[1:]
+    blocks, block = [], []
+    for line in lines:
+        if line.startswith("    "):
+            block.append(line[4:])
+        elif line.strip():
+            break
+        elif block:
+            blocks.append(block)
+            block = []
+    return blocks + ([block] if block else [])
 
 
 def crop(rows, rect):
@@ -333,6 +353,45 @@ class EditorHost(unittest.TestCase):
                     index, value = entry.split(" = ")
                     expected[int(index)] = float(value)
                 self.assertEqual(read_state(self.path(f"{k}.state")), (name, expected))
+
+    def test_the_drag_example_of_the_host_readme_does_what_it_says(self):
+        with open(HOST_README) as f:
+            readme = f.read()
+        script, command = readme_blocks_after(readme, "a script `drag.txt`:")
+        with open(self.path("drag.txt"), "w") as f:
+            f.write("\n".join(script) + "\n")
+        # The command as printed, run from a folder of its own with this build's host and module.
+        args = shlex.split(" ".join(line.rstrip("\\") for line in command))
+        built = {"build/host/quillotron-host": os.path.abspath(HOST),
+                 "build/Quillotron.component": os.path.abspath(PLUGIN)}
+        result = subprocess.run([built.get(a, a) for a in args], cwd=self.tmp, capture_output=True,
+                                text=True, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+        fine, voices = self.params("params.json")[1], self.params("params.json")[14]
+        self.assertEqual((round(fine, 3), voices), (0.713, 7))
+        with open(self.path("drag.jsonl")) as f:
+            log = [json.loads(line) for line in f]
+        self.assertIn("frame", [e["kind"] for e in log])
+        self.assertIn({"shape": "default", "hidden": True},
+                      [{k: e[k] for k in ("shape", "hidden")} for e in log if e["kind"] == "cursor"])
+        heard = [(e["param"], e["event"], e.get("value")) for e in log if e["kind"] == "host"]
+        knob = [h[1] for h in heard if h[0] == 1]
+        self.assertEqual((knob[0], knob[-1]), ("begin", "end"))
+        self.assertIn("value", knob)
+        self.assertEqual([h[1:] for h in heard if h[0] == 14],
+                         [("begin", None), ("value", 7), ("end", None)])
+        menus = [e for e in log if e["kind"] == "menu"]
+        self.assertEqual([(len(m["items"]), m["chosen"]) for m in menus], [(8, 7)])
+        width, height, _ = read_png(self.path("drag.png"))
+        self.assertEqual((width, height), (928, 683))
+
+        # Every field the log wrote is one the README's account of the log names.
+        account = readme[readme.index("`--log FILE` writes"):readme.index("a script `drag.txt`:")]
+        named = set(re.findall(r"`([a-z]+)`", account))
+        written = {key for e in log for key in e}
+        written |= {key for m in menus for item in m["items"] for key in item}
+        self.assertEqual(written - named, set())
 
     def test_measure_redraw_prints_its_two_lines(self):
         x, y = FINE_KNOB
