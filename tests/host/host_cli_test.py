@@ -668,11 +668,11 @@ class PathsInMessages(unittest.TestCase):
         """That path as a message prints it."""
         return os.path.join(self.tmp, self.SHOWN + suffix)
 
-    def check(self, cases):
+    def check(self, cases, host=HOST):
         """Each case: the command line, its exit status, the stream and what it shows there."""
         for args, status, stream, text in cases:
             with self.subTest(args=args):
-                r = subprocess.run([HOST, *args], capture_output=True, timeout=300)
+                r = subprocess.run([host, *args], capture_output=True, timeout=300)
                 out = r.stdout.decode("utf-8", "surrogateescape")
                 err = r.stderr.decode("utf-8", "surrogateescape")
                 self.assertEqual(r.returncode, status, err)
@@ -691,12 +691,15 @@ class PathsInMessages(unittest.TestCase):
         os.symlink(INSTRUMENT, bundle)
         empty_bundle = named(".empty.component")
         os.mkdir(empty_bundle)
+        os.mkdir(named(".dir"))
         x = os.path.join(self.tmp, "x.wav")
         editor = ["editor", "--headless", "--plugin", INSTRUMENT]
         self.check([
             (["render", "--midi", bad_midi, "--out", x], 1, "err", shown(".bad.mid") + ": header"),
             (["render", "--midi", DEMO, "--out", x, "--state", bad_state], 1, "err",
              shown(".txt") + " is not a state file"),
+            (["render", "--midi", DEMO, "--out", named(".dir")], 1, "err",
+             "cannot write %s: Is a directory" % shown(".dir")),
             (["render", "--midi", song, "--out", song], 2, "err",
              "--out %s is the file --midi %s reads" % (shown(".mid"), shown(".mid"))),
             (["render", "--midi", DEMO, "--out", named(".wav"), "--tail", "0"], 0, "out",
@@ -710,6 +713,12 @@ class PathsInMessages(unittest.TestCase):
             (editor + ["--out", named(".rec.wav")], 0, "err",
              "nothing was recorded; no file was written at " + shown(".rec.wav")),
         ])
+        # The help names the plug-in a host looks for beside itself: a host in such a folder.
+        host = os.path.join(named(".host"), "host", "quillotron-host")
+        os.makedirs(os.path.dirname(host))
+        shutil.copy(HOST, host)
+        self.check([(["--help"], 0, "out", shown(".host") + "/"),
+                    (["info", "--help"], 0, "out", shown(".host") + "/")], host)
 
     def test_file_errors_escape_the_paths_they_print(self):
         named, shown = self.named, self.shown
