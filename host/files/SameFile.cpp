@@ -63,14 +63,6 @@ std::optional<Destination> DestinationOf(const std::string& path)
   return Destination{info.st_dev, info.st_ino, name};
 }
 
-// Whether the path (through links) is the file, by its device and inode.
-bool IsFile(const std::string& path, const PluginFiles::File& file)
-{
-  struct stat info = {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && info.st_dev == file.device &&
-         info.st_ino == file.inode;
-}
-
 }  // namespace
 
 bool IsSameFile(const std::string& a, const std::string& b)
@@ -117,7 +109,8 @@ PluginFiles FindPluginFiles(const std::string& option, const std::string& module
   if (folder.empty())
     return found;
   add((std::filesystem::path(folder) / "Contents" / "Info.plist").string());
-  // Links to folders are not followed: a bundle's own tree is all it reads as a tree.
+  // A link to a folder is not walked into (one may lead back up); a link to a file counts as the
+  // file it leads to, which the plug-in reads through it.
   std::error_code error;
   std::filesystem::recursive_directory_iterator at(
       folder, std::filesystem::directory_options::skip_permission_denied, error);
@@ -142,8 +135,10 @@ std::string OutputOverInput(const std::vector<OptionPath>& outputs,
     if (!plugin.folder.empty() && IsInFolder(output.path, plugin.folder))
       return head + "in the folder " + PrintablePath(plugin.folder) + " that " + plugin.option +
              " loads; it would be overwritten";
+    struct stat info = {};
+    const bool exists = !output.path.empty() && ::stat(output.path.c_str(), &info) == 0;
     for (const PluginFiles::File& file : plugin.files)
-      if (IsFile(output.path, file))
+      if (exists && info.st_dev == file.device && info.st_ino == file.inode)
         return head + (file.path == plugin.module ? "the module " : "the file ") +
                PrintablePath(file.path) + " that " + plugin.option +
                " loads; it would be overwritten";
