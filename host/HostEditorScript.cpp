@@ -8,6 +8,7 @@
 #include "EventTranslation.h"
 #include "HostCommands.h"
 #include "HostWords.h"
+#include "PrintablePath.h"
 
 namespace host
 {
@@ -292,7 +293,7 @@ bool CheckScriptSizes(const std::vector<ScriptCommand>& commands, const EditorSi
 
 std::string ScriptPlace(const std::string& name, int line)
 {
-  return name + ":" + std::to_string(line);
+  return files::PrintablePath(name) + ":" + std::to_string(line);
 }
 
 bool ParseEditorScript(const std::string& script, const std::string& name,

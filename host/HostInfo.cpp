@@ -8,6 +8,7 @@
 #include "HostCommands.h"
 #include "HostText.h"
 #include "HostedUnit.h"
+#include "PrintablePath.h"
 
 namespace host
 {
@@ -103,7 +104,7 @@ int RunInfo(const HostOptions& options)
     return 1;
   std::printf("plugin: %s (%s), version %s\n", PluginNameOf(options).c_str(), codes.c_str(),
               version.c_str());
-  std::printf("module: %s\n", ModulePathOf(options.mPluginPath).c_str());
+  std::printf("module: %s\n", files::PrintablePath(ModulePathOf(options.mPluginPath)).c_str());
 
   UInt32 inputs = 0, outputs = 0, size = 0;
   Boolean writable = false;

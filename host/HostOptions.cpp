@@ -2,6 +2,7 @@
 
 #include "HostEditorScript.h"  // the backing scales an editor takes
 #include "HostWords.h"
+#include "PrintablePath.h"
 
 #include <unistd.h>
 
@@ -344,7 +345,8 @@ std::string HelpLine(const std::string& head, const std::string& help)
 // where it is installed): the help names the one it found, or says that there is none.
 std::string DefaultPluginText(const std::string& path)
 {
-  return access(path.c_str(), F_OK) == 0 ? path : path + " (missing)";
+  const std::string printed = files::PrintablePath(path);
+  return access(path.c_str(), F_OK) == 0 ? printed : printed + " (missing)";
 }
 
 std::string CommandHelp(const CommandRow& command, const std::string& defaultPlugin)

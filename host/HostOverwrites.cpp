@@ -24,12 +24,13 @@ std::string BundleFolderOf(const std::string& modulePath)
 int RefuseOverwrites(const HostOptions& options, const std::vector<files::OptionPath>& outputs,
                      std::vector<files::OptionPath> inputs)
 {
-  // The plug-in reads its module and everything in its bundle.
+  // The plug-in reads its module and everything in its bundle, by any of their names.
   const std::string module = ModulePathOf(options.mPluginPath);
   const std::string bundle = BundleFolderOf(module);
   if (bundle.empty())
-    inputs.push_back({"--plugin", module});
-  const std::string message = files::OutputOverInput(outputs, inputs, {{"--plugin", bundle}});
+    inputs.push_back({"--plugin", module});  // also while it does not exist
+  const std::string message =
+      files::OutputOverInput(outputs, inputs, files::FindPluginFiles("--plugin", module, bundle));
   if (message.empty())
     return 0;
   Say(message);

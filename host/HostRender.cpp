@@ -16,6 +16,7 @@
 #include "HostRecording.h"
 #include "HostedUnit.h"
 #include "MidiFileReader.h"
+#include "PrintablePath.h"
 
 namespace host
 {
@@ -50,7 +51,8 @@ int RunRender(const HostOptions& options)
     std::fprintf(stderr,
                  "quillotron-host: %s with its tail lasts %.1f hours; a render may last at most "
                  "%.0f hours\n",
-                 options.mMidiPath.c_str(), totalSeconds / 3600.0, kMaxRenderSeconds / 3600.0);
+                 files::PrintablePath(options.mMidiPath).c_str(), totalSeconds / 3600.0,
+                 kMaxRenderSeconds / 3600.0);
     return 1;
   }
 
@@ -113,8 +115,8 @@ int RunRender(const HostOptions& options)
                seconds, speed);
   const float peak = renderer.Peak();
   const double peakDb = peak > 0.0f ? 20.0 * std::log10(peak) : -INFINITY;
-  std::printf("%s: %.2f s, peak %.1f dBFS, %.1fx real time\n", options.mOutPath.c_str(),
-              totalSeconds, peakDb, speed);
+  std::printf("%s: %.2f s, peak %.1f dBFS, %.1fx real time\n",
+              files::PrintablePath(options.mOutPath).c_str(), totalSeconds, peakDb, speed);
   return 0;
 }
 

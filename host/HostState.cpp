@@ -7,6 +7,7 @@
 #include "HostOverwrites.h"
 #include "HostStateText.h"
 #include "HostedUnit.h"
+#include "PrintablePath.h"
 #include "RegularFile.h"
 
 namespace host
@@ -21,10 +22,10 @@ int RestoreStateFile(HostedUnit& unit, const std::string& path)
 {
   std::string error;
   std::vector<uint8_t> bytes;
-  CFMutableDictionaryRef dict =
-      files::ReadRegularFile(path, kMaxStateFileBytes, bytes, error)
-          ? ParseStateText(std::string(bytes.begin(), bytes.end()), path, error)
-          : nullptr;
+  CFMutableDictionaryRef dict = files::ReadRegularFile(path, kMaxStateFileBytes, bytes, error)
+                                    ? ParseStateText(std::string(bytes.begin(), bytes.end()),
+                                                     files::PrintablePath(path), error)
+                                    : nullptr;
   if (!dict)
   {
     std::fprintf(stderr, "quillotron-host: %s\n", error.c_str());
@@ -38,7 +39,7 @@ int RestoreStateFile(HostedUnit& unit, const std::string& path)
     std::fprintf(stderr,
                  "quillotron-host: the plug-in refused the state in %s (status %d): damaged, or "
                  "another plug-in's\n",
-                 path.c_str(), static_cast<int>(status));
+                 files::PrintablePath(path).c_str(), static_cast<int>(status));
     return 1;
   }
   return 0;
@@ -74,7 +75,7 @@ int RunStateSave(const HostOptions& options)
     Say(error);
     return 1;
   }
-  std::printf("state written to %s\n", options.mPositional.c_str());
+  std::printf("state written to %s\n", files::PrintablePath(options.mPositional).c_str());
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "CFBundle.h"
 #include "CFURL.h"
+#include "PrintablePath.h"
 
 namespace host
 {
@@ -44,7 +45,7 @@ bool RegisterEntryPoints(LoadedModule& module, const std::string& name,
   }
   if (route == EntryRoute::kFactory ? !module.mComponent : !module.mEntryComponent)
   {
-    error = "cannot register the plug-in module " + name;
+    error = "cannot register the plug-in module " + files::PrintablePath(name);
     return false;
   }
   return true;
@@ -63,7 +64,8 @@ bool LoadModule(const std::string& path, EntryRoute route, LoadedModule*& out, s
   if (!handle)
   {
     const char* why = dlerror();
-    error = "cannot load plug-in module " + path + ": " + (why ? why : "unknown error");
+    error = "cannot load plug-in module " + files::PrintablePath(path) + ": " +
+            (why ? why : "unknown error");
     return false;
   }
   const std::string name = ModuleNameOf(path);
@@ -71,7 +73,8 @@ bool LoadModule(const std::string& path, EntryRoute route, LoadedModule*& out, s
   void* function = dlsym(handle, symbol.c_str());
   if (!function)
   {
-    error = "plug-in module " + path + " exports no " + symbol;
+    error = "plug-in module " + files::PrintablePath(path) + " exports no " +
+            files::PrintablePath(symbol);
     return false;
   }
   return RegisterEntryPoints(module, name,
@@ -125,7 +128,8 @@ std::unique_ptr<HostedUnit> HostedUnit::Open(const std::string& modulePath, Entr
   const std::string path = ModulePathOf(modulePath);
   if (path != modulePath && !std::filesystem::is_regular_file(path))
   {
-    error = "plug-in bundle " + modulePath + " holds no module (looked for " + path + ")";
+    error = "plug-in bundle " + files::PrintablePath(modulePath) + " holds no module (looked for " +
+            files::PrintablePath(path) + ")";
     return nullptr;
   }
   LoadedModule* module = nullptr;

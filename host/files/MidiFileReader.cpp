@@ -6,6 +6,7 @@
 #include <queue>
 #include <utility>
 
+#include "PrintablePath.h"
 #include "RegularFile.h"
 
 namespace host::files
@@ -433,7 +434,7 @@ bool ReadMidiFile(const std::string& path, MidiFileContents& contents, std::stri
     return false;
   if (!ParseMidiFile(bytes, contents, error))
   {
-    error = path + ": " + error;
+    error = PrintablePath(path) + ": " + error;
     return false;
   }
   return true;

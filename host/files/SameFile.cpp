@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <system_error>
+
+#include "PrintablePath.h"
 
 namespace host::files
 {
@@ -92,25 +95,56 @@ bool IsInFolder(const std::string& path, const std::string& folder)
   }
 }
 
+PluginFiles FindPluginFiles(const std::string& option, const std::string& module,
+                            const std::string& folder)
+{
+  PluginFiles found{option, module, folder, {}};
+  auto add = [&](const std::string& path)
+  {
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      found.files.push_back({info.st_dev, info.st_ino, path});
+  };
+  add(module);
+  if (folder.empty())
+    return found;
+  add((std::filesystem::path(folder) / "Contents" / "Info.plist").string());
+  // A link to a folder is not walked into (one may lead back up); a link to a file counts as the
+  // file it leads to, which the plug-in reads through it.
+  std::error_code error;
+  std::filesystem::recursive_directory_iterator at(
+      folder, std::filesystem::directory_options::skip_permission_denied, error);
+  for (size_t entries = 0; !error && at != std::filesystem::recursive_directory_iterator() &&
+                           entries < kMaxBundleEntries;
+       at.increment(error), ++entries)
+    add(at->path().string());
+  return found;
+}
+
 std::string OutputOverInput(const std::vector<OptionPath>& outputs,
-                            const std::vector<OptionPath>& inputs,
-                            const std::vector<OptionPath>& inputFolders)
+                            const std::vector<OptionPath>& inputs, const PluginFiles& plugin)
 {
   for (size_t i = 0; i < outputs.size(); ++i)
   {
     const OptionPath& output = outputs[i];
-    const std::string head = output.option + " " + output.path + " is ";
+    const std::string head = output.option + " " + PrintablePath(output.path) + " is ";
     for (const OptionPath& input : inputs)
       if (IsSameFile(output.path, input.path))
-        return head + "the file " + input.option + " " + input.path +
+        return head + "the file " + input.option + " " + PrintablePath(input.path) +
                " reads; it would be overwritten";
-    for (const OptionPath& folder : inputFolders)
-      if (IsInFolder(output.path, folder.path))
-        return head + "in the folder " + folder.path + " that " + folder.option +
+    if (!plugin.folder.empty() && IsInFolder(output.path, plugin.folder))
+      return head + "in the folder " + PrintablePath(plugin.folder) + " that " + plugin.option +
+             " loads; it would be overwritten";
+    struct stat info = {};
+    const bool exists = !output.path.empty() && ::stat(output.path.c_str(), &info) == 0;
+    for (const PluginFiles::File& file : plugin.files)
+      if (exists && info.st_dev == file.device && info.st_ino == file.inode)
+        return head + (file.path == plugin.module ? "the module " : "the file ") +
+               PrintablePath(file.path) + " that " + plugin.option +
                " loads; it would be overwritten";
     for (size_t j = 0; j < i; ++j)
       if (IsSameFile(output.path, outputs[j].path))
-        return head + "the file " + outputs[j].option + " " + outputs[j].path +
+        return head + "the file " + outputs[j].option + " " + PrintablePath(outputs[j].path) +
                " writes; one would overwrite the other";
   }
   return "";

@@ -603,6 +603,135 @@ class RenderOutputs(unittest.TestCase):
                 self.assertFalse(os.path.exists(os.path.join(plugin, "Contents", "new.wav")))
         self.assertEqual(run("info", "--plugin", plugin).returncode, 0)
 
+    def test_no_output_is_another_name_of_a_file_the_plugin_loads(self):
+        plugin = os.path.join(self.tmp, "Copy.component")
+        shutil.copytree(INSTRUMENT, plugin)
+        module = os.path.join(plugin, "Contents", "MacOS", "Quillotron")
+        plist = os.path.join(plugin, "Contents", "Info.plist")
+        # Hard links outside the bundle: other names of the module and of its property list.
+        mod, png = os.path.join(self.tmp, "mod.wav"), os.path.join(self.tmp, "plist.png")
+        os.link(module, mod)
+        os.link(plist, png)
+        loaded = {path: open(path, "rb").read() for path in (module, plist)}
+        script = os.path.join(self.tmp, "script.txt")
+        with open(script, "w") as f:
+            f.write("wait 5\nshot %s\nparams %s\nstate %s\n" % (
+                os.path.join(self.tmp, "new.png"), os.path.join(self.tmp, "new.json"), png))
+        module_is = "is the module %s that --plugin loads; it would be overwritten\n" % module
+        plist_is = "is the file %s that --plugin loads; it would be overwritten\n" % plist
+        editor = ["editor", "--headless", "--plugin", plugin]
+        cases = [
+            # the command line, what the message says
+            (["render", "--midi", DEMO, "--plugin", plugin, "--out", mod], "--out %s %s" % (mod, module_is)),
+            (["render", "--midi", DEMO, "--plugin", module, "--out", png], "--out %s %s" % (png, plist_is)),
+            (["state", "save", mod, "--plugin", plugin], "state save %s %s" % (mod, module_is)),
+            (editor + ["--out", mod], "--out %s %s" % (mod, module_is)),
+            (editor + ["--shot", png], "--shot %s %s" % (png, plist_is)),
+            (editor + ["--log", mod], "--log %s %s" % (mod, module_is)),
+            (editor + ["--script", script], "%s:4: state %s %s" % (script, png, plist_is)),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                r = run(*args)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertEqual(r.stderr, "quillotron-host: " + message)
+                for path, data in loaded.items():
+                    with open(path, "rb") as f:
+                        self.assertTrue(f.read() == data, path + " changed")
+                self.assert_earlier_file_alone()
+        self.assertEqual(run("info", "--plugin", plugin).returncode, 0)
+
+
+class PathsInMessages(unittest.TestCase):
+    """A path a message prints reaches the terminal escaped: an escape sequence or a byte that is
+    not UTF-8 in a file name shows as \\xNN, whole."""
+
+    NAME = "n\x1b[31m\udcff"   # ESC and the byte 0xFF, passed to the host as they are
+    SHOWN = "n\\x1B[31m\\xFF"
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.tmp = self.dir.name
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def named(self, suffix, data=None):
+        """A path in the test's folder whose name holds ESC and 0xFF, written if data is given."""
+        path = os.path.join(self.tmp, self.NAME + suffix)
+        if data is not None:
+            with open(path, "wb") as f:
+                f.write(data)
+        return path
+
+    def shown(self, suffix):
+        """That path as a message prints it."""
+        return os.path.join(self.tmp, self.SHOWN + suffix)
+
+    def check(self, cases, host=HOST):
+        """Each case: the command line, its exit status, the stream and what it shows there."""
+        for args, status, stream, text in cases:
+            with self.subTest(args=args):
+                r = subprocess.run([host, *args], capture_output=True, timeout=300)
+                out = r.stdout.decode("utf-8", "surrogateescape")
+                err = r.stderr.decode("utf-8", "surrogateescape")
+                self.assertEqual(r.returncode, status, err)
+                self.assertIn(text, out if stream == "out" else err)
+                self.assertNotIn("\x1b", out + err)
+                self.assertNotIn("\udcff", out + err)
+
+    def test_messages_escape_the_paths_they_print(self):
+        named, shown = self.named, self.shown
+        with open(DEMO, "rb") as f:
+            song = named(".mid", f.read())
+        bad_midi = named(".bad.mid", b"MThd\x00\x00\x00\x06\x00\x00")
+        bad_state = named(".txt", b"not a state\n")
+        script = named(".script", b"frobnicate\n")
+        bundle = named(".component")
+        os.symlink(INSTRUMENT, bundle)
+        empty_bundle = named(".empty.component")
+        os.mkdir(empty_bundle)
+        os.mkdir(named(".dir"))
+        x = os.path.join(self.tmp, "x.wav")
+        editor = ["editor", "--headless", "--plugin", INSTRUMENT]
+        self.check([
+            (["render", "--midi", bad_midi, "--out", x], 1, "err", shown(".bad.mid") + ": header"),
+            (["render", "--midi", DEMO, "--out", x, "--state", bad_state], 1, "err",
+             shown(".txt") + " is not a state file"),
+            (["render", "--midi", DEMO, "--out", named(".dir")], 1, "err",
+             "cannot write %s: Is a directory" % shown(".dir")),
+            (["render", "--midi", song, "--out", song], 2, "err",
+             "--out %s is the file --midi %s reads" % (shown(".mid"), shown(".mid"))),
+            (["render", "--midi", DEMO, "--out", named(".wav"), "--tail", "0"], 0, "out",
+             shown(".wav") + ": "),
+            (["state", "save", named(".state")], 0, "out", "state written to " + shown(".state")),
+            (["info", "--plugin", bundle], 0, "out",
+             "module: " + shown(".component") + "/Contents/MacOS/Quillotron\n"),
+            (["info", "--plugin", empty_bundle], 1, "err",
+             "plug-in bundle %s holds no module" % shown(".empty.component")),
+            (editor + ["--script", script], 1, "err", shown(".script") + ":1: "),
+            (editor + ["--out", named(".rec.wav")], 0, "err",
+             "nothing was recorded; no file was written at " + shown(".rec.wav")),
+        ])
+        # The help names the plug-in a host looks for beside itself: a host in such a folder.
+        host = os.path.join(named(".host"), "host", "quillotron-host")
+        os.makedirs(os.path.dirname(host))
+        shutil.copy(HOST, host)
+        self.check([(["--help"], 0, "out", shown(".host") + "/"),
+                    (["info", "--help"], 0, "out", shown(".host") + "/")], host)
+
+    def test_file_errors_escape_the_paths_they_print(self):
+        named, shown = self.named, self.shown
+        x = os.path.join(self.tmp, "x.wav")
+        self.check([
+            (["render", "--midi", named(".none.mid"), "--out", x], 1, "err",
+             "cannot open %s: " % shown(".none.mid")),
+            (["render", "--midi", DEMO, "--out", named("/x.wav")], 1, "err",
+             "cannot write %s: " % shown("/x.wav")),
+            (["state", "save", named("/s.txt")], 1, "err", "cannot write %s: " % shown("/s.txt")),
+            (["editor", "--headless", "--log", named("/log.jsonl")], 1, "err",
+             "cannot write %s: " % shown("/log.jsonl")),
+        ])
 
 if __name__ == "__main__":
     unittest.main()

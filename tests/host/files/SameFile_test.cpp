@@ -8,6 +8,8 @@
 
 #include "SameFile.h"
 
+#include "PrintablePath.h"
+
 namespace
 {
 
@@ -117,10 +119,83 @@ TEST(SameFile, AFileInAFolderAtAnyDepthIsInIt)
   for (const auto& c : cases)
     EXPECT_EQ(host::files::IsInFolder(c.path, bundle), c.in) << c.path;
   EXPECT_EQ(OutputOverInput({{"--out", bundle / "Contents" / "MacOS" / "Copy"}}, {},
-                            {{"--plugin", bundle}}),
+                            host::files::FindPluginFiles(
+                                "--plugin", bundle / "Contents" / "MacOS" / "Copy", bundle)),
             "--out " + (bundle / "Contents" / "MacOS" / "Copy").string() + " is in the folder " +
                 bundle.string() + " that --plugin loads; it would be overwritten");
   std::filesystem::remove_all(folder);
+}
+
+// Another name of a file the plug-in loads (a hard link outside its bundle, a link to it) is that
+// file, whether the module is in a bundle, bare or a link; a file it does not load is not.
+TEST(SameFile, AnyNameOfAFileThePluginLoadsIsThatFile)
+{
+  namespace fs = std::filesystem;
+  const auto folder =
+      fs::temp_directory_path() / ("quillotron-" + std::to_string(::getpid()) + "-loads");
+  fs::remove_all(folder);
+  const auto bundle = folder / "Copy.component";
+  const auto module = bundle / "Contents" / "MacOS" / "Copy";
+  const auto plist = bundle / "Contents" / "Info.plist";
+  const auto resource = bundle / "Contents" / "Resources" / "font.ttf";
+  fs::create_directories(module.parent_path());
+  fs::create_directories(resource.parent_path());
+  for (const fs::path& file :
+       {module, plist, resource, folder / "bare.so", folder / "shared.txt", folder / "other.wav"})
+    std::ofstream(file) << file.filename().string();
+  // The bundle reads shared.txt through a link; bare-link.so is a module that is a link.
+  fs::create_symlink(folder / "shared.txt", resource.parent_path() / "shared.txt");
+  fs::create_symlink("bare.so", folder / "bare-link.so");
+  const fs::path named = folder / "m\x1b[2J\xff.wav";
+  for (const auto& [file, link] : {std::pair{module, folder / "mod.wav"},
+                                   {module, named},
+                                   {plist, folder / "plist.png"},
+                                   {resource, folder / "font.json"},
+                                   {folder / "bare.so", folder / "bare.wav"}})
+    fs::create_hard_link(file, link);
+
+  const host::files::PluginFiles inBundle =
+      host::files::FindPluginFiles("--plugin", module, bundle);
+  const host::files::PluginFiles bare =
+      host::files::FindPluginFiles("--plugin", folder / "bare-link.so", "");
+  const auto refused = [](const fs::path& out, const char* what, const fs::path& file)
+  {
+    return "--out " + host::files::PrintablePath(out) + " is the " + what + " " +
+           host::files::PrintablePath(file) + " that --plugin loads; it would be overwritten";
+  };
+  const struct
+  {
+    const host::files::PluginFiles& plugin;
+    fs::path out;
+    std::string message;
+  } cases[] = {
+      {inBundle, folder / "mod.wav", refused(folder / "mod.wav", "module", module)},
+      {inBundle, named, refused(named, "module", module)},
+      {inBundle, folder / "plist.png", refused(folder / "plist.png", "file", plist)},
+      {inBundle, folder / "font.json", refused(folder / "font.json", "file", resource)},
+      {inBundle, folder / "shared.txt",
+       refused(folder / "shared.txt", "file", resource.parent_path() / "shared.txt")},
+      {inBundle, folder / "other.wav", ""},
+      {inBundle, folder / "new.wav", ""},
+      {inBundle, folder / "bare.wav", ""},
+      {bare, folder / "bare.wav", refused(folder / "bare.wav", "module", folder / "bare-link.so")},
+      {bare, folder / "bare.so", refused(folder / "bare.so", "module", folder / "bare-link.so")},
+      {bare, folder / "mod.wav", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OutputOverInput({{"--out", c.out}}, {}, c.plugin), c.message) << c.out;
+  EXPECT_EQ(host::files::PrintablePath(named), (folder / "m\\x1B[2J\\xFF.wav").string());
+
+  // Past its bound the walk stops, and the module and Info.plist are still known.
+  for (size_t i = 0; i <= host::files::kMaxBundleEntries; ++i)
+    std::ofstream(resource.parent_path() / ("r" + std::to_string(i)));
+  const host::files::PluginFiles large = host::files::FindPluginFiles("--plugin", module, bundle);
+  EXPECT_LE(large.files.size(), host::files::kMaxBundleEntries + 2);
+  EXPECT_EQ(OutputOverInput({{"--out", folder / "mod.wav"}}, {}, large),
+            refused(folder / "mod.wav", "module", module));
+  EXPECT_EQ(OutputOverInput({{"--out", folder / "plist.png"}}, {}, large),
+            refused(folder / "plist.png", "file", plist));
+  fs::remove_all(folder);
 }
 
 }  // namespace
