@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "HostCommands.h"
+#include "PrintablePath.h"
 
 namespace host
 {
@@ -16,7 +17,7 @@ bool HostRecording::Open(const std::string& path, double sampleRate, int64_t exp
   struct stat info = {};
   if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
   {
-    Say("cannot write " + path + ": " + std::strerror(EISDIR));
+    Say("cannot write " + files::PrintablePath(path) + ": " + std::strerror(EISDIR));
     return false;
   }
   std::string error;
@@ -52,8 +53,8 @@ bool HostRecording::Finish()
     mWriter.Abandon();
     struct stat info = {};
     Say(::lstat(mPath.c_str(), &info) == 0
-            ? "nothing was recorded; " + mPath + " was left as it was"
-            : "nothing was recorded; no file was written at " + mPath);
+            ? "nothing was recorded; " + files::PrintablePath(mPath) + " was left as it was"
+            : "nothing was recorded; no file was written at " + files::PrintablePath(mPath));
     return true;
   }
   if (mWriter.Close(error))
