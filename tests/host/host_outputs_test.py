@@ -54,7 +54,7 @@ class Outputs(unittest.TestCase):
             ("the script's shot", editor, "wait 100\nshot {out}\n"),
             ("the script's params", editor, "params {out}\n"),
             ("the script's state", editor, "state {out}\n"),
-            ("state save", [HOST, "state", "save", "--plugin", PLUGIN, "{out}"], ""),
+            ("state save", [HOST, "state", "save", "{out}", "--plugin", PLUGIN], ""),
         ]
         for what, command, script in cases:
             with self.subTest(what):
