@@ -90,7 +90,7 @@ private:
   bool OpenDescriptor(int fd);  // kDirect, a duplicate of this process's descriptor fd
   bool StreamFromHere();        // a kDirect output's start and whether it can be rewritten
   bool OpenBeside();            // kLink or kRename, in the target's folder
-  bool OpenApart();   // kCopyIn
+  bool OpenApart();             // kCopyIn
   bool OpenNamed(const std::string& folder, int flags, mode_t mode);  // a registered hidden file
   bool KeepEarlierOwnerAndMode();
   bool Place();   // the finish's steps for each kind, errno set when false
@@ -101,16 +101,16 @@ private:
 
   ETemporary mTemporaryKind;
   EPlace mPlace = EPlace::kDirect;
-  int mDescriptor = -1;       // the file written; owned
-  int mEarlierFile = -1;      // kCopyIn: the file at the path, rewritten at the finish; owned
-  bool mReplaces = false;     // a regular file was at the path when opened
+  int mDescriptor = -1;            // the file written; owned
+  int mEarlierFile = -1;           // kCopyIn: the file at the path, rewritten at the finish; owned
+  bool mReplaces = false;          // a regular file was at the path when opened
   bool mFolderKeepsNames = false;  // the target's folder lets no name go (append-only)
   off_t mStart = 0;                // where this object's first byte went in the file
   bool mRewritable = true;         // pwrite reaches what was written
-  struct stat mEarlier = {};  // that file's mode, owner and group
-  std::string mPath;          // as the user gave it, for messages
-  std::string mTarget;        // the path with its links followed
-  std::string mTemporary;     // a named temporary beside the target while it exists, else empty
+  struct stat mEarlier = {};       // that file's mode, owner and group
+  std::string mPath;               // as the user gave it, for messages
+  std::string mTarget;             // the path with its links followed
+  std::string mTemporary;  // a named temporary beside the target while it exists, else empty
   int mErrorNumber = 0;
 };
 

@@ -28,6 +28,7 @@
 
 #include "FileWrites.h"
 #include "OutputFile.h"
+#include "RegularFile.h"
 #include "UnfinishedFiles.h"
 #include "host/files/ScratchFolder.h"
 
@@ -457,7 +458,8 @@ TEST_F(OutputFileFolder, APathNamingAnOpenDescriptorIsWrittenThroughIt)
       {"/dev/fd/N", [](int fd) { return "/dev/fd/" + std::to_string(fd); }},
       {"/proc/self/fd/N", [](int fd) { return "/proc/self/fd/" + std::to_string(fd); }},
       {"/proc/PID/fd/N", [&](int fd) { return self + std::to_string(fd); }},
-      {"a link to /dev/fd/N", [&](int fd)
+      {"a link to /dev/fd/N",
+       [&](int fd)
        {
          const auto link = mFolder / "link.wav";
          std::filesystem::create_symlink("/dev/fd/" + std::to_string(fd), link);
@@ -495,7 +497,8 @@ TEST_F(OutputFileFolder, APathNamingAnOpenDescriptorIsWrittenThroughIt)
       EXPECT_TRUE(WriteOutput(path, error)) << error;
       ::close(fd);
       std::string got(c.expected.size() + 16, '\0');
-      got.resize(static_cast<size_t>(std::max<ssize_t>(0, ::pread(reader, got.data(), got.size(), 0))));
+      got.resize(
+          static_cast<size_t>(std::max<ssize_t>(0, ::pread(reader, got.data(), got.size(), 0))));
       ::close(reader);
       EXPECT_EQ(got, c.expected);
       EXPECT_EQ(Files(), expectedFiles);
@@ -581,7 +584,9 @@ TEST_F(OutputFileFolder, AFileARenameCannotReplaceIsRewrittenInPlace)
   };
   const Case cases[] = {
       {"another user's file in a sticky folder",
-       [&] { return ::chmod(mFolder.c_str(), 01777) == 0 && ::chmod(mPath.c_str(), 0666) == 0 ? 0 : 1; },
+       [&] {
+         return ::chmod(mFolder.c_str(), 01777) == 0 && ::chmod(mPath.c_str(), 0666) == 0 ? 0 : 1;
+       },
        true, mPath},
       {"a file mounted over the path",
        [&]
@@ -627,7 +632,8 @@ TEST_F(OutputFileFolder, AFileARenameCannotReplaceIsRewrittenInPlace)
             return StatusOf(c.written).st_ino == inode ? 0 : 2;
           });
       // The folder as it was, so that it can be emptied.
-      if (const int folder = ::open(mFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0)
+      if (const int folder = ::open(mFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+          folder >= 0)
       {
         int flags = 0;
         if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL))
@@ -679,8 +685,11 @@ std::string AclLettingNobodyWrite()
   };
   add(2, 4);  // the format's version
   const uint32_t kUndefined = UINT32_MAX;
-  const uint32_t entries[][3] = {{0x01, 6, kUndefined}, {0x02, 6, 65534}, {0x04, 4, kUndefined},
-                                 {0x10, 6, kUndefined}, {0x20, 4, kUndefined}};
+  const uint32_t entries[][3] = {{0x01, 6, kUndefined},
+                                 {0x02, 6, 65534},
+                                 {0x04, 4, kUndefined},
+                                 {0x10, 6, kUndefined},
+                                 {0x20, 4, kUndefined}};
   for (const auto& [tag, permissions, id] : entries)
     add(tag, 2), add(permissions, 2), add(id, 4);
   return acl;
@@ -703,7 +712,8 @@ TEST_F(OutputFileFolder, AReplacedFileKeepsItsAclAndExtendedAttributes)
           << std::strerror(errno);
       if (folderDefault)
       {
-        ASSERT_EQ(::setxattr(mFolder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+        ASSERT_EQ(
+            ::setxattr(mFolder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
         ASSERT_EQ(::removexattr(mPath.c_str(), "system.posix_acl_access"), 0);
       }
       const auto before = AttributesOf(mPath);
@@ -728,6 +738,32 @@ TEST_F(OutputFileFolder, AReplacedFileKeepsItsAclAndExtendedAttributes)
         EXPECT_EQ(status, 0) << "the user the ACL names may no longer write the file";
       }
     }
+}
+
+// A message names the path as PrintablePath prints it: a name holding an escape sequence cannot
+// recolour the terminal that shows the error. Here for the writer's open, a write (a link to
+// /dev/full, which takes nothing) and the reader beside it.
+TEST_F(OutputFileFolder, AMessageShowsThePathPrintably)
+{
+  const std::string missing = (mFolder / "no\x1B[31mfolder" / "out.wav").string();
+  const std::string missingPrinted = (mFolder / "no\\x1B[31mfolder" / "out.wav").string();
+  const std::string full = (mFolder / "full\x1B[31m.txt").string();
+  const std::string fullPrinted = (mFolder / "full\\x1B[31m.txt").string();
+  std::filesystem::create_symlink("/dev/full", full);
+  const std::string absent = std::string(" No such file or directory");
+  OutputFile file;
+  std::string error;
+  EXPECT_FALSE(file.Open(missing, error));
+  EXPECT_EQ(error, "cannot write " + missingPrinted + ":" + absent);
+  EXPECT_FALSE(host::files::WriteWholeFile(missing, "text", error));
+  EXPECT_EQ(error, "cannot write " + missingPrinted + ":" + absent);
+  EXPECT_FALSE(host::files::WriteWholeFile(full, "text", error));
+  EXPECT_EQ(error, "cannot write " + fullPrinted + ": " + std::strerror(ENOSPC));
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(host::files::ReadRegularFile(missing, 100, bytes, error));
+  EXPECT_EQ(error, "cannot open " + missingPrinted + ":" + absent);
+  EXPECT_FALSE(host::files::ReadRegularFile(full, 100, bytes, error));
+  EXPECT_EQ(error, fullPrinted + " is not a regular file");
 }
 
 }  // namespace

@@ -429,6 +429,18 @@ TEST_F(WavFileWriterFolder, AFifoGetsTheWholeFileAsItIsWritten)
   EXPECT_EQ(std::memcmp(back, samples, sizeof back), 0);
 }
 
+// A failed write names the path as PrintablePath prints it (a link to /dev/full takes nothing).
+TEST_F(WavFileWriterFolder, AFailedWriteShowsThePathPrintably)
+{
+  const auto full = mFolder / "full\x1B[31m.wav";
+  std::filesystem::create_symlink("/dev/full", full);
+  const float one[2] = {1, 1};
+  std::string error;
+  EXPECT_FALSE(WriteWavFile(full, one, 1, 2, 44100, error));
+  EXPECT_EQ(error, "cannot write " + (mFolder / "full\\x1B[31m.wav").string() + ": " +
+                       std::strerror(ENOSPC));
+}
+
 // A descriptor named as the output (/dev/fd/N) is written where it stands. Where the header
 // cannot be rewritten at the file's start (the descriptor appends, and a write at offset 0 would
 // append too) the file is a stream whose header announces the length, as for a FIFO; one that
