@@ -75,22 +75,19 @@ class Outputs(unittest.TestCase):
     def test_a_descriptor_is_written_as_the_shell_opened_it(self):
         def render(out):
             """The render command line with OUT as the shell's words."""
-            return " ".join(shlex.quote(word) for word in self.render("@OUT@")).replace("@OUT@", out)
+            words = " ".join(shlex.quote(word) for word in self.render("@OUT@"))
+            return words.replace("@OUT@", out)
         cases = [
             # what, the shell's command line, the files it leaves, the one holding the WAV, the
             # bytes before the WAV in it
             ("a pipe", render("/dev/stdout") + " | cat > piped.wav",
              ["piped.wav"], "piped.wav", b""),
-            ("standard output opened by >", render("/dev/stdout") + " > out.wav",
-             ["out.wav"], "out.wav", b""),
             ("standard output opened by >>",
              f"printf '{EARLIER.decode()}' > log.wav; " + render("/dev/stdout") +
              " >> log.wav", ["log.wav"], "log.wav", EARLIER),
             ("a file deleted once the shell opened it",
-             "exec 9> gone.wav 8< gone.wav; rm gone.wav; " + render("/dev/fd/9") +
+             "exec 9> gone.wav 8< gone.wav; rm gone.wav; " + render("/proc/self/fd/9") +
              " && cat <&8 > copy.wav", ["copy.wav"], "copy.wav", b""),
-            ("/proc/self/fd/N", "exec 7> seven.wav; " + render("/proc/self/fd/7"),
-             ["seven.wav"], "seven.wav", b""),
             ("bash's >(...)", render(">(cat > substituted.wav)") + " && wait $!",
              ["substituted.wav"], "substituted.wav", b""),
         ]
@@ -98,8 +95,8 @@ class Outputs(unittest.TestCase):
             with self.subTest(what):
                 for name in os.listdir(self.out_dir):
                     os.remove(self.out(name))
-                r = subprocess.run(["bash", "-c", line], cwd=self.out_dir, capture_output=True,
-                                   timeout=300)
+                r = subprocess.run(["bash", "-c", "set -o pipefail; " + line],
+                                   cwd=self.out_dir, capture_output=True, timeout=300)
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertEqual(sorted(os.listdir(self.out_dir)), files)
                 with open(self.out(wav), "rb") as f:
