@@ -1,7 +1,9 @@
 #pragma once
 // A file a user named as an output, written so that it takes its name only once it is whole: a
 // run that fails, is interrupted or is killed leaves whatever was at the path as it was, and
-// nothing beside it. Every file the host writes goes through it.
+// nothing beside it (but for the two kinds of output below that cannot be: a file rewritten in
+// place, killed during its last copy, and an output written as it goes). Every file the host
+// writes goes through it.
 //
 // Where the path names a file (or nothing yet), the data goes to a file made in the same folder
 // that has no name (O_TMPFILE), so even SIGKILL leaves no trace; at the finish it is linked in
@@ -14,18 +16,19 @@
 // because replacing them would lose something or be refused: a file with several names (a hard
 // link), so every name shows the new data; a file the user may write in a folder they may not,
 // where nothing can be made beside it; a file a rename cannot replace, told at the open (another
-// user's file in a sticky folder, a mount point, an append-only or immutable file or folder:
+// user's file in a sticky folder, a mount point, a file in an append-only or immutable folder:
 // RenameRefusal.h); and a file whose extended attributes this process may not give a new file.
 // The data is gathered in an unnamed file of the folder or of the temporary folder ($TMPDIR, else
 // /tmp) until the finish. The copy is the one step that is not atomic: an interrupt is held off
 // during it, but SIGKILL or a crash in it leaves the file part new, part old.
 //
 // Links are followed to the file they name, which is made if it does not exist yet. A path that
-// names one of this process's descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N: OwnDescriptor.h)
-// is written through a duplicate of it, keeping its opener's meaning: from where it stands, or at
-// the end of a file opened to append. A path that names something other than a regular file
-// (/dev/null, a FIFO) is written directly. Neither takes a name later; where such an output cannot
-// seek, or appends, what was written cannot be rewritten (CanRewrite).
+// names one of this process's descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N; see
+// OwnDescriptor.h) is written through a duplicate of it, keeping its opener's meaning: from where
+// it stands, or at the end of a file opened to append. A path that names something other than a
+// regular file (/dev/null, a FIFO) is written directly. Both are written as they go and take no
+// name later; where such an output cannot seek, or appends, what was written cannot be rewritten
+// (CanRewrite).
 
 #include <sys/stat.h>
 

@@ -383,9 +383,10 @@ TEST_F(OutputFileFolder, ALongFileNameWorks)
 }
 
 // As an ordinary user (a child process, made one when this one is root). In a folder the user may
-// write, the unnamed file is linked in with an ordinary user's rights. In one they may not, nothing can be made beside a file they may write: the new data is gathered
-// elsewhere and copied into the file at the finish, and given up before, it leaves the earlier
-// file whole. A new file in such a folder is refused.
+// write, the unnamed file is linked in with an ordinary user's rights. In one they may not,
+// nothing can be made beside a file they may write: the new data is gathered elsewhere and copied
+// into the file at the finish, and given up before, it leaves the earlier file whole. A new file
+// in such a folder is refused.
 TEST_F(OutputFileFolder, AnOrdinaryUsersOutput)
 {
   struct Case
@@ -706,7 +707,9 @@ TEST_F(OutputFileFolder, AReplacedFileKeepsItsAclAndExtendedAttributes)
     {
       SCOPED_TRACE(std::string(name) + (folderDefault ? ", a folder with a default ACL" : ""));
       Reset();
-      ASSERT_EQ(::setxattr(mPath.c_str(), "user.take", "3", 1, 0), 0) << std::strerror(errno);
+      if (::setxattr(mPath.c_str(), "user.take", "3", 1, 0) != 0 && errno == EOPNOTSUPP)
+        GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
+      ASSERT_EQ(::getxattr(mPath.c_str(), "user.take", nullptr, 0), 1) << std::strerror(errno);
       ASSERT_EQ(::setxattr(mPath.c_str(), "user.empty", "", 0, 0), 0);
       ASSERT_EQ(::setxattr(mPath.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
           << std::strerror(errno);
