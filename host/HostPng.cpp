@@ -3,11 +3,14 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <new>
+#include <string>
 #include <vector>
+
+#include "PrintablePath.h"
+#include "RegularFile.h"
 
 namespace host
 {
@@ -33,8 +36,28 @@ void OnPngError(png_structp png, png_const_charp message)
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// The encoded file gathers in memory, to reach the path whole through the one output writer.
+void OnPngBytes(png_structp png, png_bytep data, png_size_t size)
+{
+  // No exception may cross libpng's C frames: the failure goes its way, by png_error.
+  bool grown = true;
+  try
+  {
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), size);
+  }
+  catch (const std::bad_alloc&)
+  {
+    grown = false;
+  }
+  if (!grown)
+    png_error(png, "out of memory");
+}
+
+void OnPngFlush(png_structp) {}
+
 // libpng reports an error by a long jump back here, so this frame holds nothing to destroy.
-bool WriteRows(std::FILE* file, int width, int height, png_bytep* rows, PngMessage& message)
+bool EncodeRows(std::string& encoded, int width, int height, png_bytep* rows, PngMessage& message)
 {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, OnPngError, OnPngWarning);
@@ -44,7 +67,7 @@ bool WriteRows(std::FILE* file, int width, int height, png_bytep* rows, PngMessa
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &encoded, OnPngBytes, OnPngFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -63,7 +86,7 @@ bool WritePng(const std::string& path, const compat::PixelBuffer& image, std::st
 {
   if (image.width <= 0 || image.height <= 0)
   {
-    error = "there is no frame to write to " + path;
+    error = "there is no frame to write to " + files::PrintablePath(path);
     return false;
   }
   // PNG holds straight alpha; the frame holds premultiplied BGRA.
@@ -82,18 +105,14 @@ bool WritePng(const std::string& path, const compat::PixelBuffer& image, std::st
       to[3] = from[3];
     }
   }
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::string encoded;
   PngMessage message;
-  const bool written = file && WriteRows(file, image.width, image.height, rows.data(), message);
-  const int why = errno;
-  if (!file || std::fclose(file) != 0 || !written)
+  if (!EncodeRows(encoded, image.width, image.height, rows.data(), message))
   {
-    const int reason = why ? why : errno;
-    error = "cannot write " + path + ": " + (reason ? std::strerror(reason) : message.text);
+    error = "cannot write " + files::PrintablePath(path) + ": " + message.text;
     return false;
   }
-  return true;
+  return files::WriteWholeFile(path, encoded, error);
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #pragma once
-// PNG files of presented frames, written by libpng: 8-bit straight RGBA.
+// PNG files of presented frames, encoded by libpng (8-bit straight RGBA) and written whole, as
+// every output is (OutputFile.h).
 
 #include <string>
 

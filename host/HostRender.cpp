@@ -16,6 +16,7 @@
 #include "HostRecording.h"
 #include "HostedUnit.h"
 #include "MidiFileReader.h"
+#include "OwnDescriptor.h"
 #include "PrintablePath.h"
 
 namespace host
@@ -115,8 +116,10 @@ int RunRender(const HostOptions& options)
                seconds, speed);
   const float peak = renderer.Peak();
   const double peakDb = peak > 0.0f ? 20.0 * std::log10(peak) : -INFINITY;
-  std::printf("%s: %.2f s, peak %.1f dBFS, %.1fx real time\n",
-              files::PrintablePath(options.mOutPath).c_str(), totalSeconds, peakDb, speed);
+  // Standard output that holds the audio (--out /dev/stdout) gets nothing after it.
+  if (!files::WritesStandardOutput(options.mOutPath))
+    std::printf("%s: %.2f s, peak %.1f dBFS, %.1fx real time\n",
+                files::PrintablePath(options.mOutPath).c_str(), totalSeconds, peakDb, speed);
   return 0;
 }
 

@@ -7,6 +7,8 @@
 #include <climits>
 #include <filesystem>
 
+#include "OwnDescriptor.h"
+
 namespace host::files
 {
 
@@ -22,9 +24,11 @@ bool FollowLinks(const std::string& path, std::string& target)
   for (int links = 0; links <= kMostLinks; ++links)
   {
     struct stat info = {};
-    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+    // Nothing there (yet), no link, or a descriptor's entry whose text is no path: this is the
+    // file. Other failures show when it is opened.
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+        OwnDescriptorEntry(at.string()) >= 0)
     {
-      // Nothing there (yet) or no link: this is the file. Other failures show when it is opened.
       target = at.string();
       return true;
     }

@@ -9,7 +9,9 @@ namespace host::files
 {
 
 // [main-thread] The path with its last component's links followed (links of links, relative ones
-// taken from the link's folder); false with errno set (ELOOP for a loop) when they cannot be.
+// taken from the link's folder), up to an entry of this process's descriptors (/dev/stdout leads
+// to /proc/self/fd/1, whose link text names no path: OwnDescriptor.h); false with errno set (ELOOP
+// for a loop) when they cannot be.
 bool FollowLinks(const std::string& path, std::string& target);
 
 }  // namespace host::files

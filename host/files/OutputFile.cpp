@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +13,12 @@
 #include <utility>
 
 #include "EndingSignals.h"
+#include "ExtendedAttributes.h"
 #include "FileWrites.h"
 #include "LinkTarget.h"
+#include "OwnDescriptor.h"
+#include "PrintablePath.h"
+#include "RenameRefusal.h"
 #include "TemporaryName.h"
 #include "UnfinishedFiles.h"
 
@@ -61,13 +67,18 @@ bool OutputFile::Open(const std::string& path, std::string& error)
   if (IsOpen())
   {
     mErrorNumber = 0;
-    error = "an output file is already open: " + mPath;
+    error = "an output file is already open: " + PrintablePath(mPath);
     return false;
   }
   mPath = path;
   mReplaces = false;
+  mFolderKeepsNames = false;
+  mStart = 0;
+  mRewritable = true;
   if (!FollowLinks(path, mTarget))
     return Fail("cannot write", error);
+  if (const int fd = OwnDescriptorEntry(mTarget); fd >= 0)
+    return OpenDescriptor(fd) || Fail("cannot write", error);
   struct stat info = {};
   if (::stat(mTarget.c_str(), &info) != 0)
   {
@@ -80,24 +91,66 @@ bool OutputFile::Open(const std::string& path, std::string& error)
     // Waits here for a FIFO's reader; an interrupt ends the wait (EINTR) and is not retried.
     mPlace = EPlace::kDirect;
     mDescriptor = ::open(mTarget.c_str(), O_WRONLY | O_CLOEXEC);
-    return IsOpen() || Fail("cannot write", error);
+    return (IsOpen() && StreamFromHere()) || Fail("cannot write", error);
   }
   // A file the user may not write is refused, as when it was written in place.
   mEarlierFile = ::open(mTarget.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (mEarlierFile < 0 || ::fstat(mEarlierFile, &mEarlier) != 0)
     return Fail("cannot write", error);
   mReplaces = true;
-  if (mEarlier.st_nlink == 1)
+  // What a rename over the file would refuse is known now, not after the whole run.
+  int folder = ::open(FolderOf(mTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0)
+    folder = ::open(FolderOf(mTarget).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const bool renameRefused = folder >= 0 && RenameCannotReplace(mEarlierFile, mEarlier, folder);
+  mFolderKeepsNames = folder >= 0 && FolderKeepsEveryName(folder);
+  CloseOwned(folder);
+  if (mEarlier.st_nlink == 1 && !renameRefused)
   {
     if (OpenBeside())
     {
-      CloseOwned(mEarlierFile);
-      return KeepEarlierOwnerAndMode() || Fail("cannot write", error);
+      if (!KeepEarlierOwnerAndMode())
+        return Fail("cannot write", error);
+      // Attributes this process may not give the new file stay with the earlier one, rewritten.
+      if (CopyExtendedAttributes(mEarlierFile, mDescriptor))
+      {
+        CloseOwned(mEarlierFile);
+        return true;
+      }
+      DropTemporary();
     }
-    if (!FolderRefuses(errno))
+    else if (!FolderRefuses(errno))
       return Fail("cannot write", error);
   }
   return OpenApart() || Fail("cannot write", error);
+}
+
+bool OutputFile::OpenDescriptor(int fd)
+{
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0)
+    return false;
+  if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH))
+  {
+    errno = EBADF;  // what a write to it would say
+    return false;
+  }
+  // A duplicate shares the opener's offset and flags: `>` writes where it stands, `>>` appends.
+  mPlace = EPlace::kDirect;
+  mDescriptor = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  return IsOpen() && StreamFromHere();
+}
+
+bool OutputFile::StreamFromHere()
+{
+  // pwrite on a descriptor that appends appends too (Linux), so only one that neither appends nor
+  // refuses to seek can have its start rewritten, and only where the output started.
+  const int flags = ::fcntl(mDescriptor, F_GETFL);
+  mStart = ::lseek(mDescriptor, 0, SEEK_CUR);
+  mRewritable = flags >= 0 && !(flags & O_APPEND) && mStart >= 0;
+  if (mStart < 0)
+    mStart = 0;
+  return flags >= 0;
 }
 
 bool OutputFile::OpenBeside()
@@ -131,7 +184,8 @@ bool OutputFile::OpenApart()
   int error = 0;
   for (const std::string& folder : folders)
   {
-    if (folder.empty())
+    // A named temporary there could not be removed again.
+    if (folder.empty() || (folder == folders[0] && mFolderKeepsNames))
       continue;
     if (mTemporaryKind == ETemporary::kUnnamedWherePossible)
       mDescriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -151,7 +205,7 @@ bool OutputFile::OpenApart()
     if (error == 0)
       error = errno;  // the reason the output's own folder gave
   }
-  errno = error;
+  errno = error ? error : errno;
   return false;
 }
 
@@ -284,17 +338,42 @@ bool OutputFile::LinkAs(const std::string& name)
   return ::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-void OutputFile::Abandon()
+bool OutputFile::Write(const void* data, size_t size)
 {
-  const int error = errno;
+  // A stream takes PIPE_BUF bytes or fewer at once, so an interrupt while a FIFO's reader is slow
+  // ends the write with EINTR rather than after a part of it.
+  if (WriteAll(mDescriptor, data, size, mRewritable ? SIZE_MAX : PIPE_BUF))
+    return true;
+  mErrorNumber = errno;
+  return false;
+}
+
+bool OutputFile::Rewrite(const void* data, size_t size, off_t at)
+{
+  if (!mRewritable)
+    errno = ESPIPE;
+  else if (WriteAllAt(mDescriptor, data, size, mStart + at))
+    return true;
+  mErrorNumber = errno;
+  return false;
+}
+
+void OutputFile::DropTemporary()
+{
   CloseOwned(mDescriptor);
-  CloseOwned(mEarlierFile);
   if (!mTemporary.empty())
   {
     ::unlink(mTemporary.c_str());
     ForgetUnfinishedFile(mTemporary.c_str());
     mTemporary.clear();
   }
+}
+
+void OutputFile::Abandon()
+{
+  const int error = errno;
+  DropTemporary();
+  CloseOwned(mEarlierFile);
   errno = error;
 }
 
@@ -302,7 +381,7 @@ bool OutputFile::Fail(const std::string& what, std::string& error)
 {
   mErrorNumber = errno;
   Abandon();
-  error = what + " " + mPath + ": " + std::strerror(mErrorNumber);
+  error = what + " " + PrintablePath(mPath) + ": " + std::strerror(mErrorNumber);
   return false;
 }
 

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "OutputFile.h"
+#include "PrintablePath.h"
 
 namespace host::files
 {
@@ -19,17 +21,17 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uin
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
   {
-    error = "cannot open " + path + ": " + std::strerror(errno);
+    error = "cannot open " + PrintablePath(path) + ": " + std::strerror(errno);
     return false;
   }
-  const std::string tooLarge = path + " is larger than " +
+  const std::string tooLarge = PrintablePath(path) + " is larger than " +
                                (maxBytes >= (1u << 20) ? std::to_string(maxBytes >> 20) + " MiB"
                                                        : std::to_string(maxBytes) + " bytes");
   struct stat info = {};
   std::vector<uint8_t> data;
   std::string problem;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    problem = path + " is not a regular file";
+    problem = PrintablePath(path) + " is not a regular file";
   else if (static_cast<uint64_t>(info.st_size) > maxBytes)
     problem = tooLarge;
   else
@@ -41,7 +43,7 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uin
     while (got < data.size() && (n = ::read(fd, data.data() + got, data.size() - got)) > 0)
       got += static_cast<size_t>(n);
     if (n < 0)
-      problem = "cannot read " + path + ": " + std::strerror(errno);
+      problem = "cannot read " + PrintablePath(path) + ": " + std::strerror(errno);
     else if (got > maxBytes)
       problem = tooLarge;
     data.resize(got);
@@ -58,17 +60,16 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uin
 
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error)
 {
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  auto reason = [] { return errno ? errno : EIO; };
-  int why = out ? 0 : reason();
-  if (out && std::fwrite(text.data(), 1, text.size(), out) != text.size())
-    why = reason();
-  if (out && std::fclose(out) != 0 && !why)
-    why = reason();
-  if (!why)
-    return true;
-  error = "cannot write " + path + ": " + std::strerror(why);
-  return false;
+  OutputFile output;
+  if (!output.Open(path, error))
+    return false;
+  if (!output.Write(text.data(), text.size()))
+  {
+    error = "cannot write " + PrintablePath(path) + ": " + std::strerror(output.ErrorNumber());
+    output.Abandon();
+    return false;
+  }
+  return output.Finish(error);
 }
 
 }  // namespace host::files

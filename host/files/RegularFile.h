@@ -1,7 +1,7 @@
 #pragma once
 // Whole files that a user named. Reading takes only a regular file, and only up to a size, so a
-// folder, a device that never ends or a FIFO nobody writes to is refused at once; writing says
-// why it failed.
+// folder, a device that never ends or a FIFO nobody writes to is refused at once. Writing goes
+// through OutputFile, as every output of the host does, and says why it failed.
 
 #include <cstdint>
 #include <string>
@@ -15,8 +15,9 @@ namespace host::files
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes,
                      std::string& error);
 
-// [main-thread] Writes text as the whole file at path; false with "cannot write PATH: reason" in
-// error, for the first step that failed (the open, a write or the close).
+// [main-thread] Writes text as the whole file at path, through OutputFile: whole or not at all,
+// the earlier file kept on any failure or signal. False with "cannot write PATH: reason" (or
+// "cannot finish PATH: reason") in error, for the first step that failed.
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error);
 
 }  // namespace host::files

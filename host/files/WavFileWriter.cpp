@@ -1,15 +1,12 @@
 #include "WavFileWriter.h"
 
-#include <unistd.h>
-
 #include <bit>
-#include <climits>
 #include <cstdint>
 #include <cerrno>
 #include <cstring>
 
 #include "EndingSignals.h"
-#include "FileWrites.h"
+#include "PrintablePath.h"
 #include "WavHeader.h"
 
 namespace host::files
@@ -34,7 +31,7 @@ bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, 
   mErrorNumber = 0;
   if (IsOpen())
   {
-    error = "a WAV file is already open: " + mPath;
+    error = "a WAV file is already open: " + PrintablePath(mPath);
     return false;
   }
   if (sampleRate <= 0 || channels <= 0 || channels > 64)
@@ -55,11 +52,11 @@ bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, 
   mFrames = 0;
   const int64_t frameBytes = int64_t{channels} * static_cast<int64_t>(sizeof(float));
   mRf64 = expectedFrames > (int64_t{mRiffSizeLimit} - kWavHeaderCounted) / frameBytes;
-  mSeekable = ::lseek(mOutput.Descriptor(), 0, SEEK_CUR) >= 0;
+  mSeekable = mOutput.CanRewrite();
   // Where the header cannot be rewritten it says what is expected, or that the length is unknown.
   const auto header =
       WavHeader({sampleRate, channels, mRf64, expectedFrames > 0 ? expectedFrames : -1});
-  if (!WriteAll(mOutput.Descriptor(), header.data(), header.size()))
+  if (!mOutput.Write(header.data(), header.size()))
     return Fail("cannot write", error);
   mPending.clear();
   mPending.reserve(kPendingFrames * static_cast<size_t>(channels));
@@ -99,8 +96,7 @@ bool WavFileWriter::Flush(std::string& error)
 bool WavFileWriter::WriteFrames(const float* interleaved, long frames, std::string& error)
 {
   const size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(mChannels) * sizeof(float);
-  return WriteAll(mOutput.Descriptor(), interleaved, bytes, mSeekable ? SIZE_MAX : PIPE_BUF) ||
-         Fail("cannot write to", error);
+  return mOutput.Write(interleaved, bytes) || Fail("cannot write to", error);
 }
 
 bool WavFileWriter::WriteHeader(std::string& error)
@@ -110,8 +106,7 @@ bool WavFileWriter::WriteHeader(std::string& error)
   const int64_t dataBytes = mFrames * mChannels * static_cast<int64_t>(sizeof(float));
   const bool rf64 = mRf64 || dataBytes > int64_t{mRiffSizeLimit} - kWavHeaderCounted;
   const auto header = WavHeader({mSampleRate, mChannels, rf64, mFrames});
-  return WriteAllAt(mOutput.Descriptor(), header.data(), header.size(), 0) ||
-         Fail("cannot finish", error);
+  return mOutput.Rewrite(header.data(), header.size(), 0) || Fail("cannot finish", error);
 }
 
 bool WavFileWriter::Close(std::string& error)
@@ -144,7 +139,7 @@ void WavFileWriter::Abandon()
 bool WavFileWriter::Fail(const char* what, std::string& error)
 {
   mErrorNumber = errno;
-  error = std::string(what) + " " + mPath + ": " + std::strerror(mErrorNumber);
+  error = std::string(what) + " " + PrintablePath(mPath) + ": " + std::strerror(mErrorNumber);
   mFailure = error;
   Abandon();
   return false;

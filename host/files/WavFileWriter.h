@@ -6,7 +6,9 @@
 // limit, and below it stays a WAV that any reader takes.
 //
 // Where the file goes and when it takes its name is OutputFile's: a run that fails or is
-// interrupted leaves the earlier file at the path as it was and nothing beside it.
+// interrupted leaves the earlier file at the path as it was and nothing beside it. Where the
+// output cannot be rewritten (a FIFO, a pipe, a descriptor opened to append) the file is a stream
+// whose header gives the length announced, or none.
 
 #include <cstdint>
 #include <string>
@@ -57,7 +59,7 @@ private:
   int mSampleRate = 0;
   int mChannels = 0;
   bool mRf64 = false;      // RF64 from the start (announced past the limit)
-  bool mSeekable = false;  // the header can be rewritten at the end (not a FIFO)
+  bool mSeekable = false;  // the header can be rewritten at the end (not a stream: OutputFile)
   int64_t mFrames = 0;     // written or gathered
   std::string mPath;
   int mErrorNumber = 0;

@@ -2,25 +2,33 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "FileWrites.h"
 #include "OutputFile.h"
+#include "RegularFile.h"
 #include "UnfinishedFiles.h"
 #include "host/files/ScratchFolder.h"
 
@@ -375,9 +383,10 @@ TEST_F(OutputFileFolder, ALongFileNameWorks)
 }
 
 // As an ordinary user (a child process, made one when this one is root). In a folder the user may
-// write, the unnamed file is linked in with an ordinary user's rights. In one they may not, nothing can be made beside a file they may write: the new data is gathered
-// elsewhere and copied into the file at the finish, and given up before, it leaves the earlier
-// file whole. A new file in such a folder is refused.
+// write, the unnamed file is linked in with an ordinary user's rights. In one they may not,
+// nothing can be made beside a file they may write: the new data is gathered elsewhere and copied
+// into the file at the finish, and given up before, it leaves the earlier file whole. A new file
+// in such a folder is refused.
 TEST_F(OutputFileFolder, AnOrdinaryUsersOutput)
 {
   struct Case
@@ -434,6 +443,330 @@ TEST_F(OutputFileFolder, AnOrdinaryUsersOutput)
                error.find("Permission denied") != std::string::npos;
       });
   EXPECT_EQ(status, 0) << "a new file in the folder was not refused";
+}
+
+// ---- Descriptors, files a rename cannot replace, extended attributes ----
+
+// A path naming one of this process's open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N,
+// /proc/PID/fd/N, or a link to one) is written through that descriptor with the meaning its opener
+// gave it, as cat's output is: a file opened to write is written where it stands, one opened to
+// append gets the data at its end, a deleted file gets it without a name, a pipe streams it.
+// Nothing is made beside it and nothing replaced.
+TEST_F(OutputFileFolder, APathNamingAnOpenDescriptorIsWrittenThroughIt)
+{
+  const std::string self = "/proc/" + std::to_string(::getpid()) + "/fd/";
+  const std::pair<const char*, std::function<std::string(int)>> spellings[] = {
+      {"/dev/fd/N", [](int fd) { return "/dev/fd/" + std::to_string(fd); }},
+      {"/proc/self/fd/N", [](int fd) { return "/proc/self/fd/" + std::to_string(fd); }},
+      {"/proc/PID/fd/N", [&](int fd) { return self + std::to_string(fd); }},
+      {"a link to /dev/fd/N",
+       [&](int fd)
+       {
+         const auto link = mFolder / "link.wav";
+         std::filesystem::create_symlink("/dev/fd/" + std::to_string(fd), link);
+         return link.string();
+       }},
+  };
+  struct Case
+  {
+    const char* what;
+    int flags;
+    bool deleted;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"opened to write, as > does", O_WRONLY | O_TRUNC, false, kNew},
+      {"opened to append, as >> does", O_WRONLY | O_APPEND, false, std::string(kEarlier) + kNew},
+      {"deleted once opened", O_WRONLY | O_TRUNC, true, kNew},
+  };
+  for (const auto& [spelling, pathOf] : spellings)
+    for (const Case& c : cases)
+    {
+      SCOPED_TRACE(std::string(spelling) + ", " + c.what);
+      Reset();
+      const ino_t inode = StatusOf(mPath).st_ino;
+      const int fd = ::open(mPath.c_str(), c.flags | O_CLOEXEC);
+      const int reader = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_TRUE(fd >= 0 && reader >= 0);
+      if (c.deleted)
+      {
+        std::filesystem::remove(mPath);
+      }
+      const std::string path = pathOf(fd);
+      std::vector<std::string> expectedFiles = Files();
+      std::string error;
+      EXPECT_TRUE(WriteOutput(path, error)) << error;
+      ::close(fd);
+      std::string got(c.expected.size() + 16, '\0');
+      got.resize(
+          static_cast<size_t>(std::max<ssize_t>(0, ::pread(reader, got.data(), got.size(), 0))));
+      ::close(reader);
+      EXPECT_EQ(got, c.expected);
+      EXPECT_EQ(Files(), expectedFiles);
+      if (!c.deleted)
+      {
+        EXPECT_EQ(StatusOf(mPath).st_ino, inode) << "replaced";
+      }
+      std::filesystem::remove(mFolder / "link.wav");
+    }
+  // A pipe, standard output among them, gets the data as a stream.
+  for (const char* spelling : {"/dev/fd/N", "/proc/self/fd/N", "/dev/stdout"})
+  {
+    SCOPED_TRACE(spelling);
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const bool standard = std::strcmp(spelling, "/dev/stdout") == 0;
+    std::fflush(stdout);
+    const int savedOutput = standard ? ::dup(STDOUT_FILENO) : -1;
+    if (standard)
+      ::dup2(ends[1], STDOUT_FILENO);
+    std::string path = spelling;
+    if (!standard)
+      path.replace(path.size() - 1, 1, std::to_string(ends[1]));
+    std::string error;
+    const bool written = WriteOutput(path, error);
+    if (standard)
+      ::dup2(savedOutput, STDOUT_FILENO), ::close(savedOutput);
+    ::close(ends[1]);
+    EXPECT_TRUE(written) << error;
+    char got[64] = {};
+    EXPECT_EQ(::read(ends[0], got, sizeof got - 1), static_cast<ssize_t>(std::strlen(kNew)));
+    EXPECT_STREQ(got, kNew);
+    ::close(ends[0]);
+  }
+  // A descriptor open only to read, or not open at all, is refused at the open.
+  Reset();
+  const int readOnly = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
+  for (const int fd : {readOnly, 999})
+  {
+    const std::string path = "/dev/fd/" + std::to_string(fd);
+    OutputFile file;
+    std::string error;
+    EXPECT_FALSE(file.Open(path, error));
+    EXPECT_EQ(error, "cannot write " + path + ": " + std::strerror(EBADF));
+  }
+  ::close(readOnly);
+  EXPECT_EQ(Contents(), kEarlier);
+}
+
+// Runs body in a child process of its own: returns its exit status (77: skipped, and says why).
+int RunInChild(const std::function<int()>& body)
+{
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(body());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool BecomeOrdinaryUser()
+{
+  return ::geteuid() != 0 ||
+         (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
+}
+
+// Files a rename cannot replace, which it would refuse only at the finish, after the whole run:
+// another user's file in a sticky folder (as /tmp is), a file mounted over the path (as container
+// set-ups mount files), a file in an append-only folder. They are found at the open and rewritten
+// in place, as a file with several names is, and nothing is left beside them.
+TEST_F(OutputFileFolder, AFileARenameCannotReplaceIsRewrittenInPlace)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root to make another user's file, a mount or an append-only folder";
+  const auto source = mFolder / "mounted.wav";
+  struct Case
+  {
+    const char* what;
+    std::function<int()> prepare;  // in the child, as root: 0, or 77 where it cannot be done
+    bool asOrdinaryUser;
+    std::filesystem::path written;  // where the new data shows afterwards
+  };
+  const Case cases[] = {
+      {"another user's file in a sticky folder",
+       [&] {
+         return ::chmod(mFolder.c_str(), 01777) == 0 && ::chmod(mPath.c_str(), 0666) == 0 ? 0 : 1;
+       },
+       true, mPath},
+      {"a file mounted over the path",
+       [&]
+       {
+         std::ofstream(source) << kEarlier;
+         if (::unshare(CLONE_NEWNS) != 0 ||
+             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+           return 77;
+         return ::mount(source.c_str(), mPath.c_str(), nullptr, MS_BIND, nullptr) == 0 ? 0 : 77;
+       },
+       false, source},
+      {"a file in an append-only folder",
+       [&]
+       {
+         const int folder = ::open(mFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+         int flags = 0;
+         const bool set = folder >= 0 && ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags |= FS_APPEND_FL, ::ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0);
+         ::close(folder);
+         return set ? 0 : 77;
+       },
+       false, mPath},
+  };
+  for (const auto& [temporary, name] : kTemporaries)
+    for (const Case& c : cases)
+    {
+      SCOPED_TRACE(std::string(name) + ", " + c.what);
+      Reset();
+      const int status = RunInChild(
+          [&, temporary = temporary]
+          {
+            if (const int prepared = c.prepare(); prepared != 0)
+              return prepared;
+            const ino_t inode = StatusOf(c.written).st_ino;
+            if (c.asOrdinaryUser && !BecomeOrdinaryUser())
+              return 77;
+            std::string error;
+            if (!WriteOutput(mPath, error, temporary))
+            {
+              std::fprintf(stderr, "%s\n", error.c_str());
+              return 1;
+            }
+            return StatusOf(c.written).st_ino == inode ? 0 : 2;
+          });
+      // The folder as it was, so that it can be emptied.
+      if (const int folder = ::open(mFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+          folder >= 0)
+      {
+        int flags = 0;
+        if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL))
+          flags &= ~FS_APPEND_FL, ::ioctl(folder, FS_IOC_SETFLAGS, &flags);
+        ::close(folder);
+      }
+      ::chmod(mFolder.c_str(), 0755);
+      if (status == 77)
+      {
+        std::printf("skipped: %s cannot be made here\n", c.what);
+        continue;
+      }
+      EXPECT_EQ(status, 0) << (status == 2 ? "replaced, not rewritten" : "not written");
+      EXPECT_EQ(Contents(c.written), kNew);
+      std::vector<std::string> expected{"out.wav"};
+      if (c.written == source)
+        expected = {"mounted.wav", "out.wav"};
+      EXPECT_EQ(Files(), expected);
+    }
+}
+
+// The extended attributes of a file, by name.
+std::map<std::string, std::string> AttributesOf(const std::filesystem::path& path)
+{
+  std::map<std::string, std::string> attributes;
+  std::string names(4096, '\0');
+  const ssize_t length = ::listxattr(path.c_str(), names.data(), names.size());
+  for (size_t at = 0; length > 0 && at < static_cast<size_t>(length);)
+  {
+    const std::string name(names.c_str() + at);
+    std::string value(4096, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    value.resize(static_cast<size_t>(std::max<ssize_t>(size, 0)));
+    attributes[name] = value;
+    at += name.size() + 1;
+  }
+  return attributes;
+}
+
+// An access ACL as setfacl stores it: the owner, nobody (65534) and the mask may read and write,
+// the group and others read.
+std::string AclLettingNobodyWrite()
+{
+  std::string acl;
+  auto add = [&](uint32_t value, int bytes)
+  {
+    for (int i = 0; i < bytes; ++i)
+      acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  add(2, 4);  // the format's version
+  const uint32_t kUndefined = UINT32_MAX;
+  const uint32_t entries[][3] = {{0x01, 6, kUndefined},
+                                 {0x02, 6, 65534},
+                                 {0x04, 4, kUndefined},
+                                 {0x10, 6, kUndefined},
+                                 {0x20, 4, kUndefined}};
+  for (const auto& [tag, permissions, id] : entries)
+    add(tag, 2), add(permissions, 2), add(id, 4);
+  return acl;
+}
+
+// A replaced file's extended attributes pass to the new one, its ACL among them, so a user the
+// ACL let write the file still may; the new file takes none that the earlier one did not have
+// (here the folder's default ACL, which a new file would inherit).
+TEST_F(OutputFileFolder, AReplacedFileKeepsItsAclAndExtendedAttributes)
+{
+  const std::string acl = AclLettingNobodyWrite();
+  for (const auto& [temporary, name] : kTemporaries)
+    for (const bool folderDefault : {false, true})
+    {
+      SCOPED_TRACE(std::string(name) + (folderDefault ? ", a folder with a default ACL" : ""));
+      Reset();
+      if (::setxattr(mPath.c_str(), "user.take", "3", 1, 0) != 0 && errno == EOPNOTSUPP)
+        GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
+      ASSERT_EQ(::getxattr(mPath.c_str(), "user.take", nullptr, 0), 1) << std::strerror(errno);
+      ASSERT_EQ(::setxattr(mPath.c_str(), "user.empty", "", 0, 0), 0);
+      ASSERT_EQ(::setxattr(mPath.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+          << std::strerror(errno);
+      if (folderDefault)
+      {
+        ASSERT_EQ(
+            ::setxattr(mFolder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+        ASSERT_EQ(::removexattr(mPath.c_str(), "system.posix_acl_access"), 0);
+      }
+      const auto before = AttributesOf(mPath);
+      const mode_t mode = StatusOf(mPath).st_mode;
+      std::string error;
+      ASSERT_TRUE(WriteOutput(mPath, error, temporary)) << error;
+      EXPECT_EQ(Contents(), kNew);
+      EXPECT_EQ(AttributesOf(mPath), before);
+      EXPECT_EQ(StatusOf(mPath).st_mode, mode);
+      EXPECT_EQ(Files(), std::vector<std::string>{"out.wav"});
+      ::removexattr(mFolder.c_str(), "system.posix_acl_default");
+      if (::geteuid() == 0 && !folderDefault)
+      {
+        const int status = RunInChild(
+            [&]
+            {
+              if (!BecomeOrdinaryUser())
+                return 77;
+              const int fd = ::open(mPath.c_str(), O_WRONLY | O_CLOEXEC);
+              return fd >= 0 ? 0 : 1;
+            });
+        EXPECT_EQ(status, 0) << "the user the ACL names may no longer write the file";
+      }
+    }
+}
+
+// A message names the path as PrintablePath prints it: a name holding an escape sequence cannot
+// recolour the terminal that shows the error. Here for the writer's open, a write (a link to
+// /dev/full, which takes nothing) and the reader beside it.
+TEST_F(OutputFileFolder, AMessageShowsThePathPrintably)
+{
+  const std::string missing = (mFolder / "no\x1B[31mfolder" / "out.wav").string();
+  const std::string missingPrinted = (mFolder / "no\\x1B[31mfolder" / "out.wav").string();
+  const std::string full = (mFolder / "full\x1B[31m.txt").string();
+  const std::string fullPrinted = (mFolder / "full\\x1B[31m.txt").string();
+  std::filesystem::create_symlink("/dev/full", full);
+  const std::string absent = std::string(" No such file or directory");
+  OutputFile file;
+  std::string error;
+  EXPECT_FALSE(file.Open(missing, error));
+  EXPECT_EQ(error, "cannot write " + missingPrinted + ":" + absent);
+  EXPECT_FALSE(host::files::WriteWholeFile(missing, "text", error));
+  EXPECT_EQ(error, "cannot write " + missingPrinted + ":" + absent);
+  EXPECT_FALSE(host::files::WriteWholeFile(full, "text", error));
+  EXPECT_EQ(error, "cannot write " + fullPrinted + ": " + std::strerror(ENOSPC));
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(host::files::ReadRegularFile(missing, 100, bytes, error));
+  EXPECT_EQ(error, "cannot open " + missingPrinted + ":" + absent);
+  EXPECT_FALSE(host::files::ReadRegularFile(full, 100, bytes, error));
+  EXPECT_EQ(error, fullPrinted + " is not a regular file");
 }
 
 }  // namespace

@@ -429,6 +429,69 @@ TEST_F(WavFileWriterFolder, AFifoGetsTheWholeFileAsItIsWritten)
   EXPECT_EQ(std::memcmp(back, samples, sizeof back), 0);
 }
 
+// A failed write names the path as PrintablePath prints it (a link to /dev/full takes nothing).
+TEST_F(WavFileWriterFolder, AFailedWriteShowsThePathPrintably)
+{
+  const auto full = mFolder / "full\x1B[31m.wav";
+  std::filesystem::create_symlink("/dev/full", full);
+  const float one[2] = {1, 1};
+  std::string error;
+  EXPECT_FALSE(WriteWavFile(full, one, 1, 2, 44100, error));
+  EXPECT_EQ(error, "cannot write " + (mFolder / "full\\x1B[31m.wav").string() + ": " +
+                       std::strerror(ENOSPC));
+}
+
+// A descriptor named as the output (/dev/fd/N) is written where it stands. Where the header
+// cannot be rewritten at the file's start (the descriptor appends, and a write at offset 0 would
+// append too) the file is a stream whose header announces the length, as for a FIFO; one that
+// stands past the start of its file gets its header rewritten where the WAV starts. Either way the
+// bytes before it stay as they were, and the WAV after them is whole.
+TEST_F(WavFileWriterFolder, ADescriptorIsWrittenFromWhereItStands)
+{
+  struct Case
+  {
+    const char* what;
+    int flags;
+    int64_t announced;  // frames, or 0
+  };
+  const Case cases[] = {
+      {"appending, its length announced", O_WRONLY | O_APPEND, 3},
+      {"past its start, its length not known", O_WRONLY, 0},
+  };
+  const float samples[6] = {0.5f, -0.5f, 0.25f, 0, 1, -1};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::ofstream(mPath, std::ios::trunc) << kEarlier;
+    const int fd = ::open(mPath.c_str(), c.flags | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::lseek(fd, 0, SEEK_END), static_cast<off_t>(std::strlen(kEarlier)));
+    WavFileWriter writer;
+    std::string error;
+    const std::string path = "/dev/fd/" + std::to_string(fd);
+    EXPECT_TRUE(writer.Open(path, 48000, 2, error, c.announced) &&
+                writer.Write(samples, 3, error) && writer.Close(error))
+        << error;
+    ::close(fd);
+    const std::string bytes = Bytes(mPath);
+    ASSERT_EQ(bytes.rfind(kEarlier, 0), 0u) << "the bytes before the WAV changed";
+    const std::string wav = bytes.substr(std::strlen(kEarlier));
+    ASSERT_GE(wav.size(), 8u);
+    EXPECT_EQ(Little(wav, 4, 4), wav.size() - 8) << "the RIFF size is not the WAV's";
+    const auto copy = mFolder / "copy.wav";
+    std::ofstream(copy, std::ios::binary) << wav;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(copy.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.frames, 3);
+    float back[6] = {};
+    EXPECT_EQ(sf_readf_float(file, back, 3), 3);
+    sf_close(file);
+    EXPECT_EQ(std::memcmp(back, samples, sizeof back), 0);
+    std::filesystem::remove(copy);
+  }
+}
+
 // A FIFO keeps the writer waiting: to open it until it has a reader, to write to it until the
 // reader reads. An interrupt (a signal whose handler does not ask for system calls to restart, as
 // the host's) ends either wait at once as an error the caller can tell by its errno; the writer

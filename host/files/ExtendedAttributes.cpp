@@ -1,0 +1,85 @@
+#include "ExtendedAttributes.h"
+
+#include <sys/types.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace host::files
+{
+
+namespace
+{
+// The names of a file's attributes; false with errno set.
+bool Names(int fd, std::vector<std::string>& names)
+{
+  names.clear();
+  std::string list;
+  for (;;)
+  {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0)
+      return errno == ENOTSUP;  // a file system without attributes has none to pass on
+    list.assign(static_cast<size_t>(size), '\0');
+    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+    if (got >= 0)
+    {
+      list.resize(static_cast<size_t>(got));
+      break;
+    }
+    if (errno != ERANGE)  // ERANGE: one was added meanwhile
+      return false;
+  }
+  for (size_t at = 0; at < list.size(); at += names.back().size() + 1)
+    names.emplace_back(list.c_str() + at);
+  return true;
+}
+
+bool Value(int fd, const std::string& name, std::vector<char>& value)
+{
+  for (;;)
+  {
+    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0)
+      return false;
+    value.resize(static_cast<size_t>(size));
+    const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (got >= 0)
+    {
+      value.resize(static_cast<size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE)
+      return false;
+  }
+}
+}  // namespace
+
+bool CopyExtendedAttributes(int from, int to)
+{
+  std::vector<std::string> wanted, present;
+  if (!Names(from, wanted) || !Names(to, present))
+    return false;
+  for (const std::string& name : present)
+    if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+        ::fremovexattr(to, name.c_str()) != 0 && errno != ENODATA)
+      return false;
+  std::vector<char> value;
+  for (const std::string& name : wanted)
+  {
+    if (!Value(from, name, value))
+    {
+      if (errno == ENODATA)
+        continue;  // removed meanwhile
+      return false;
+    }
+    if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace host::files

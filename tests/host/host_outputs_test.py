@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Every file quillotron-host writes, whichever option or script line names it, is written the
+one way --out is: whole or not at all, the earlier file kept on a failure; and a path that names
+one of the host's open descriptors (/dev/stdout, /dev/fd/N, bash's >(...)) is written through it
+as the shell opened it, as cat writes: a pipe streams, > writes, >> appends."""
+
+import os
+import resource
+import shlex
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "editor"))
+from recording import wav_frames  # noqa: E402
+
+HOST = sys.argv.pop(1)
+PLUGIN = sys.argv.pop(1)
+MIDI = sys.argv.pop(1)
+
+EARLIER = b"an earlier file of 42 bytes the user keeps"
+assert len(EARLIER) == 42
+
+
+class Outputs(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.tmp = self.dir.name
+        self.out_dir = os.path.join(self.tmp, "out")
+        os.mkdir(self.out_dir)
+        self.script = os.path.join(self.tmp, "script.txt")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def out(self, name):
+        return os.path.join(self.out_dir, name)
+
+    def render(self, out):
+        return [HOST, "render", "--plugin", PLUGIN, "--midi", MIDI, "--rate", "8000", "--tail", "0",
+                "--out", out]
+
+    def test_a_failed_write_keeps_the_earlier_file_of_every_output(self):
+        # A file-size limit fails a write as a full disk does (SIGXFSZ stays at its default, as a
+        # user's shell has it). Every output here is larger than the limit.
+        def small_files():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (64, resource.RLIM_INFINITY))
+        editor = [HOST, "editor", "--headless", "--plugin", PLUGIN, "--script", self.script]
+        cases = [
+            # what writes the file, the command, its script
+            ("--shot", editor + ["--shot", "{out}"], "wait 100\n"),
+            ("--log", editor + ["--log", "{out}"], "wait 100\n"),
+            ("the script's shot", editor, "wait 100\nshot {out}\n"),
+            ("the script's params", editor, "params {out}\n"),
+            ("the script's state", editor, "state {out}\n"),
+            ("state save", [HOST, "state", "save", "{out}", "--plugin", PLUGIN], ""),
+        ]
+        for what, command, script in cases:
+            with self.subTest(what):
+                out = self.out("earlier.file")
+                with open(out, "wb") as f:
+                    f.write(EARLIER)
+                with open(self.script, "w") as f:
+                    f.write(script.format(out=out))
+                r = subprocess.run([word.format(out=out) for word in command],
+                                   capture_output=True, text=True, timeout=300,
+                                   preexec_fn=small_files)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(out + ": File too large", r.stderr)
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), EARLIER, "the earlier file changed")
+                self.assertEqual(os.listdir(self.out_dir), ["earlier.file"])
+
+    def test_a_descriptor_is_written_as_the_shell_opened_it(self):
+        def render(out):
+            """The render command line with OUT as the shell's words."""
+            words = " ".join(shlex.quote(word) for word in self.render("@OUT@"))
+            return words.replace("@OUT@", out)
+        cases = [
+            # what, the shell's command line, the files it leaves, the one holding the WAV, the
+            # bytes before the WAV in it
+            ("a pipe", render("/dev/stdout") + " | cat > piped.wav",
+             ["piped.wav"], "piped.wav", b""),
+            ("standard output opened by >>",
+             f"printf '{EARLIER.decode()}' > log.wav; " + render("/dev/stdout") +
+             " >> log.wav", ["log.wav"], "log.wav", EARLIER),
+            ("a file deleted once the shell opened it",
+             "exec 9> gone.wav 8< gone.wav; rm gone.wav; " + render("/proc/self/fd/9") +
+             " && cat <&8 > copy.wav", ["copy.wav"], "copy.wav", b""),
+            ("bash's >(...)", render(">(cat > substituted.wav)") + " && wait $!",
+             ["substituted.wav"], "substituted.wav", b""),
+        ]
+        for what, line, files, wav, before in cases:
+            with self.subTest(what):
+                for name in os.listdir(self.out_dir):
+                    os.remove(self.out(name))
+                r = subprocess.run(["bash", "-c", "set -o pipefail; " + line],
+                                   cwd=self.out_dir, capture_output=True, timeout=300)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(sorted(os.listdir(self.out_dir)), files)
+                with open(self.out(wav), "rb") as f:
+                    data = f.read()
+                self.assertTrue(data.startswith(before), "the bytes before the WAV changed")
+                whole = self.out("whole.wav")
+                with open(whole, "wb") as f:
+                    f.write(data[len(before):])
+                self.assertGreater(wav_frames(whole), 8000)  # the demo is seconds long
+
+    def test_the_editors_log_goes_to_a_pipe(self):
+        with open(self.script, "w") as f:
+            f.write("wait 100\n")
+        editor = [HOST, "editor", "--headless", "--plugin", PLUGIN, "--script", self.script]
+        r = subprocess.run(" ".join(map(shlex.quote, editor)) + " --log /dev/stdout | cat",
+                           shell=True,
+                           capture_output=True, text=True, timeout=300)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn('"kind":"frame"', r.stdout)
+        self.assertEqual(os.listdir(self.out_dir), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
