@@ -68,6 +68,7 @@ double Attribute(const IShapeAttribute& attribute, const char* name)
 
 double DashesPerUnit(std::string_view value)
 {
+  value = value.substr(0, value.find('!'));  // "1 !important" in a style sheet
   double period = 0.0, entries = 0.0;
   for (;;)
   {

@@ -9,8 +9,8 @@
 // no file and no network) and refused, with the reason, when it asks for more than these limits,
 // so that a mistake in a resource shows as a refused document, not a frozen editor.
 //
-// Some kinds of work depend on geometry and transforms the check does not compute, and it does
-// not bound them:
+// The check does not bound these kinds of work, most of which depend on geometry and transforms
+// it does not compute:
 //   - glyphs far larger than the drawing (a large font-size, or text under a large scale);
 //   - pattern tiles, markers and images scaled far up by transforms, patternTransform or nested
 //     viewports;

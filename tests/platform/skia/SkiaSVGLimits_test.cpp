@@ -392,11 +392,17 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
       {"dashes of period 2 around a circle of radius 10^6",
        kOpen + R"(<circle r="1e6" stroke="black" stroke-dasharray="1"/></svg>)", kSVGTooManyDashes},
       {"dashes of a style rule on another element, along a line of 10^6 mm",
-       kOpen + R"(<style>g { stroke-dasharray: 0.5 }</style><g/>)" +
+       kOpen + R"(<style>g { stroke-dasharray: 0.5 !important }</style><g/>)" +
            R"(<line x2="1000000mm" stroke="black"/></svg>)",
        kSVGTooManyDashes},
       {"dashes along a path 10^6 long",
        kOpen + R"(<g stroke-dasharray="1 1"><path d="M0 0h1e6" stroke="black"/></g></svg>)",
+       kSVGTooManyDashes},
+      {"dashes along an arc of radius 10^5, its flags run together",
+       kOpen + R"(<path d="M0 0a1e5 1e5 0 10 1 0" stroke="black" stroke-dasharray="1"/></svg>)",
+       kSVGTooManyDashes},
+      {"dashes along a curve reaching 10^6 out",
+       kOpen + R"(<path d="M0 0c1e6 0 1e6 1 0 1" stroke="black" stroke-dasharray="1"/></svg>)",
        kSVGTooManyDashes},
       {"dashes of period 0.02 around the drawing",
        kOpen + R"(<rect width="8" height="8" stroke="black" stroke-dasharray="0.01"/>)" +
