@@ -27,8 +27,11 @@
 #include "SkiaCssSyntax.h"
 #include "SkiaDataUrl.h"
 #include "SkiaRasterSize.h"
+#include "SkiaSVGDashes.h"
+#include "SkiaSVGEntityBytes.h"
 #include "SkiaSVGFilterCost.h"
 #include "SkiaSVGMarkupScan.h"
+#include "SkiaSVGPathData.h"
 
 namespace iplug::igraphics
 {
@@ -44,6 +47,10 @@ const struct ILibxml2Setup
 
 // The drawing the filter and text limits are measured at: a layer of the editor's size.
 constexpr double kDrawingWidth = 928.0;
+// A layer: a surface cleared, drawn into and composited.
+constexpr double kPassesPerLayer = 2.0;
+// Surfaces alive while a mask's content draws: the masked layer and the mask.
+constexpr double kSurfacesPerMask = 2.0;
 
 // A string libxml2 made, freed when it goes.
 struct IXmlText
@@ -65,7 +72,9 @@ std::string_view Name(const xmlChar* name)
 struct IWork
 {
   double elements = 0.0;
+  double dashes = 0.0;
   double passes = 0.0;
+  double layers = 0.0;    // drawn through a surface of their own, this node's included
   double surfaces = 0.0;  // alive at once: the most along any path, not a sum
   double text = 0.0;
   double attributePairs = 0.0;
@@ -73,7 +82,9 @@ struct IWork
   void Add(const IWork& w, double times)
   {
     elements += w.elements * times;
+    dashes += w.dashes * times;
     passes += w.passes * times;
+    layers += w.layers * times;
     text += w.text * times;
     attributePairs += w.attributePairs * times;
   }
@@ -81,6 +92,8 @@ struct IWork
   {
     if (elements > kMaxSVGDrawnElements)
       return kSVGTooManyElements;
+    if (dashes > kMaxSVGDashes)
+      return kSVGTooManyDashes;
     if (passes > kMaxSVGSurfacePasses)
       return kSVGTooMuchFiltering;
     if (surfaces > kMaxSVGSurfacesAlive)
@@ -146,24 +159,6 @@ ESVGLimit Unpack(std::string_view packed, long limit, std::string& out)
 }
 
 bool Gzip(std::string_view bytes) { return bytes.size() >= 2 && bytes.substr(0, 2) == "\x1f\x8b"; }
-
-// Vertices a marker is drawn at: at most one per number of the path data (and one per command
-// letter), one per two numbers of points, at least the two ends of a line.
-double Vertices(std::string_view data, bool points)
-{
-  double n = 2.0;
-  bool inNumber = false;
-  for (char c : data)
-  {
-    const bool digit = std::isdigit(static_cast<unsigned char>(c)) || c == '.';
-    if (digit && !inNumber)
-      n += 1.0;
-    else if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E')
-      n += 1.0;
-    inNumber = digit || c == 'e' || c == 'E';
-  }
-  return points ? 2.0 + n / 2.0 : n;
-}
 
 double NonBlank(const char* text)
 {
@@ -253,6 +248,22 @@ private:
     return node->type == XML_ELEMENT_NODE || node->type == XML_ENTITY_REF_NODE;
   }
 
+  // The densest dash pattern anywhere in the document: stroke-dasharray is inherited, and <use>
+  // draws an element under other ancestors, so any shape may be stroked with it.
+  void NoteDashes(const std::string& name, std::string_view value)
+  {
+    if (name == "stroke-dasharray")
+      mDashesPerUnit = std::max(mDashesPerUnit, DashesPerUnit(value));
+    else if (name == "style" && value.find("dasharray") != std::string_view::npos)
+    {
+      std::vector<ICssDeclaration> declarations;
+      CssDeclarations(value, declarations);
+      for (const ICssDeclaration& d : declarations)
+        if (d.name == "stroke-dasharray")
+          mDashesPerUnit = std::max(mDashesPerUnit, DashesPerUnit(d.value));
+    }
+  }
+
   // Style sheets loaded by processing instruction, and the attributes the DTD gives by default
   // (libxml2 hands them to librsvg as if written on every element of the type).
   ESVGLimit ReadDocumentLevel()
@@ -266,8 +277,11 @@ private:
         {
           auto* a = reinterpret_cast<xmlAttribute*>(n);
           if (a->defaultValue)
+          {
             mDefaults[std::string(Name(a->elem))].push_back(
                 {std::string(Name(a->name)), std::string(Name(a->defaultValue))});
+            NoteDashes(std::string(Name(a->name)), Name(a->defaultValue));
+          }
         }
     return kSVGWithinLimits;
   }
@@ -290,6 +304,12 @@ private:
           IXmlText value(xmlNodeListGetString(mDoc, id->children, 1));
           mIds.emplace(value.Get(), node);
         }
+        for (const char* name : {"stroke-dasharray", "style"})
+          if (xmlAttr* a = xmlHasProp(node, BAD_CAST name))
+          {
+            IXmlText value(xmlNodeListGetString(mDoc, a->children, 1));
+            NoteDashes(name, value.Get());
+          }
         if (Name(node->name) == "style")
         {
           IXmlText type(xmlGetProp(node, BAD_CAST "type"));
@@ -317,6 +337,8 @@ private:
     for (const std::string& sheet : mSheets)
       if (CssRules(sheet, mRules))
         return kSVGImports;
+    for (const ICssRule& rule : mRules)
+      NoteDashes("style", rule.declarations);
     double subjects = 0.0;
     for (const ICssRule& rule : mRules)
       for (const ICssSubject& s : rule.subjects)
@@ -467,8 +489,11 @@ private:
       }
     if (Layered(name, value))
     {
-      own.passes += 2.0;
-      own.surfaces = std::max(own.surfaces, 1.0);
+      own.passes += kPassesPerLayer;
+      own.layers += 1.0;
+      mOwnLayers += 1.0;
+      // A mask keeps its own surface alive beside the layer it masks while its content draws.
+      own.surfaces = std::max(own.surfaces, name == "mask" ? kSurfacesPerMask : 1.0);
     }
     return kSVGWithinLimits;
   }
@@ -489,6 +514,7 @@ private:
   ESVGLimit Edges(xmlNode* node, IWork& own, std::vector<IEdge>& edges, bool& filter)
   {
     filter = false;
+    mOwnLayers = 0.0;
     const std::string_view name = Name(node->name);
     for (xmlNode* child = FirstChild(node); child; child = child->next)
       if (Counted(child))
@@ -516,10 +542,24 @@ private:
           attributes.push_back(def);
     own.attributePairs = double(attributes.size()) * double(attributes.size());
 
+    const auto attribute = [&](const char* wanted) -> const char*
+    {
+      for (const auto& [key, value] : attributes)
+        if (key == wanted)
+          return value.c_str();
+      return nullptr;
+    };
+    // A long path costs librsvg and Cairo as much as many short elements.
     double vertices = 2.0;
     for (const auto& [key, value] : attributes)
       if (key == "d" || key == "points")
-        vertices = Vertices(value, key == "points");
+      {
+        const IPathCounts counts = CountPathData(value);
+        vertices = MarkerVertices(counts, key == "points");
+        own.elements += std::floor(PathPoints(counts) / kSVGPathPointsPerElement);
+      }
+    if (mDashesPerUnit > 0.0)
+      own.dashes = ShapeLengthBound(std::string(name), attribute) * mDashesPerUnit;
     if (name == "include")
       for (const auto& [key, value] : attributes)
         if (key == "href" && IsDataUrl(value))
@@ -543,16 +583,7 @@ private:
         return s;
 
     const std::string primitive(name);
-    const double passes = FilterPrimitivePasses(
-        primitive,
-        [&](const char* wanted) -> const char*
-        {
-          for (const auto& [key, value] : attributes)
-            if (key == wanted)
-              return value.c_str();
-          return nullptr;
-        },
-        mScale);
+    const double passes = FilterPrimitivePasses(primitive, attribute, mScale);
     if (passes == kTooManyOctaves)
       return kSVGTooManyOctaves;
     if (passes == kKernelTooLarge)
@@ -578,13 +609,15 @@ private:
       IWork work;
       bool filter = false;
       double childSurfaces = 0.0;
+      double ownLayers = 0.0;  // the node's own, not those of what it draws
     };
     std::vector<IFrame> stack;
     auto enter = [&](xmlNode* node, double times, bool drawn)
     {
-      IFrame frame{node, {}, 0, times, drawn, {}, false, 0.0};
+      IFrame frame{node, {}, 0, times, drawn, {}, false, 0.0, 0.0};
       if (ESVGLimit s = Edges(node, frame.work, frame.edges, frame.filter); s != kSVGWithinLimits)
         return s;
+      frame.ownLayers = mOwnLayers;
       if (ESVGLimit s = frame.work.Status(); s != kSVGWithinLimits)
         return s;
       mOpen.insert(node);
@@ -613,6 +646,9 @@ private:
       {
         IWork done = top.work;
         done.surfaces += top.childSurfaces;
+        // Every layer inside a layer costs librsvg its passes again for each layer around it
+        // (a binary tree of 255 group layers draws six times as long as 255 side by side).
+        done.passes += kPassesPerLayer * top.ownLayers * (done.layers - top.ownLayers);
         const double times = top.times;
         const bool drawn = top.drawn;
         mDone.emplace(top.node, done);
@@ -655,6 +691,8 @@ private:
   double mScale = 1.0;
   double mElements = 0.0;
   double mStyleMatches = 0.0;
+  double mDashesPerUnit = 0.0;
+  double mOwnLayers = 0.0;  // of the element Edges last read
   std::unordered_map<std::string, xmlNode*> mIds;
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> mDefaults;
   std::vector<std::string> mSheets;
@@ -690,8 +728,18 @@ ESVGLimit CheckDocument(std::string_view bytes, IBudget& budget, int depth, IWor
   if (!doc)
     return kSVGNotWellFormed;
   xmlNode* root = xmlDocGetRootElement(doc);
-  const ESVGLimit status =
-      root ? IDocumentWalk(doc, budget, depth).Check(root, work) : kSVGNotWellFormed;
+  ESVGLimit status = root ? kSVGWithinLimits : kSVGNotWellFormed;
+  if (root)
+  {
+    // Counted before any value is built: the walk below reads values whole.
+    const double entityBytes = EntityAttributeBytes(doc, root);
+    if (entityBytes > double(budget.bytesLeft))
+      status = kSVGTooLarge;
+    else
+      budget.bytesLeft -= static_cast<long>(entityBytes);
+  }
+  if (status == kSVGWithinLimits)
+    status = IDocumentWalk(doc, budget, depth).Check(root, work);
   xmlFreeDoc(doc);
   return status;
 }
@@ -711,7 +759,9 @@ static_assert(kMaxSVGOctaves == 24 && kMaxSVGDrawnElements == 20000 &&
                   kMaxSVGDocumentBytes == 8l << 20 && kMaxSVGAttributePairs == 2e7 &&
                   kMaxSVGSurfacePasses == 3000.0 && kMaxSVGSurfacesAlive == 24.0 &&
                   kMaxSVGTextCharacters == 3000.0 && kMaxSVGRasterPixels == 4096.0 * 4096.0 &&
-                  kMaxSVGStyleMatches == 4e6 && kMaxSVGNesting == 4 && kMaxSVGKernelCells == 400.0,
+                  kMaxSVGStyleMatches == 4e6 && kMaxSVGNesting == 4 &&
+                  kMaxSVGKernelCells == 400.0 && kMaxSVGDashes == 200000.0 &&
+                  kSVGPathPointsPerElement == 1.0,
               "the texts below name the limits");
 
 const char* SVGLimitText(ESVGLimit status)
@@ -723,12 +773,13 @@ const char* SVGLimitText(ESVGLimit status)
     case kSVGNotWellFormed:
       return "not a well-formed XML document";
     case kSVGTooLarge:
-      return "more than 8 MiB of document, unpacked, with the data: documents inside it";
+      return "more than 8 MiB of document, unpacked, with the data: documents inside it and what "
+             "entities add to attribute values";
     case kSVGTooManyOctaves:
       return "a turbulence filter asks for more than 24 octaves";
     case kSVGTooManyElements:
       return "more than 20000 elements to draw, counting each again for every reference, marker "
-             "vertex, style rule or entity that draws it";
+             "vertex, style rule or entity that draws it, and each point of a path as one";
     case kSVGEncoding:
       return "an encoding that does not write its markup in ASCII";
     case kSVGTooManyAttributes:
@@ -753,6 +804,8 @@ const char* SVGLimitText(ESVGLimit status)
       return "a convolution kernel of more than 400 cells, on which librsvg aborts";
     case kSVGCircularReference:
       return "a <use> that leads back to an element it is drawn from";
+    case kSVGTooManyDashes:
+      return "stroke dash patterns would make more than 200000 dashes";
   }
   return "unknown";
 }

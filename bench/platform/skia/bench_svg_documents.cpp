@@ -156,6 +156,48 @@ std::string Pattern(int n)
          Repeated(R"(<rect width="1" height="1"/>)", n) + "</pattern>";
 }
 
+// A polyline of n points up and down the whole drawing, stroked thin.
+std::string Zigzag(int n, const std::string& extra)
+{
+  std::string points;
+  for (int i = 0; i < n; ++i)
+    points += std::to_string(8.0 * i / n) + "," + (i % 2 ? "8 " : "0 ");
+  return kOpen + R"(<polyline fill="none" stroke="black" stroke-width="0.01" points=")" + points +
+         "\"" + extra + "/></svg>";
+}
+
+// A polyline of n points at random across the drawing: its segments cross each other.
+std::string RandomPolyline(int n, const std::string& extra)
+{
+  std::string points;
+  unsigned seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff; };
+  for (int i = 0; i < n; ++i)
+    points +=
+        std::to_string(next() % 800 / 100.0) + "," + std::to_string(next() % 800 / 100.0) + " ";
+  return kOpen + R"(<polyline fill="none" stroke="black" stroke-width="0.02" points=")" + points +
+         "\"" + extra + "/></svg>";
+}
+
+// Masks inside each other: each masks a rectangle inside the one before.
+std::string NestedMasks(int n)
+{
+  std::string doc = kOpen + "<defs>";
+  for (int i = 0; i < n; ++i)
+    doc += "<mask id=\"m" + std::to_string(i) + R"("><rect width="8" height="8" fill="white")" +
+           (i + 1 < n ? " mask=\"url(#m" + std::to_string(i + 1) + ")\"" : std::string()) +
+           "/></mask>";
+  return doc + R"x(</defs><rect width="8" height="8" mask="url(#m0)"/></svg>)x";
+}
+
+// Group layers, `fan` inside each, `depth` deep, a rectangle in each of the last.
+std::string LayerTree(int depth, int fan)
+{
+  if (depth == 0)
+    return R"(<rect width="8" height="8" fill="#123"/>)";
+  return R"(<g opacity="0.9">)" + Repeated(LayerTree(depth - 1, fan), fan) + "</g>";
+}
+
 struct IKind
 {
   const char* name;
@@ -254,6 +296,32 @@ const std::vector<IKind>& Kinds()
          return kOpen + R"(<filter id="f"><feConvolveMatrix order="100" kernelMatrix=")" + kernel +
                 R"x("/></filter><rect width="8" height="8" filter="url(#f)"/></svg>)x";
        }},
+      {"a zigzag of 600000 points", [] { return Zigzag(600000, ""); }},
+      {"dashes of period 2 around a circle of radius 10^5",
+       []
+       {
+         return kOpen + R"(<circle cx="4" cy="4" r="100000" fill="none" stroke="black" )" +
+                R"(stroke-dasharray="1"/></svg>)";
+       }},
+      {"16 MB of style from an entity of 1 KB",
+       []
+       {
+         const std::string piece = Repeated("fill:red;", 113) + "x:y;";
+         return R"(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY k ")" + piece + R"(">]>)" + kOpen +
+                R"(<rect width="8" height="8" style=")" + Repeated("&k;", 16000) + R"("/></svg>)";
+       }},
+      {"24 masks inside each other", [] { return NestedMasks(24); }},
+      {"1023 group layers, two inside each, 10 deep",
+       [] { return kOpen + LayerTree(10, 2) + "</svg>"; }},
+      // Kinds the check does not bound (see SkiaSVGLimits.h).
+      {"unbounded: a scribble of 5000 random points", [] { return RandomPolyline(5000, ""); }},
+      {"unbounded: feMorphology of radius 0.05 in bounding-box units",
+       []
+       {
+         return kOpen +
+                R"(<filter id="f" primitiveUnits="objectBoundingBox"><feMorphology radius="0.05"/>)" +
+                R"x(</filter><rect width="8" height="8" filter="url(#f)"/></svg>)x";
+       }},
       {"text of 4000 characters at full size", []
        { return kOpen + R"(<text y="8" font-size="8">)" + Repeated("W", 4000) + "</text></svg>"; }},
       // Accepted documents near the limits.
@@ -280,14 +348,20 @@ const std::vector<IKind>& Kinds()
        }},
       {"accepted: 2900 characters of text over the whole drawing", []
        { return kOpen + R"(<text y="8" font-size="8">)" + Repeated("W", 2900) + "</text></svg>"; }},
-      {"accepted: 80 blurs over the whole drawing",
+      {"accepted: 18 blurs over the whole drawing",
        []
        {
          return kOpen + R"(<filter id="f"><feGaussianBlur stdDeviation="0.5"/></filter>)" +
-                Repeated(R"x(<rect width="8" height="8" filter="url(#f)"/>)x", 80) + "</svg>";
+                Repeated(R"x(<rect width="8" height="8" filter="url(#f)"/>)x", 18) + "</svg>";
        }},
       {"accepted: image: data: PNG of 4096 x 4096", [] { return PngImage(4096, 4096); }},
-      {"accepted: markers on 1900 vertices, 10 elements each", [] { return Markers(1900, 9); }},
+      {"accepted: markers on 1700 vertices, 10 elements each", [] { return Markers(1700, 9); }},
+      {"accepted: a zigzag of 19000 points across the drawing", [] { return Zigzag(19000, ""); }},
+      {"accepted: dashes along 440 random segments",
+       [] { return RandomPolyline(440, R"( stroke-dasharray="0.01")"); }},
+      {"accepted: 12 masks inside each other", [] { return NestedMasks(12); }},
+      {"accepted: 259 group layers, six inside each, 4 deep",
+       [] { return kOpen + LayerTree(4, 6) + "</svg>"; }},
   };
   return kinds;
 }

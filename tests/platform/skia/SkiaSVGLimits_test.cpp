@@ -78,6 +78,51 @@ std::string Entities(int fan, int count)
   return doc + "</svg>";
 }
 
+// An attribute of `kib` KiB that an entity of 1 KiB builds, on one element, or on an element
+// inside an entity that the document uses `uses` times. (libxml2 refuses one entity that grows to
+// megabytes by itself, not many references to a small one.)
+std::string EntityValues(int kib, int uses = 1)
+{
+  std::string doc =
+      R"(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY k ")" + std::string(1024, 'x') + R"(">)";
+  const std::string value = Repeated("&k;", kib);
+  doc += uses > 1
+             ? R"(<!ENTITY g "<g data-v=')" + value + R"('/>">]>)" + kOpen + Repeated("&g;", uses)
+             : "]>" + kOpen + R"(<g data-v=")" + value + R"("/>)";
+  return doc + "</svg>";
+}
+
+// A path of n points across the drawing, as path data or as a polyline's points.
+std::string LongPath(int n, bool polyline = false)
+{
+  std::string points;
+  for (int i = 0; i < n; ++i)
+    points += std::to_string(i % 8) + " " + std::to_string(i % 2 * 8) + " ";
+  return kOpen +
+         (polyline ? R"(<polyline points=")" + points
+                   : R"(<path d="M)" + points.substr(0, 4) + "L" + points.substr(4)) +
+         R"(" stroke="black"/></svg>)";
+}
+
+// Masks inside each other: each masks a rectangle inside the one before.
+std::string NestedMasks(int n)
+{
+  std::string doc = kOpen + "<defs>";
+  for (int i = 0; i < n; ++i)
+    doc += R"(<mask id="m)" + std::to_string(i) + R"("><rect width="8" height="8" fill="white")" +
+           (i + 1 < n ? R"x( mask="url(#m)x" + std::to_string(i + 1) + R"x()")x" : std::string()) +
+           "/></mask>";
+  return doc + R"x(</defs><rect width="8" height="8" mask="url(#m0)"/></svg>)x";
+}
+
+// Group layers, `fan` inside each, `depth` deep, a rectangle in each of the last.
+std::string LayerTree(int depth, int fan)
+{
+  if (depth == 0)
+    return R"(<rect width="8" height="8"/>)";
+  return R"(<g opacity="0.5">)" + Repeated(LayerTree(depth - 1, fan), fan) + "</g>";
+}
+
 // gzip-compressed: an 8 x 8 square, and a turbulence filter of a million octaves.
 const std::vector<unsigned char> kPackedSquare = {
     0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xb3, 0x29, 0x2e, 0x4b, 0x57, 0xa8,
@@ -332,6 +377,44 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
       {"a declared ISO-8859-1", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + kOpen + "</svg>",
        kSVGWithinLimits},
       {"9 MiB of white space", kOpen + std::string(9 << 20, ' ') + "</svg>", kSVGTooLarge},
+      // What entities add to attribute values counts as bytes of the document.
+      {"a 9 MiB attribute from entities", EntityValues(9 << 10), kSVGTooLarge},
+      {"a 7 MiB attribute from entities", EntityValues(7 << 10), kSVGWithinLimits},
+      {"an element with a 100 KiB attribute, 100 times by an entity", EntityValues(100, 100),
+       kSVGTooLarge},
+      {"an element with a 100 KiB attribute, 50 times by an entity", EntityValues(100, 50),
+       kSVGWithinLimits},
+      // A path's points count as elements.
+      {"a path of 25000 points", LongPath(25000), kSVGTooManyElements},
+      {"a polyline of 25000 points", LongPath(25000, true), kSVGTooManyElements},
+      {"a path of 19000 points", LongPath(19000), kSVGWithinLimits},
+      // Dashes along shapes whose size is plain numbers, at the finest pattern in the document.
+      {"dashes of period 2 around a circle of radius 10^6",
+       kOpen + R"(<circle r="1e6" stroke="black" stroke-dasharray="1"/></svg>)", kSVGTooManyDashes},
+      {"dashes of a style rule on another element, along a line of 10^6 mm",
+       kOpen + R"(<style>g { stroke-dasharray: 0.5 !important }</style><g/>)" +
+           R"(<line x2="1000000mm" stroke="black"/></svg>)",
+       kSVGTooManyDashes},
+      {"dashes along a path 10^6 long",
+       kOpen + R"(<g stroke-dasharray="1 1"><path d="M0 0h1e6" stroke="black"/></g></svg>)",
+       kSVGTooManyDashes},
+      {"dashes along an arc of radius 10^5, its flags run together",
+       kOpen + R"(<path d="M0 0a1e5 1e5 0 10 1 0" stroke="black" stroke-dasharray="1"/></svg>)",
+       kSVGTooManyDashes},
+      {"dashes along a curve reaching 10^6 out",
+       kOpen + R"(<path d="M0 0c1e6 0 1e6 1 0 1" stroke="black" stroke-dasharray="1"/></svg>)",
+       kSVGTooManyDashes},
+      {"dashes of period 0.02 around the drawing",
+       kOpen + R"(<rect width="8" height="8" stroke="black" stroke-dasharray="0.01"/>)" +
+           R"(<circle r="4" stroke="black" stroke-dasharray="0.01 0.01"/></svg>)",
+       kSVGWithinLimits},
+      // Layers: a mask's surface beside the masked layer, a layer's passes for each layer around.
+      {"13 masks inside each other", NestedMasks(13), kSVGTooManySurfaces},
+      {"12 masks inside each other", NestedMasks(12), kSVGWithinLimits},
+      {"255 group layers, two inside each, 8 deep", kOpen + LayerTree(8, 2) + "</svg>",
+       kSVGTooMuchFiltering},
+      {"255 group layers side by side", kOpen + Repeated(LayerTree(1, 1), 255) + "</svg>",
+       kSVGWithinLimits},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Check(c.doc), c.expected) << c.name << ": " << SVGLimitText(Check(c.doc));
