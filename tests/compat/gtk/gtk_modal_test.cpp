@@ -152,6 +152,7 @@ TEST_F(ModalTest, WhereThePointerWentWhileAMenuWasUpIsHeardOnceItCloses)
       EXPECT_TRUE(RunUntil([&] { return view->Count("exit") == 1; }));
     else
       EXPECT_TRUE(RunUntil([&] { return heardAt(c.toX, c.toY); }));
+    Driver().RunFor(0.1);  // GDK's own crossings may come first: no leave follows them
     EXPECT_EQ(view->Count("exit"), c.leaves ? 1u : 0u);
     view->onDown = nullptr;
   }
