@@ -370,6 +370,7 @@ void HeadlessDriver::MouseDrag(double x, double y, NSUInteger flags)
 
 void HeadlessDriver::MouseUp(double x, double y, NSUInteger flags)
 {
+  const NSPoint before = mPointer;  // where the window last heard the pointer
   MovePointer(x, y);
   const bool right = mHeld == EButton::kRight;
   mHeld.reset();
@@ -377,6 +378,10 @@ void HeadlessDriver::MouseUp(double x, double y, NSUInteger flags)
   {
     mSwallowRelease = false;
     Record("release-taken", "\"x\":" + Number(x) + ",\"y\":" + Number(y));
+    // Released elsewhere, on an item of the menu: the pointer went there while the menu held it,
+    // and the window hears a move there, as AppKit's next tracking update tells what was missed.
+    if (mPointer.x != before.x || mPointer.y != before.y)
+      MouseMove(x, y, flags);
     return;
   }
   EventRecord record;

@@ -10,7 +10,8 @@
 // - Input: scripted, in window points with the origin at the top-left, y down; turned into
 //   AppKit events (y up, Mac key codes, click counts by the usual double-click rule unless
 //   given) and routed by the target window (the last one shown). A release whose press ran a
-//   menu or a modal panel is not delivered (the menu took it), as with a real pointer.
+//   menu or a modal panel is not delivered (the menu took it), as with a real pointer; made
+//   elsewhere, it reaches the window as a move there (the pointer left while the menu held it).
 // - Answers: menus, text fields, alerts and file panels take the next queued answer of their
 //   kind at once; with none queued they are dismissed, and logged. A text field's answer is typed
 //   key by key once the event that opened it returns (so its formatter sees each keystroke), then

@@ -183,6 +183,17 @@ gboolean RunCloses(gpointer data)
   return G_SOURCE_REMOVE;
 }
 
+gboolean RunTrackingUpdate(gpointer data)
+{
+  auto* state = static_cast<GtkDriver::State*>(data);
+  state->trackingIdle = 0;
+  if (!state->modals.empty())
+    return G_SOURCE_REMOVE;  // the last nested loop to return schedules this again
+  state->pointerHeld = false;
+  SendTrackingUpdate(*state);
+  return G_SOURCE_REMOVE;
+}
+
 gboolean QuitLoop(gpointer loop)
 {
   g_main_loop_quit(static_cast<GMainLoop*>(loop));
@@ -259,6 +270,9 @@ void GtkDriver::State::EnterModal(GtkWidget* widget)
 {
   modals.push_back(widget);
   modalRan = true;
+  // A menu or a modal dialog takes the pointer: the crossings the windows get meanwhile are its
+  // grab's, not the user's (a clipboard read takes nothing).
+  pointerHeld = pointerHeld || widget;
 }
 
 void GtkDriver::State::LeaveModal()
@@ -266,6 +280,10 @@ void GtkDriver::State::LeaveModal()
   modals.pop_back();
   if (modals.empty() && !pendingCloses.empty())
     ScheduleCloses();
+  // A hover that ended while the pointer was held ends now, from the main loop once the stack
+  // below has unwound (the handler that opened the menu may still be running).
+  if (modals.empty() && pointerHeld)
+    ScheduleTrackingUpdate();
 }
 
 void GtkDriver::State::DismissModals()
@@ -282,6 +300,12 @@ void GtkDriver::State::ScheduleCloses()
 {
   if (!closeIdle)
     closeIdle = g_idle_add(RunCloses, this);
+}
+
+void GtkDriver::State::ScheduleTrackingUpdate()
+{
+  if (!trackingIdle)
+    trackingIdle = g_idle_add(RunTrackingUpdate, this);
 }
 
 // ---- Opening ------------------------------------------------------------------------------------
@@ -328,6 +352,8 @@ GtkDriver::~GtkDriver()
   StopTimerSources(*mState);
   if (mState->closeIdle)
     g_source_remove(mState->closeIdle);
+  if (mState->trackingIdle)
+    g_source_remove(mState->trackingIdle);
   if (mState->colorDialog)
     gtk_widget_destroy(mState->colorDialog);
   for (auto& [view, record] : mState->views)

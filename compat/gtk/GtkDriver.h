@@ -18,6 +18,10 @@
 // - Each run-loop timer is a GLib source of its own: GLib never re-enters a dispatching source, so
 //   a timer never fires inside its own callout, while the others keep firing in the nested loops
 //   of menus, dialogs and the clipboard.
+// - A menu or a modal dialog holds the pointer: the windows hear none of its moves meanwhile.
+//   Once the outermost one has returned, each window hears a move to where the pointer is then
+//   (outside it when the pointer is over none of its widgets), so a hover that ended meanwhile
+//   ends, as on AppKit's next tracking update.
 // - A close the user asks for while a menu or a dialog runs waits until the outermost one has
 //   returned and the stack below it has unwound. A close that must not wait for the user (the host
 //   ending on a signal) dismisses them first, as Escape would.

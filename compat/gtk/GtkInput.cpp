@@ -1,5 +1,6 @@
 // A drawing area's input as AppKit events for its window (the model routes them to its views).
 #include <cmath>
+#include <vector>
 
 #include "AppKit.h"
 #include "DriverServices.h"
@@ -253,6 +254,35 @@ void OnDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, GtkSelec
 }
 
 }  // namespace
+
+void SendTrackingUpdate(GtkDriver::State& state)
+{
+  if (state.pressedButton)
+    return;  // the press's drags tell the model
+  GdkDevice* pointer =
+      gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  // The window of ours the pointer is over (null: another program's, or the desktop).
+  GdkWindow* under = gdk_device_get_window_at_position(pointer, nullptr, nullptr);
+  std::vector<NSWindow*> windows;
+  for (auto& [window, record] : state.windows)
+    windows.push_back(window);
+  for (NSWindow* window : windows)
+  {
+    GtkWindowRecord* record = state.WindowOf(window);  // a handler may have closed it meanwhile
+    if (!record || !record->toplevel || !gtk_widget_get_realized(record->toplevel))
+      continue;
+    GdkWindow* own = gtk_widget_get_window(record->toplevel);
+    gint x = -1, y = -1;
+    GdkModifierType mask = {};
+    gdk_window_get_device_position(own, pointer, &x, &y, &mask);
+    if (!under || gdk_window_get_toplevel(under) != own)
+      x = y = -1;  // beyond every view of the window, even where another window covers it
+    EventRecord event;
+    event.type = NSEventTypeMouseMoved;
+    event.modifierFlags = ModifierFlagsFromGdkState(mask);
+    Send(state, record->toplevel, event, x, y, GDK_CURRENT_TIME);
+  }
+}
 
 void ConnectInput(GtkDriver::State& state, GtkWidget* drawing)
 {

@@ -44,8 +44,10 @@ struct GtkDriver::State
   guint closeIdle = 0;
   // The nested loops running, innermost last: a GtkMenu's, a GtkDialog's, null for a clipboard read.
   std::vector<GtkWidget*> modals;
-  bool dismissing = false;  // a close that dismisses menus and dialogs is pending
-  bool modalRan = false;    // a menu or dialog ran during the current press's handling
+  bool dismissing = false;   // a close that dismisses menus and dialogs is pending
+  bool modalRan = false;     // a menu or dialog ran during the current press's handling
+  bool pointerHeld = false;  // a menu or dialog held the pointer: the windows missed its crossings
+  guint trackingIdle = 0;    // tells the windows where the pointer is, once no nested loop runs
 
   // Pointer.
   ClickCounter clicks;
@@ -83,13 +85,18 @@ struct GtkDriver::State
   void LeaveModal();
   void DismissModals();
   void ScheduleCloses();
+  void ScheduleTrackingUpdate();
 };
 
 // Parts of the driver in their own files.
 // GtkDisplayLoss.cpp: once the display is open, its loss ends the process with a message.
 void EndOnDisplayLoss();
-void ConnectInput(GtkDriver::State& state, GtkWidget* drawing);  // GtkInput.cpp
-void StartTimerSources(GtkDriver::State& state);                 // GtkTimers.cpp
+// GtkInput.cpp: a drawing area's input goes to its window; and, once a menu or a dialog no longer
+// holds the pointer, every window hears a move to where it is now (outside the window when over
+// none of its widgets), as AppKit's next tracking update tells the views what they missed.
+void ConnectInput(GtkDriver::State& state, GtkWidget* drawing);
+void SendTrackingUpdate(GtkDriver::State& state);
+void StartTimerSources(GtkDriver::State& state);  // GtkTimers.cpp
 void StopTimerSources(GtkDriver::State& state);
 void SyncTimerSources(GtkDriver::State& state);
 // GtkTextEntry.cpp: a text field's entry is made, refreshed from the field and taken away.

@@ -174,6 +174,29 @@ TEST_F(Headless, TheReleaseOfAPressThatRanAMenuIsNotDelivered)
   EXPECT_EQ(plain->Whats(), (std::vector<std::string>{"down", "up"}));
 }
 
+// A release made away from its press went to an item of the menu: the pointer left while the menu
+// held it, and the view it left hears so then, not at the next move.
+TEST_F(Headless, AReleaseTheMenuTookAwayFromItsPressTellsTheViewThePointerLeft)
+{
+  Watcher* target = AddWatcher(NSMakeRect(0, 0, 10, 10));
+  auto* view = static_cast<MenuView*>((new MenuView)->initWithFrame(NSMakeRect(50, 50, 100, 100)));
+  window->contentView()->addSubview(view);
+  view->release();
+  view->menu = MakeMenu(target);
+  auto* area = (new NSTrackingArea)
+                   ->initWithRect(view->bounds(), NSTrackingMouseEnteredAndExited, view, nullptr);
+  view->addTrackingArea(area);
+  area->release();
+  driver.MouseMove(60, 200);
+  for (double releasedAt : {60.0, 300.0})  // where pressed (still over the view), then beside it
+  {
+    driver.QueueMenuAnswer({0});
+    driver.MouseDown(60, 200);
+    driver.MouseUp(releasedAt, 200);
+  }
+  EXPECT_EQ(view->Whats(), (std::vector<std::string>{"enter", "down", "down", "exit"}));
+}
+
 TEST_F(Headless, AlertsAnswerAsScriptedAndAreDismissedTowardTheirAlternate)
 {
   driver.QueueAlertAnswer(compat::kAlertOther);

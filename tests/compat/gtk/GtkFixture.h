@@ -141,19 +141,20 @@ private:
   CFRunLoopTimerRef mTimer;
 };
 
-// Presses keys (xdotool's names) once a menu or a dialog has been open for a while: its timer
-// keeps firing inside the nested loop, so the keys never go out before the menu is there.
-class KeysInNestedLoop
+// Runs xdotool's commands (`key Down Return`, `mousemove 400 60 click 1`) once a menu or a dialog
+// has been open for a while: its timer keeps firing inside the nested loop, so the input never
+// goes out before the menu is there.
+class InNestedLoop
 {
 public:
-  explicit KeysInNestedLoop(const std::string& keys)
+  explicit InNestedLoop(const std::string& commands)
       : mTimer(0.05,
-               [this, keys]
+               [this, commands]
                {
                  if (compat::Driver().Name() == std::string("gtk") &&
                      static_cast<compat::GtkDriver&>(compat::Driver()).ModalDepth() > 0 &&
                      ++mTicksInside == 4)
-                   Shell("xdotool key " + keys, true);
+                   Shell("xdotool " + commands, true);
                })
   {
   }
@@ -161,6 +162,13 @@ public:
 private:
   int mTicksInside = 0;
   Timer mTimer;
+};
+
+// Presses keys (xdotool's names) in a menu or a dialog.
+class KeysInNestedLoop : public InNestedLoop
+{
+public:
+  explicit KeysInNestedLoop(const std::string& keys) : InNestedLoop("key " + keys) {}
 };
 
 class GtkTest : public ::testing::Test

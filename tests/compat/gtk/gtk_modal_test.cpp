@@ -96,6 +96,68 @@ TEST_F(ModalTest, AMenuOpenedByAPressIsChosenWithTheKeyboardAndTakesThePressRele
   EXPECT_EQ(view->Count("drag"), 0u);
 }
 
+// The menu holds the pointer: the window hears no crossing nor move of it meanwhile. Once the menu
+// has closed, the view hears where the pointer went: out of the window (its hover ends), or
+// elsewhere over it (its hover moves there, and it does not hear the pointer leave).
+TEST_F(ModalTest, WhereThePointerWentWhileAMenuWasUpIsHeardOnceItCloses)
+{
+  struct Case
+  {
+    const char* name;
+    int pressX, pressY;  // in the view (top-left, y down)
+    int menuX, menuY;    // where the menu opens
+    int toX, toY;        // where the pointer goes while the menu is up
+    const char* then;    // what ends the menu there (xdotool's commands)
+    bool chooses;
+    bool leaves;
+  };
+  // The menu's first item lies a little below and right of where it opens; GTK takes a release in
+  // the menu's first half second for the end of the opening click.
+  const Case cases[] = {
+      {"an item chosen outside the window", kWidth - 4, 30, kWidth - 4, 30, kWidth + 40, 44,
+       "sleep 0.6 click 1", true, true},
+      {"dismissed over the view, beside the menu", 250, 150, 20, 30, 200, 170, "key Escape", false,
+       false},
+  };
+  auto* area =
+      (new NSTrackingArea)
+          ->initWithRect(view->bounds(), NSTrackingMouseEnteredAndExited | NSTrackingActiveAlways,
+                         view, nullptr);
+  view->addTrackingArea(area);
+  area->release();
+  int menusReturned = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    auto heardAt = [&](int x, int y)
+    {
+      const RecordingView::Received* move = view->Last("move");
+      return move && move->point.x == x && move->point.y == y;
+    };
+    Shell("xdotool " + At(c.pressX, c.pressY));
+    ASSERT_TRUE(RunUntil([&] { return heardAt(c.pressX, c.pressY); }));
+    view->received.clear();
+    chooser->chosen.clear();
+    view->onDown = [&](NSEvent*)
+    {
+      menu->popUpMenuPositioningItem(nullptr, NSMakePoint(c.menuX, c.menuY), view);
+      ++menusReturned;
+    };
+    const int returned = menusReturned;
+    InNestedLoop input(At(c.toX, c.toY) + " " + c.then);
+    Shell("xdotool click 1");
+    ASSERT_TRUE(RunUntil([&] { return menusReturned == returned + 1; }));
+    EXPECT_EQ(chooser->chosen.size(), c.chooses ? 1u : 0u);
+    if (c.leaves)
+      EXPECT_TRUE(RunUntil([&] { return view->Count("exit") == 1; }));
+    else
+      EXPECT_TRUE(RunUntil([&] { return heardAt(c.toX, c.toY); }));
+    Driver().RunFor(0.1);  // GDK's own crossings may come first: no leave follows them
+    EXPECT_EQ(view->Count("exit"), c.leaves ? 1u : 0u);
+    view->onDown = nullptr;
+  }
+}
+
 TEST_F(ModalTest, OtherTimersFireInsideAMenuItsOwnTimerDoesNotAndACloseWaitsForItToReturn)
 {
   // As the editor's redraw timer opens a menu from its callout while the idle timer runs on.
