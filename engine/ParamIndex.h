@@ -1,5 +1,5 @@
 #pragma once
-// The instrument's 89 parameter indices, named as the parameter table names them: the global
+// The instrument's parameter indices, named as the parameter table names them: the global
 // parameters, the reverb, then each modulation group's eleven envelope and LFO settings (in the
 // order of EGroupParamPosition) followed by its extras. The groups run in index order AMP,
 // SHAPING, SATURATION, SYMMETRY, FM, FILTER, which is not their group-number order.

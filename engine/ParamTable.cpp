@@ -152,6 +152,8 @@ constexpr bool EveryParamHasADescriptor()
   }
   return true;
 }
+// The table's records, counted: a row dropped or doubled shows here; a new parameter's row makes
+// one more.
 static_assert(std::size(kParamDescriptors) + std::size(kGroupDescriptors) == 42);
 static_assert(EveryParamHasADescriptor());
 

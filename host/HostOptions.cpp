@@ -410,22 +410,20 @@ std::string DefaultPluginPath(const char* argv0)
 {
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-  std::string path =
+  const std::string path =
       n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(argv0 ? argv0 : "");
   // Built, the host lives in <build>/host/ and the bundle folder in <build>/; installed, the host
-  // lives in <prefix>/bin/ and the bundle folder in <prefix>/lib/quillotron/.
-  for (int up = 0; up < 2; up++)
+  // lives in <prefix>/bin/ and the bundle folder in <prefix>/lib/quillotron/. The host's folder
+  // says which of the two it looks in, so a missing bundle is named where it belongs.
+  auto parent = [](const std::string& p)
   {
-    const size_t slash = path.rfind('/');
-    path = slash == std::string::npos ? "." : path.substr(0, slash);
-  }
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
+  };
+  const std::string folder = parent(path);
+  const bool installed = folder.substr(folder.rfind('/') + 1) == "bin";
   const std::string bundle = "/Quillotron.component";
-  const std::string module = "/Contents/MacOS/Quillotron";
-  const std::string installed = path + "/lib/quillotron" + bundle;
-  return access((path + bundle + module).c_str(), F_OK) != 0 &&
-                 access((installed + module).c_str(), F_OK) == 0
-             ? installed
-             : path + bundle;
+  return parent(folder) + (installed ? "/lib/quillotron" : "") + bundle;
 }
 
 bool IsHelpFlag(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }

@@ -265,7 +265,7 @@ TEST_P(InstrumentModule, CloseReturnsTheLiveObjectCountToItsBaseline)
     ASSERT_EQ(unit->Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state), noErr);
     ASSERT_EQ(unit->Set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state), noErr);
     CFRelease(state);
-    for (UInt32 id = 0; id < 89; id++)
+    for (UInt32 id = 0; id < kNumInstrumentParams; id++)
     {
       AudioUnitParameterInfo info;
       ASSERT_EQ(unit->Get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, info),

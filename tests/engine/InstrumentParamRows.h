@@ -1,7 +1,9 @@
 #pragma once
 #include <iterator>
 
-// The instrument's 89 parameters as the host sees them once the plug-in has set them up, one row
+#include "ParamIndex.h"
+
+// The instrument's parameters as the host sees them once the plug-in has set them up, one row
 // per index: the descriptor's name, the parameter's name and group, how it is set up, its number
 // of values (enumerated and two-state), its default and its help text.
 
@@ -119,4 +121,5 @@ inline constexpr InstrumentParamRow kInstrumentParamRows[] = {
   {88, "Resonance", "FIL Resonance", "FILTER", kSetupDouble, 0, 0.0, ""},
 };
 // clang-format on
-static_assert(std::size(kInstrumentParamRows) == 89);
+// One row per index of the parameter table.
+static_assert(std::size(kInstrumentParamRows) == kNumInstrumentParams);

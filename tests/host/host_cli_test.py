@@ -17,6 +17,8 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "editor"))
 from recording import wait_for_recording  # noqa: E402  (the editor suites' helper)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine"))
+from instrument_param_rows import PARAM_COUNT  # noqa: E402
 
 HOST = sys.argv.pop(1)
 DEMO = sys.argv.pop(1)
@@ -186,11 +188,11 @@ class HostCommands(unittest.TestCase):
         self.assertTrue(lines[1].startswith("module: /"), lines[1])
         self.assertIn("io: 0-2", lines[2])
         params = [json.loads(line) for line in lines if line.startswith("{")]
-        self.assertEqual(len(params), 89)
+        self.assertEqual(len(params), PARAM_COUNT)
         for p in params:
             for key in ("id", "name", "group", "unit", "min", "max", "default", "flags"):
                 self.assertIn(key, p)
-        self.assertEqual([p["id"] for p in params], list(range(89)))
+        self.assertEqual([p["id"] for p in params], list(range(PARAM_COUNT)))
         voices = params[14]
         self.assertEqual(voices["values"], [str(n) for n in range(1, 9)])
         self.assertEqual(params[20]["group"], "AMP")
@@ -361,9 +363,9 @@ class HostCommandLine(unittest.TestCase):
         (["render"], {}, 2, "quillotron-host: render needs --midi and --out\n", "render"),
         # A parameter the plug-in does not have, named with the range it has.
         (["render", "--midi", DEMO, "--out", "{tmp}/x.wav", "--set", "999=1"], {}, 1,
-         "quillotron-host: no parameter 999 (0 to 88", None),
+         "quillotron-host: no parameter 999 (0 to %d" % (PARAM_COUNT - 1), None),
         (["state", "save", "{tmp}/s.txt", "--set", "999=1"], {}, 1,
-         "quillotron-host: no parameter 999 (0 to 88", None),
+         "quillotron-host: no parameter 999 (0 to %d" % (PARAM_COUNT - 1), None),
         # Files: the reason, as render gives it.
         (["state", "save", "{tmp}/nodir/s.txt"], {}, 1,
          "quillotron-host: cannot write {tmp}/nodir/s.txt: No such file or directory\n", None),

@@ -26,6 +26,14 @@ echo "$libraries" | grep -q "$build" && fail "the host loads from the build tree
 # Its help names the plug-in it plays when none is named: the installed one.
 "$host" --help | grep -qxF "the one beside this host: $prefix/lib/quillotron/Quillotron.component" ||
   fail "the help does not name the installed plug-in: $("$host" --help)"
+# With the bundle gone, the help still names the one place an installed host looks.
+bundle=$prefix/lib/quillotron/Quillotron.component
+mv "$bundle" "$work/moved.component"
+"$host" --help | grep -qxF "the one beside this host: $bundle (missing)" ||
+  fail "the help does not name where the bundle belongs: $("$host" --help)"
+"$host" render --help | tr -s ' \n' '  ' | grep -qF "default $bundle (missing)" ||
+  fail "render's help does not name where the bundle belongs: $("$host" render --help)"
+mv "$work/moved.component" "$bundle"
 
 cd "$work" || exit 1
 env -i PATH=/usr/bin:/bin HOME="$work" LSAN_OPTIONS="$LSAN_OPTIONS" \

@@ -2,23 +2,18 @@
 every parameter against the rows of the parameter list kept in tests/engine/InstrumentParamRows.h."""
 import json
 import os
-import re
 import subprocess
 import sys
 
-ROWS_HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine",
-                           "InstrumentParamRows.h")
-ROW = re.compile(r'\{(\d+), "[^"]*", "([^"]*)", "[^"]*", (kSetup\w+), (\d+), ([\d.]+), "[^"]*"\},')
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engine"))
+from instrument_param_rows import read_rows  # noqa: E402
+
 TYPES = {"kSetupDouble": "float", "kSetupEnum": "enum", "kSetupBool": "bool", "kSetupNone": None}
 
 
 def expected_descriptions():
-    with open(ROWS_HEADER, encoding="utf-8") as header:
-        rows = ROW.findall(header.read())
-    if [int(r[0]) for r in rows] != list(range(89)):
-        sys.exit(f"could not read 89 rows in order from {ROWS_HEADER}")
     described = []
-    for index, name, setup, count, default in rows:
+    for index, _, name, _, setup, count, default, _ in read_rows():
         kind = TYPES[setup]
         high = int(count) - 1 if kind == "enum" else 1
         # Parameters left as constructed have no type; the pieces follow in one fixed order.
@@ -32,13 +27,15 @@ def expected_descriptions():
 
 output = subprocess.run([sys.argv[1]], check=True, capture_output=True, text=True).stdout
 params = json.loads(output)
-if not isinstance(params, list) or len(params) != 89:
-    sys.exit(f"expected a list of 89 parameters, got {type(params).__name__} of {len(params)}")
+expected = expected_descriptions()
+if not isinstance(params, list) or len(params) != len(expected):
+    sys.exit(f"expected a list of {len(expected)} parameters, got {type(params).__name__} of "
+             f"{len(params)}")
 
 failures = []
-for got, expected in zip(params, expected_descriptions()):
-    if list(got.items()) != list(expected.items()):
-        failures.append(f"parameter {expected['id']}: got {got}, expected {expected}")
+for got, want in zip(params, expected):
+    if list(got.items()) != list(want.items()):
+        failures.append(f"parameter {want['id']}: got {got}, expected {want}")
 for failure in failures:
     print(failure)
 print(f"{len(params) - len(failures)} of {len(params)} parameter descriptions match the parameter list")

@@ -18,6 +18,9 @@ import tempfile
 import unittest
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "engine"))
+from instrument_param_rows import PARAM_COUNT  # noqa: E402
+
 HOST = sys.argv.pop(1)
 PLUGIN = sys.argv.pop(1)
 MIDI = sys.argv.pop(1)
@@ -337,15 +340,15 @@ class EditorHost(unittest.TestCase):
                                  [])
 
     def test_built_in_presets_hold_the_values_of_their_table(self):
-        # Each preset chosen from the menu, then the unit's saved state: its 89 values are the
-        # defaults (a fresh instance's state) but for the preset's own.
+        # Each preset chosen from the menu, then the unit's saved state: one value per parameter,
+        # the defaults (a fresh instance's state) but for the preset's own.
         mx, my = PRESET_MENU
         script = "wait 20\nstate {dir}/fresh.state\n" + "".join(
             f"menu {k}\nmove {mx} {my}\ndown {mx} {my} clicks=1\nup {mx} {my}\nwait 300\n"
             f"state {{dir}}/{k}.state\n" for k in range(len(BUILT_IN_PRESETS)))
         self.run_host(script)
         defaults = read_state(self.path("fresh.state"))[1]
-        self.assertEqual(len(defaults), 89)
+        self.assertEqual(len(defaults), PARAM_COUNT)
         for k, (name, table) in enumerate(BUILT_IN_PRESETS):
             with self.subTest(name):
                 expected = list(defaults)

@@ -15,6 +15,7 @@
 #include "HeadlessDriver.h"
 #include "HostEditorView.h"
 #include "HostedUnit.h"
+#include "ParamIndex.h"
 
 namespace iplug::igraphics::test
 {
@@ -319,7 +320,7 @@ protected:
 
   std::vector<AudioUnitParameterValue> Params() const
   {
-    std::vector<AudioUnitParameterValue> values(89);
+    std::vector<AudioUnitParameterValue> values(kNumInstrumentParams);
     for (UInt32 i = 0; i < values.size(); ++i)
       EXPECT_EQ(unit->GetParameter(i, &values[i]), noErr);
     return values;
