@@ -8,6 +8,11 @@
 
 #include "HostOptions.h"
 
+namespace host::files
+{
+class OutputFile;
+}
+
 namespace host
 {
 
@@ -42,8 +47,11 @@ bool ParameterIds(HostedUnit& unit, std::vector<AudioUnitParameterID>& ids);
 int ApplySettings(HostedUnit& unit, const HostOptions& options);
 // Restores a state file written by "state save"; 1 with a message when it is damaged or foreign.
 int RestoreStateFile(HostedUnit& unit, const std::string& path);
-// Writes the unit's state as "state save" does; false with a message in error when it cannot.
-bool SaveStateFile(HostedUnit& unit, const std::string& path, std::string& error);
+// Writes the unit's state as "state save" does into the output opened at path (named in
+// messages), and finishes it; false with a message in error when it cannot, the output then
+// abandoned.
+bool SaveStateFile(HostedUnit& unit, files::OutputFile& output, const std::string& path,
+                   std::string& error);
 // Says on standard error when QUILLOTRON_RENDER_PATH names no path, or one this processor does
 // not run, and which path the instrument takes instead (it ignores such a value).
 void SayRenderPathChoice();

@@ -5,10 +5,14 @@
 // recording is a whole file however the editor ends: a script that fails, SIGINT or SIGTERM (which
 // end the editor as a close of its window does), a display that goes away.
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "HostRecording.h"
 #include "HostedUnit.h"
 #include "MidiFileReader.h"
+#include "OutputFile.h"
 #include "RegularFile.h"
 
 namespace host
@@ -49,6 +54,27 @@ std::string JsonNumber(double v)
   return text;
 }
 
+// Whether a line of the script writes a file (the one it names).
+bool WritesFile(const ScriptCommand& c)
+{
+  using EKind = ScriptCommand::EKind;
+  return c.kind == EKind::kShot || c.kind == EKind::kParams || c.kind == EKind::kState;
+}
+
+// Every output stays open from the start of the run, with two descriptors where a file is
+// rewritten in place: a script that writes many files may need more than the usual soft limit
+// (1024), so it is raised as far as the hard limit lets it.
+void AllowOpenOutputs(size_t outputs)
+{
+  constexpr rlim_t kOthers = 64;  // the standard streams, the plug-in's and libraries' files
+  const rlim_t wanted = 2 * static_cast<rlim_t>(outputs) + kOthers;
+  struct rlimit limit = {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted)
+    return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(limit.rlim_max, wanted);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 class EditorSession
 {
 public:
@@ -63,7 +89,11 @@ public:
   }
   ~EditorSession() { Close(); }
 
-  // Starts the recording, opens the unit and its editor; false after saying why.
+  // Opens every file the run writes (the recording, --shot, --log, the script's files), so that
+  // a path that cannot be written ends the run before it starts; false after saying why, or
+  // silently when a signal ended the wait for a FIFO's reader (the caller reports the interrupt).
+  bool OpenOutputs(const std::vector<ScriptCommand>& commands);
+  // Opens the unit and its editor; false after saying why.
   bool Open();
   // Whether the open editor takes the script's sizes; false after saying why (with the line).
   bool CheckSizes(const std::vector<ScriptCommand>& commands);
@@ -72,7 +102,7 @@ public:
   // Times redraws when --measure-redraw asks; false after saying why.
   bool Measure();
   // The files asked for at the end, after a run that went well or not (then the shot only if a
-  // frame was presented); false after saying why.
+  // frame was presented); false after saying why. The outputs not written are given up.
   bool Finish(bool ranWell);
   // Puts the recording at its path, whole; false after saying why. Safe to repeat.
   bool FinishRecording();
@@ -85,11 +115,13 @@ private:
     host::Say(message);
     return false;
   }
+  static bool OpenOutput(files::OutputFile& output, const std::string& path);
   bool Execute(const ScriptCommand& c, std::string& error);
-  bool Shot(const std::string& path, std::string& error);
+  bool Shot(files::OutputFile& output, const std::string& path, std::string& error);
   const compat::PixelBuffer* LastFrame();
   void RequestEnd();
-  bool Params(const std::string& path, std::string& error);
+  bool Params(files::OutputFile& output, const std::string& path, std::string& error);
+  void AbandonUnwritten();
   static void RenderTick(CFRunLoopTimerRef, void* self);
   void RenderBlock();
   static void HostEvent(void* self, void*, const AudioUnitEvent* event, UInt64,
@@ -101,6 +133,9 @@ private:
   compat::GtkDriver* mWindowDriver = nullptr;
   const files::MidiFileContents& mMidi;
   HostRecording mRecording;  // --out
+  files::OutputFile mShot;   // --shot, opened with the session, written at its end
+  files::OutputFile mLog;    // --log, likewise
+  std::map<int, files::OutputFile> mLineOutputs;  // the script's files, by line, written there
   std::unique_ptr<HostedUnit> mUnit;
   std::optional<BlockRenderer> mRenderer;  // while the unit is open
   NSWindow* mWindow = nullptr;             // owned
@@ -121,11 +156,36 @@ private:
   NSPoint mPointer = {0, 0};     // where the script's last pointer event was
 };
 
+bool EditorSession::OpenOutputs(const std::vector<ScriptCommand>& commands)
+{
+  AllowOpenOutputs(
+      3 + static_cast<size_t>(std::count_if(commands.begin(), commands.end(), WritesFile)));
+  if (!mOptions.mOutPath.empty() && !mRecording.Open(mOptions.mOutPath, mOptions.mSampleRate, 0))
+    return false;
+  if (!OpenOutput(mShot, mOptions.mShotPath) || !OpenOutput(mLog, mOptions.mLogPath))
+    return false;
+  for (const ScriptCommand& c : commands)
+    if (WritesFile(c) && !OpenOutput(mLineOutputs[c.line], c.text))
+      return false;
+  return true;
+}
+
+bool EditorSession::OpenOutput(files::OutputFile& output, const std::string& path)
+{
+  // A signal caught before the open of a FIFO would not end its wait: the run ends here instead.
+  if (path.empty() || InterruptCatcher::Caught())
+    return path.empty();
+  std::string error;
+  if (output.Open(path, error))
+    return true;
+  if (output.ErrorNumber() != EINTR)
+    Say(error);
+  return false;
+}
+
 bool EditorSession::Open()
 {
   std::string error;
-  if (!mOptions.mOutPath.empty() && !mRecording.Open(mOptions.mOutPath, mOptions.mSampleRate, 0))
-    return false;
   compat::InstallCocoaDriver(mWindowDriver ? static_cast<compat::CocoaDriver*>(mWindowDriver)
                                            : &mDriver);
   mDriver.SetScreens({{NSMakeRect(0, 0, 1920, 1080), mBackingScale}});
@@ -310,11 +370,11 @@ bool EditorSession::Execute(const ScriptCommand& c, std::string& error)
       mDriver.SetBackingScale(c.value);
       return true;
     case EKind::kShot:
-      return Shot(c.text, error);
+      return Shot(mLineOutputs[c.line], c.text, error);
     case EKind::kParams:
-      return Params(c.text, error);
+      return Params(mLineOutputs[c.line], c.text, error);
     case EKind::kState:
-      return SaveStateFile(*mUnit, c.text, error);
+      return SaveStateFile(*mUnit, mLineOutputs[c.line], c.text, error);
   }
   return false;
 }
@@ -325,18 +385,19 @@ const compat::PixelBuffer* EditorSession::LastFrame()
   return mDriver.Frames().empty() ? nullptr : &mDriver.Frames().back().image;
 }
 
-bool EditorSession::Shot(const std::string& path, std::string& error)
+bool EditorSession::Shot(files::OutputFile& output, const std::string& path, std::string& error)
 {
   const compat::PixelBuffer* frame = LastFrame();
   if (!frame)
   {
+    output.Abandon();
     error = "no frame has been presented yet (a wait lets the editor draw)";
     return false;
   }
-  return WritePng(path, *frame, error);
+  return WritePng(output, path, *frame, error);
 }
 
-bool EditorSession::Params(const std::string& path, std::string& error)
+bool EditorSession::Params(files::OutputFile& output, const std::string& path, std::string& error)
 {
   std::vector<AudioUnitParameterID> ids;
   if (!ParameterIds(*mUnit, ids))
@@ -350,7 +411,7 @@ bool EditorSession::Params(const std::string& path, std::string& error)
     json.append(i ? "," : "").append(JsonNumber(value));
   }
   json += "]\n";
-  return files::WriteWholeFile(path, json, error);
+  return files::WriteWholeFile(output, path, json, error);
 }
 
 bool EditorSession::Measure()
@@ -368,7 +429,8 @@ bool EditorSession::Finish(bool ranWell)
   if (mRenderer)
     mRenderer->SayRefusedEvents();
   bool finished = FinishRecording();
-  if (!mOptions.mShotPath.empty() && (ranWell || LastFrame()) && !Shot(mOptions.mShotPath, error))
+  if (!mOptions.mShotPath.empty() && (ranWell || LastFrame()) &&
+      !Shot(mShot, mOptions.mShotPath, error))
     finished = Say(error);
   if (!mOptions.mLogPath.empty())
   {
@@ -382,10 +444,19 @@ bool EditorSession::Finish(bool ranWell)
       if (i < log.size() && Logged(log[i].kind))
         text += log[i].Json() + "\n";
     }
-    if (!files::WriteWholeFile(mOptions.mLogPath, text, error))
+    if (!files::WriteWholeFile(mLog, mOptions.mLogPath, text, error))
       finished = Say(error);
   }
+  AbandonUnwritten();
   return finished;
+}
+
+// The files of lines the script never reached, and a shot without a frame: the earlier files stay.
+void EditorSession::AbandonUnwritten()
+{
+  mShot.Abandon();
+  for (auto& [line, output] : mLineOutputs)
+    output.Abandon();
 }
 
 bool EditorSession::FinishRecording() { return mRecording.Finish(); }
@@ -440,8 +511,7 @@ std::vector<files::OptionPath> OutputsOf(const HostOptions& options,
   std::vector<files::OptionPath> outputs = {
       {"--out", options.mOutPath}, {"--shot", options.mShotPath}, {"--log", options.mLogPath}};
   for (const ScriptCommand& c : commands)
-    if (c.kind == ScriptCommand::EKind::kShot || c.kind == ScriptCommand::EKind::kParams ||
-        c.kind == ScriptCommand::EKind::kState)
+    if (WritesFile(c))
       outputs.push_back(
           {ScriptPlace(options.mScriptPath, c.line) + ": " + CommandName(c.kind), c.text});
   return outputs;
@@ -489,8 +559,9 @@ int RunEditor(const HostOptions& options)
   // A display that goes away ends the process at once: the recording is finished first.
   if (window)
     compat::GtkDriver::SetDisplayLostHandler([&] { session.FinishRecording(); });
-  // Nothing is written when the editor does not open or the script asks what it cannot take.
-  bool ok = session.Open() && session.CheckSizes(commands);
+  // Nothing is written when an output cannot be opened, the editor does not open or the script
+  // asks what it cannot take.
+  bool ok = session.OpenOutputs(commands) && session.Open() && session.CheckSizes(commands);
   if (ok)
   {
     ok = window ? RunEditorWindow(*window, [&] { session.Close(); })

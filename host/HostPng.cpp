@@ -82,10 +82,12 @@ bool EncodeRows(std::string& encoded, int width, int height, png_bytep* rows, Pn
 }
 }  // namespace
 
-bool WritePng(const std::string& path, const compat::PixelBuffer& image, std::string& error)
+bool WritePng(files::OutputFile& output, const std::string& path, const compat::PixelBuffer& image,
+              std::string& error)
 {
   if (image.width <= 0 || image.height <= 0)
   {
+    output.Abandon();
     error = "there is no frame to write to " + files::PrintablePath(path);
     return false;
   }
@@ -109,10 +111,11 @@ bool WritePng(const std::string& path, const compat::PixelBuffer& image, std::st
   PngMessage message;
   if (!EncodeRows(encoded, image.width, image.height, rows.data(), message))
   {
+    output.Abandon();
     error = "cannot write " + files::PrintablePath(path) + ": " + message.text;
     return false;
   }
-  return files::WriteWholeFile(path, encoded, error);
+  return files::WriteWholeFile(output, path, encoded, error);
 }
 
 }  // namespace host

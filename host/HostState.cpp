@@ -7,6 +7,7 @@
 #include "HostOverwrites.h"
 #include "HostStateText.h"
 #include "HostedUnit.h"
+#include "OutputFile.h"
 #include "PrintablePath.h"
 #include "RegularFile.h"
 
@@ -45,32 +46,43 @@ int RestoreStateFile(HostedUnit& unit, const std::string& path)
   return 0;
 }
 
-bool SaveStateFile(HostedUnit& unit, const std::string& path, std::string& error)
+bool SaveStateFile(HostedUnit& unit, files::OutputFile& output, const std::string& path,
+                   std::string& error)
 {
   CFPropertyListRef state = nullptr;
   if (OSStatus status = unit.Get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
       status || !state)
   {
+    output.Abandon();
     error = "the plug-in gave no state (status " + std::to_string(status) + ")";
     return false;
   }
   std::string text;
   const bool ok = WriteStateText(state, text, error);
   CFRelease(state);
-  return ok && files::WriteWholeFile(path, text, error);
+  if (!ok)
+    output.Abandon();
+  return ok && files::WriteWholeFile(output, path, text, error);
 }
 
 int RunStateSave(const HostOptions& options)
 {
   if (int status = RefuseOverwrites(options, {{"state save", options.mPositional}}, {}))
     return status;
+  // Opened first, so a path that cannot be written is refused before the plug-in is loaded.
+  files::OutputFile output;
+  std::string error;
+  if (!output.Open(options.mPositional, error))
+  {
+    Say(error);
+    return 1;
+  }
   auto unit = OpenUnitOrSay(options);
   if (!unit)
     return 1;
   if (ApplySettings(*unit, options) != 0)
     return 1;
-  std::string error;
-  if (!SaveStateFile(*unit, options.mPositional, error))
+  if (!SaveStateFile(*unit, output, options.mPositional, error))
   {
     Say(error);
     return 1;

@@ -61,8 +61,12 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uin
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error)
 {
   OutputFile output;
-  if (!output.Open(path, error))
-    return false;
+  return output.Open(path, error) && WriteWholeFile(output, path, text, error);
+}
+
+bool WriteWholeFile(OutputFile& output, const std::string& path, const std::string& text,
+                    std::string& error)
+{
   if (!output.Write(text.data(), text.size()))
   {
     error = "cannot write " + PrintablePath(path) + ": " + std::strerror(output.ErrorNumber());

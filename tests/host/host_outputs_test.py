@@ -72,6 +72,16 @@ class Outputs(unittest.TestCase):
                     self.assertEqual(f.read(), EARLIER, "the earlier file changed")
                 self.assertEqual(os.listdir(self.out_dir), ["earlier.file"])
 
+    def test_state_save_opens_its_file_before_it_loads_the_plugin(self):
+        # A path that cannot be written is refused first, whatever the plug-in would do.
+        missing = self.out("missing/s.txt")
+        r = subprocess.run([HOST, "state", "save", missing, "--plugin", self.out("none.component")],
+                           capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stderr,
+                         f"quillotron-host: cannot write {missing}: No such file or directory\n")
+        self.assertEqual(os.listdir(self.out_dir), [])
+
     def test_a_descriptor_is_written_as_the_shell_opened_it(self):
         def render(out):
             """The render command line with OUT as the shell's words."""

@@ -2,9 +2,11 @@
 """What quillotron-host editor --headless leaves behind with the instrument's editor: its
 recording stays a whole WAV file however the editor ends (a failing script, SIGINT, SIGTERM) and
 costs no memory while it grows; a failing script still writes its log and what it drew; script
-lines and options the editor cannot take are refused before anything runs or is written."""
+lines and options the editor cannot take, and outputs it cannot open, are refused before anything
+runs or is written."""
 
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -29,6 +31,15 @@ def rss_kb(pid):
             return next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
     except (OSError, StopIteration):
         return 0
+
+
+def wchan(process):
+    """Where in the kernel the process waits ("" once it has ended)."""
+    try:
+        with open(f"/proc/{process.pid}/wchan") as f:
+            return f.read()
+    except OSError:
+        return ""
 
 
 def wait_until_writing(process, folder):
@@ -122,15 +133,17 @@ class EditorOutputs(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(self.tmp)),
                                  ["log.jsonl", "out.wav", "script.txt", "shot.png"])
 
+    @unittest.skipUnless(os.path.exists("/dev/full"), "no /dev/full to fail a write")
     def test_a_failing_script_writes_what_there_is(self):
-        missing, script = self.path("missing/x"), self.path("script.txt")
-        cannot = f"{script}:2: cannot write {missing}: No such file or directory\n"
+        # /dev/full opens as any output does, then fails the line's write.
+        script = self.path("script.txt")
+        cannot = f"{script}:2: cannot write /dev/full: No space left on device\n"
         cases = [
             # script, its error (the script, the line, what and why), whether a frame was
             # presented, milliseconds rendered
-            (f"wait 100\nstate {missing}\nwait 100\n", cannot, True, 100),
-            (f"wait 100\nparams {missing}\nwait 100\n", cannot, True, 100),
-            (f"wait 100\nshot {missing}\nwait 100\n", cannot, True, 100),
+            ("wait 100\nstate /dev/full\nwait 100\n", cannot, True, 100),
+            ("wait 100\nparams /dev/full\nwait 100\n", cannot, True, 100),
+            ("wait 100\nshot /dev/full\nwait 100\n", cannot, True, 100),
             ("wait 50\nmenu 0\nwait 50\n",
              f"{script}:2: no menu or text field took the answer queued here\n", True, 100),
         ]
@@ -151,6 +164,91 @@ class EditorOutputs(unittest.TestCase):
                     frames = [line for line in f if '"kind":"frame"' in line]
                 self.assertEqual(bool(frames), drawn)
                 self.assertEqual(os.path.exists(shot), drawn)
+
+    def test_an_output_that_cannot_be_opened_fails_the_run_before_it_starts(self):
+        # Every output is opened before the script's first line: one that cannot be fails the
+        # run there, and those opened before it (the recording, kept.json) are given up, their
+        # earlier files as they were. A script that fails at a line gives up the files of the
+        # lines it did not reach in the same way.
+        earlier = b"an earlier file the user keeps"
+        out, kept, shot = self.path("out.wav"), self.path("kept.json"), self.path("shot.png")
+        missing, script = self.path("missing/x"), self.path("script.txt")
+        cannot = f"quillotron-host: cannot write {missing}: No such file or directory\n"
+        cases = [
+            # what cannot be opened, options, script, standard error
+            ("--shot", ["--shot", missing], "wait 100\nparams {kept}\nwait 100\n", cannot),
+            ("--log", ["--log", missing], "wait 100\nparams {kept}\nwait 100\n", cannot),
+            ("a script's shot", [], "wait 100\nparams {kept}\nshot {missing}\n", cannot),
+            ("a script's params", [], "wait 100\nparams {kept}\nparams {missing}\n", cannot),
+            ("a script's state", [], "wait 100\nparams {kept}\nstate {missing}\n", cannot),
+            ("none: the script fails first", [], "shot {shot}\nwait 100\nparams {kept}\n",
+             f"quillotron-host: {script}:1: no frame has been presented yet (a wait lets the "
+             f"editor draw)\nquillotron-host: nothing was recorded; {out} was left as it was\n"),
+        ]
+        for what, options, text, message in cases:
+            with self.subTest(what):
+                for name in (out, kept):
+                    with open(name, "wb") as f:
+                        f.write(earlier)
+                r = subprocess.run(self.editor(*options, "--out", out, "--script", self.script(
+                    text.format(kept=kept, missing=missing, shot=shot))),
+                                   capture_output=True, text=True, timeout=300)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(r.stderr, message)
+                for name in (out, kept):
+                    with open(name, "rb") as f:
+                        self.assertEqual(f.read(), earlier, f"{name} changed")
+                self.assertEqual(sorted(os.listdir(self.tmp)),
+                                 ["kept.json", "out.wav", "script.txt"])
+
+    def test_a_script_may_write_more_files_than_the_soft_descriptor_limit(self):
+        # All of them are open from the start; the host raises the soft limit to hold them.
+        def few_descriptors():
+            resource.setrlimit(resource.RLIMIT_NOFILE,
+                               (64, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
+        os.mkdir(self.path("shots"))
+        shots = "".join(f"shot {self.path('shots')}/{i}.png\n" for i in range(100))
+        r = subprocess.run(self.editor("--scale", "0.25", "--script", self.script(
+            "wait 20\n" + shots)), capture_output=True, text=True, timeout=300,
+                           preexec_fn=few_descriptors)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(len(os.listdir(self.path("shots"))), 100)
+
+    def test_an_interrupt_ends_an_output_open_that_waits_for_a_reader(self):
+        # Each output is opened at the start, a FIFO's open waiting there for its reader; a signal
+        # ends the wait and the run, which writes nothing.
+        earlier = b"an earlier recording the user keeps"
+        out, fifo = self.path("out.wav"), self.path("fifo")
+        os.mkfifo(fifo)
+        cases = [
+            # what waits, options, script
+            ("--shot", ["--shot", fifo], "wait 100\n"),
+            ("--log", ["--log", fifo], "wait 100\n"),
+            ("a script's params", [], f"wait 100\nparams {fifo}\n"),
+        ]
+        for what, options, text in cases:
+            with self.subTest(what):
+                with open(out, "wb") as f:
+                    f.write(earlier)
+                p = subprocess.Popen(self.editor(*options, "--out", out, "--script",
+                                                 self.script(text)),
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                try:
+                    deadline = time.monotonic() + 60
+                    while wchan(p) != "wait_for_partner":
+                        self.assertIsNone(p.poll(), "the editor ended before the FIFO's open")
+                        self.assertLess(time.monotonic(), deadline, "no FIFO open in a minute")
+                        time.sleep(0.02)
+                    p.send_signal(signal.SIGINT)
+                    _, err = p.communicate(timeout=60)
+                finally:
+                    p.kill()
+                    p.wait()
+                self.assertEqual(p.returncode, 130, err)
+                self.assertEqual(err, "quillotron-host: interrupted\n")
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), earlier)
+                self.assertEqual(sorted(os.listdir(self.tmp)), ["fifo", "out.wav", "script.txt"])
 
     def test_what_the_editor_cannot_take_is_refused_before_anything_runs(self):
         cases = [
@@ -270,7 +368,7 @@ class EditorOutputs(unittest.TestCase):
         cases = [
             # the script, other options, whether it is interrupted, its exit status
             ("", [], False, 0),
-            (f"state {self.path('missing/x')}\n", [], False, 1),
+            (f"shot {self.path('x.png')}\n", [], False, 1),  # no frame yet
             # Timing redraws renders nothing: interrupted at any moment, it has recorded nothing.
             ("", ["--scale", "0.25", "--measure-redraw", "200"], True, 130),
         ]
