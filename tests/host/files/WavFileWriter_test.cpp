@@ -401,6 +401,23 @@ TEST(WavFileWriter, AFileBecomesRf64OnlyPastWhatARiffHeaderCounts)
   }
 }
 
+// The WAV in bytes holds exactly these stereo frames, as libsndfile reads it from a copy at `copy`.
+void ExpectStereoSamples(const std::string& bytes, const float* samples, long frames,
+                         const std::filesystem::path& copy)
+{
+  std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
+  SF_INFO info{};
+  SNDFILE* file = sf_open(copy.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.frames, frames);
+  EXPECT_EQ(info.channels, 2);
+  std::vector<float> back(static_cast<size_t>(frames) * 2);
+  EXPECT_EQ(sf_readf_float(file, back.data(), frames), frames);
+  sf_close(file);
+  std::filesystem::remove(copy);
+  EXPECT_EQ(std::memcmp(back.data(), samples, back.size() * sizeof(float)), 0);
+}
+
 // A FIFO is written as a stream, directly: its reader gets the whole file as it is written, with
 // the sizes of the length announced.
 TEST_F(WavFileWriterFolder, AFifoGetsTheWholeFileAsItIsWritten)
@@ -417,16 +434,7 @@ TEST_F(WavFileWriterFolder, AFifoGetsTheWholeFileAsItIsWritten)
     ::close(end);
   reader.join();
 
-  const auto copy = mFolder / "copy.wav";
-  std::ofstream(copy, std::ios::binary) << got;
-  SF_INFO info{};
-  SNDFILE* file = sf_open(copy.c_str(), SFM_READ, &info);
-  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  EXPECT_EQ(info.frames, 3);
-  float back[6] = {};
-  EXPECT_EQ(sf_readf_float(file, back, 3), 3);
-  sf_close(file);
-  EXPECT_EQ(std::memcmp(back, samples, sizeof back), 0);
+  ExpectStereoSamples(got, samples, 3, mFolder / "copy.wav");
 }
 
 // A failed write names the path as PrintablePath prints it (a link to /dev/full takes nothing).
@@ -478,17 +486,7 @@ TEST_F(WavFileWriterFolder, ADescriptorIsWrittenFromWhereItStands)
     const std::string wav = bytes.substr(std::strlen(kEarlier));
     ASSERT_GE(wav.size(), 8u);
     EXPECT_EQ(Little(wav, 4, 4), wav.size() - 8) << "the RIFF size is not the WAV's";
-    const auto copy = mFolder / "copy.wav";
-    std::ofstream(copy, std::ios::binary) << wav;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(copy.c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    EXPECT_EQ(info.frames, 3);
-    float back[6] = {};
-    EXPECT_EQ(sf_readf_float(file, back, 3), 3);
-    sf_close(file);
-    EXPECT_EQ(std::memcmp(back, samples, sizeof back), 0);
-    std::filesystem::remove(copy);
+    ExpectStereoSamples(wav, samples, 3, mFolder / "copy.wav");
   }
 }
 
