@@ -194,7 +194,11 @@ class EditorOutputs(unittest.TestCase):
                     text.format(kept=kept, missing=missing, shot=shot))),
                                    capture_output=True, text=True, timeout=300)
                 self.assertEqual(r.returncode, 1, r.stderr)
-                self.assertEqual(r.stderr, message)
+                # The host's own lines: under LeakSanitizer a run that loaded fonts also has the
+                # suppressions it used reported after them.
+                said = "".join(line for line in r.stderr.splitlines(True)
+                               if line.startswith("quillotron-host: "))
+                self.assertEqual(said, message)
                 for name in (out, kept):
                     with open(name, "rb") as f:
                         self.assertEqual(f.read(), earlier, f"{name} changed")
