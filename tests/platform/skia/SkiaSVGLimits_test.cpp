@@ -79,12 +79,14 @@ std::string Entities(int fan, int count)
 }
 
 // An attribute of `kib` KiB that an entity of 1 KiB builds, on one element, or on an element
-// inside an entity that the document uses `uses` times. (libxml2 refuses one entity that grows to
-// megabytes by itself, not many references to a small one.)
-std::string EntityValues(int kib, int uses = 1)
+// inside an entity that the document uses `uses` times, after a comment of `commentMib` MiB.
+// (libxml2 refuses one entity that grows to megabytes by itself, not many references to a small
+// one.) The comment brings a document near the limit cheaply: libxml2 joins an attribute's
+// entities in time that grows with the square of its length, slow under the sanitizers.
+std::string EntityValues(int kib, int uses = 1, int commentMib = 0)
 {
-  std::string doc =
-      R"(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY k ")" + std::string(1024, 'x') + R"(">)";
+  std::string doc = R"(<?xml version="1.0"?><!--)" + std::string(size_t(commentMib) << 20, ' ') +
+                    R"(--><!DOCTYPE svg [<!ENTITY k ")" + std::string(1024, 'x') + R"(">)";
   const std::string value = Repeated("&k;", kib);
   doc += uses > 1
              ? R"(<!ENTITY g "<g data-v=')" + value + R"('/>">]>)" + kOpen + Repeated("&g;", uses)
@@ -379,7 +381,10 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
       {"9 MiB of white space", kOpen + std::string(9 << 20, ' ') + "</svg>", kSVGTooLarge},
       // What entities add to attribute values counts as bytes of the document.
       {"a 9 MiB attribute from entities", EntityValues(9 << 10), kSVGTooLarge},
-      {"a 7 MiB attribute from entities", EntityValues(7 << 10), kSVGWithinLimits},
+      {"a 3 MiB attribute from entities after 6 MiB of comment", EntityValues(3 << 10, 1, 6),
+       kSVGTooLarge},
+      {"a 1 MiB attribute from entities after 6 MiB of comment", EntityValues(1 << 10, 1, 6),
+       kSVGWithinLimits},
       {"an element with a 100 KiB attribute, 100 times by an entity", EntityValues(100, 100),
        kSVGTooLarge},
       {"an element with a 100 KiB attribute, 50 times by an entity", EntityValues(100, 50),
