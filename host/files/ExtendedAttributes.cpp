@@ -13,26 +13,35 @@ namespace host::files
 
 namespace
 {
+// Fills `into` from a call that, like flistxattr and fgetxattr, gives the size it needs when
+// handed no room, and ERANGE when what it reads grew meanwhile; false with errno set.
+template <typename Container, typename Read>
+bool ReadWhole(Container& into, Read read)
+{
+  for (;;)
+  {
+    const ssize_t size = read(nullptr, 0);
+    if (size < 0)
+      return false;
+    into.resize(static_cast<size_t>(size));
+    const ssize_t got = read(into.data(), into.size());
+    if (got >= 0)
+    {
+      into.resize(static_cast<size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE)
+      return false;
+  }
+}
+
 // The names of a file's attributes; false with errno set.
 bool Names(int fd, std::vector<std::string>& names)
 {
   names.clear();
   std::string list;
-  for (;;)
-  {
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
-    if (size < 0)
-      return errno == ENOTSUP;  // a file system without attributes has none to pass on
-    list.assign(static_cast<size_t>(size), '\0');
-    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
-    if (got >= 0)
-    {
-      list.resize(static_cast<size_t>(got));
-      break;
-    }
-    if (errno != ERANGE)  // ERANGE: one was added meanwhile
-      return false;
-  }
+  if (!ReadWhole(list, [fd](char* to, size_t size) { return ::flistxattr(fd, to, size); }))
+    return errno == ENOTSUP;  // a file system without attributes has none to pass on
   for (size_t at = 0; at < list.size(); at += names.back().size() + 1)
     names.emplace_back(list.c_str() + at);
   return true;
@@ -40,21 +49,8 @@ bool Names(int fd, std::vector<std::string>& names)
 
 bool Value(int fd, const std::string& name, std::vector<char>& value)
 {
-  for (;;)
-  {
-    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
-    if (size < 0)
-      return false;
-    value.resize(static_cast<size_t>(size));
-    const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
-    if (got >= 0)
-    {
-      value.resize(static_cast<size_t>(got));
-      return true;
-    }
-    if (errno != ERANGE)
-      return false;
-  }
+  return ReadWhole(value,
+                   [&](char* to, size_t size) { return ::fgetxattr(fd, name.c_str(), to, size); });
 }
 }  // namespace
 

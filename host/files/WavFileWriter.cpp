@@ -52,7 +52,6 @@ bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, 
   mFrames = 0;
   const int64_t frameBytes = int64_t{channels} * static_cast<int64_t>(sizeof(float));
   mRf64 = expectedFrames > (int64_t{mRiffSizeLimit} - kWavHeaderCounted) / frameBytes;
-  mSeekable = mOutput.CanRewrite();
   // Where the header cannot be rewritten it says what is expected, or that the length is unknown.
   const auto header =
       WavHeader({sampleRate, channels, mRf64, expectedFrames > 0 ? expectedFrames : -1});
@@ -101,7 +100,7 @@ bool WavFileWriter::WriteFrames(const float* interleaved, long frames, std::stri
 
 bool WavFileWriter::WriteHeader(std::string& error)
 {
-  if (!mSeekable)
+  if (!mOutput.CanRewrite())
     return true;
   const int64_t dataBytes = mFrames * mChannels * static_cast<int64_t>(sizeof(float));
   const bool rf64 = mRf64 || dataBytes > int64_t{mRiffSizeLimit} - kWavHeaderCounted;

@@ -58,9 +58,8 @@ private:
   std::vector<float> mPending;  // interleaved frames not yet written
   int mSampleRate = 0;
   int mChannels = 0;
-  bool mRf64 = false;      // RF64 from the start (announced past the limit)
-  bool mSeekable = false;  // the header can be rewritten at the end (not a stream: OutputFile)
-  int64_t mFrames = 0;     // written or gathered
+  bool mRf64 = false;   // RF64 from the start (announced past the limit)
+  int64_t mFrames = 0;  // written or gathered
   std::string mPath;
   int mErrorNumber = 0;
   std::string mFailure;  // the message of the failure that abandoned the file, until Open

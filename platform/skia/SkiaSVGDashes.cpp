@@ -1,7 +1,6 @@
 #include "SkiaSVGDashes.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -23,14 +22,9 @@ double Length(std::string_view text, size_t& end)
   size_t at = 0;
   while (at < text.size() && Blank(text[at]))
     ++at;
-  if (at < text.size() && text[at] == '+')
-    ++at;
   double value = 0.0;
-  const char* first = text.data() + at;
-  const auto [stop, error] = std::from_chars(first, text.data() + text.size(), value);
-  if (error != std::errc() || !std::isfinite(value))
+  if (!ReadSVGNumber(text, at, value))
     return NAN;
-  at += size_t(stop - first);
   static const struct
   {
     const char* unit;

@@ -28,14 +28,7 @@ struct IPathReader
   bool Number(double& value)
   {
     Skip();
-    if (at < data.size() && data[at] == '+')
-      ++at;
-    const char* first = data.data() + at;
-    const auto [end, error] = std::from_chars(first, data.data() + data.size(), value);
-    if (error != std::errc() || !std::isfinite(value))
-      return false;
-    at += size_t(end - first);
-    return true;
+    return ReadSVGNumber(data, at, value);
   }
   // Arc flags are one digit each and may be written without a separator ("a1 1 0 00 1 1").
   bool Flag()
@@ -62,6 +55,19 @@ struct IPoint
 
 double Distance(IPoint a, IPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
 }  // namespace
+
+bool ReadSVGNumber(std::string_view text, size_t& at, double& value)
+{
+  size_t from = at;
+  if (from < text.size() && text[from] == '+')
+    ++from;  // from_chars takes no plus sign
+  const char* first = text.data() + from;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+  if (error != std::errc() || !std::isfinite(value))
+    return false;
+  at = from + size_t(end - first);
+  return true;
+}
 
 IPathCounts CountPathData(std::string_view data)
 {
