@@ -13,22 +13,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "editor"))
-from recording import wait_for_recording, wav_frames  # noqa: E402
+from recording import wait_for_recording, wav_frames, wchan  # noqa: E402
 
 HOST = sys.argv.pop(1)
 PLUGIN = sys.argv.pop(1)
 MIDI = sys.argv.pop(1)
 
 EARLIER = b"an earlier file the user keeps"
-
-
-def wchan(p):
-    """Where in the kernel the process waits ("" once it has ended)."""
-    try:
-        with open(f"/proc/{p.pid}/wchan") as f:
-            return f.read()
-    except OSError:
-        return ""
 
 
 class Signals(unittest.TestCase):

@@ -72,6 +72,17 @@ protected:
     return view;
   }
 
+  // A view at (50, 50, 100, 100) whose press runs MakeMenu(target).
+  MenuView* AddMenuView(NSObject* target)
+  {
+    auto* view =
+        static_cast<MenuView*>((new MenuView)->initWithFrame(NSMakeRect(50, 50, 100, 100)));
+    window->contentView()->addSubview(view);
+    view->release();
+    view->menu = MakeMenu(target);
+    return view;
+  }
+
   // "One", separator, "Sub" > ("A", "B"), with its items targeting `target`.
   NSMenu* MakeMenu(NSObject* target)
   {
@@ -156,10 +167,7 @@ TEST_F(Headless, AnAnswersWhileOpenRunsBeforeTheAnswerAndNoMenuOpensInIt)
 TEST_F(Headless, TheReleaseOfAPressThatRanAMenuIsNotDelivered)
 {
   Watcher* target = AddWatcher(NSMakeRect(0, 0, 10, 10));
-  auto* view = static_cast<MenuView*>((new MenuView)->initWithFrame(NSMakeRect(50, 50, 100, 100)));
-  window->contentView()->addSubview(view);
-  view->release();
-  view->menu = MakeMenu(target);
+  MenuView* view = AddMenuView(target);
   driver.QueueMenuAnswer({0});
   driver.MouseDown(60, 200);
   driver.MouseUp(60, 200);
@@ -179,10 +187,7 @@ TEST_F(Headless, TheReleaseOfAPressThatRanAMenuIsNotDelivered)
 TEST_F(Headless, AReleaseTheMenuTookAwayFromItsPressTellsTheViewThePointerLeft)
 {
   Watcher* target = AddWatcher(NSMakeRect(0, 0, 10, 10));
-  auto* view = static_cast<MenuView*>((new MenuView)->initWithFrame(NSMakeRect(50, 50, 100, 100)));
-  window->contentView()->addSubview(view);
-  view->release();
-  view->menu = MakeMenu(target);
+  MenuView* view = AddMenuView(target);
   auto* area = (new NSTrackingArea)
                    ->initWithRect(view->bounds(), NSTrackingMouseEnteredAndExited, view, nullptr);
   view->addTrackingArea(area);

@@ -15,7 +15,7 @@ import tempfile
 import time
 import unittest
 
-from recording import wait_for_recording, wav_frames
+from recording import wait_for_recording, wav_frames, wchan
 
 HOST = sys.argv.pop(1)
 PLUGIN = sys.argv.pop(1)
@@ -31,15 +31,6 @@ def rss_kb(pid):
             return next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
     except (OSError, StopIteration):
         return 0
-
-
-def wchan(process):
-    """Where in the kernel the process waits ("" once it has ended)."""
-    try:
-        with open(f"/proc/{process.pid}/wchan") as f:
-            return f.read()
-    except OSError:
-        return ""
 
 
 def wait_until_writing(process, folder):

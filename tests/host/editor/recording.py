@@ -1,9 +1,18 @@
 """A recording the editor writes with --out: waiting until it is under way, and reading it back
-whole."""
+whole; and where in the kernel a host process waits."""
 
 import os
 import struct
 import time
+
+
+def wchan(process):
+    """Where in the kernel the process waits ("" once it has ended)."""
+    try:
+        with open(f"/proc/{process.pid}/wchan") as f:
+            return f.read()
+    except OSError:
+        return ""
 
 
 def wav_frames(path):
