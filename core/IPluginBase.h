@@ -3,7 +3,7 @@
 // learned about the host, the preset slots, the state chunk and bulk operations on parameters.
 //
 // The state chunk is every parameter's current value as an 8-byte little-endian double in
-// parameter-index order, nothing before or after (712 bytes for 89 parameters).
+// parameter-index order, nothing before or after.
 
 #include <functional>
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
-// The instrument's 89 parameters: their descriptors (name, kind, default, help text), the
-// group layout and the value texts of the enumerated ones. The table is read-only data, so
+// The instrument's parameters: their descriptors (name, kind, default, help text), the group
+// layout and the value texts of the enumerated ones. The table is read-only data, so
 // every lookup may be called from any thread, the render thread included, except the two name
 // builders, which format into a per-thread buffer.
 
@@ -58,7 +58,7 @@ struct ParamDescriptor
 static_assert(sizeof(ParamDescriptor) == 1104);
 
 // Group number of a parameter; kGroupNone for the global parameters, the reverb and any index
-// outside 0..88. [any-thread]
+// that is not a parameter's. [any-thread]
 int GetParamGroup(int paramIdx);
 
 // First parameter index of a group number; -1 for anything but 0..5. [any-thread]
@@ -75,7 +75,8 @@ const char* GetParamGroupLongName(int paramIdx);
 const char* GetParamGroupShortName(int paramIdx);
 
 // The record describing a parameter: its own record when it has one, else the record its group
-// shares for its position; null when there is none (any index outside 0..88). [any-thread]
+// shares for its position; null when there is none (an index that is not a parameter's).
+// [any-thread]
 const ParamDescriptor* FindParamDescriptor(int paramIdx);
 
 // Help text (possibly ""); null without a descriptor. [any-thread]

@@ -179,12 +179,13 @@ struct SynthEngine
   // Null when memory runs out.
   static std::unique_ptr<SynthEngine> Create();
 
-  // [any-thread] Stores a parameter's raw value and derives its setting. Indices outside 0..88
-  // and values that are not numbers are ignored; values are clamped to the parameter's range.
+  // [any-thread] Stores a parameter's raw value and derives its setting. Indices that are not a
+  // parameter's and values that are not numbers are ignored; values are clamped to the
+  // parameter's range.
   static void SetParam(SynthEngine* engine, int index, double value);
   // [any-thread] Envelope and LFO setting at `position` 0..10 of a group.
   static void SetGroupParam(SynthEngine* engine, int group, int position, float value);
-  // [any-thread] The stored value of a parameter; 0 outside 0..88.
+  // [any-thread] The stored value of a parameter; 0 for an index that is not a parameter's.
   static double GetParamValue(const SynthEngine* engine, int index);
 
   // [any-thread & one producer] Note on/off, pitch bend and the modulation wheel; dropped before

@@ -12,9 +12,9 @@
 #include <vector>
 
 // Each set works in the vector width of its instruction set: wider vectors would be split back
-// into scalar pieces for the selects. The helpers pass vectors only inline, so the ABI note about
-// vector returns concerns no real call.
-#pragma GCC diagnostic ignored "-Wpsabi"
+// into scalar pieces for the selects. The helpers pass vectors only inline, so GCC's note on the
+// ABI for 32-byte vector parameters concerns no real call (the build turns it off for this file:
+// a pragma does not reach it).
 
 namespace
 {

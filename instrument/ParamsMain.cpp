@@ -1,4 +1,4 @@
-// quillotron-params: prints the JSON description of the instrument's 89 parameters, as the
+// quillotron-params: prints the JSON description of the instrument's parameters, as the
 // plug-in sets them up, as one array with one parameter per line.
 
 #include "IPlugParameter.h"

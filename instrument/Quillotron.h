@@ -1,5 +1,5 @@
 #pragma once
-// The instrument's plug-in class: its configuration, its 89 parameters, the sound engine it drives,
+// The instrument's plug-in class: its configuration, its parameters, the sound engine it drives,
 // and the queues through which the render thread sends meter levels and the waveform preview to
 // the editor.
 

@@ -2,13 +2,15 @@
 """The commands of the README's "Running one test" block name tests that exist: each ctest -R
 pattern selects a registered test, each GoogleTest filter a case of the program it runs, and each
 Python suite run by hand names a registered method with the arguments ctest gives it. Running the
-commands themselves would cost a build's worth of tests; ctest's own list is the cheap witness."""
+commands themselves would cost a build's worth of tests; ctest's own list is the cheap witness.
+The formatter's check of every C++ file is cheap, and is run as the README prints it."""
 
 import fnmatch
 import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -89,6 +91,20 @@ class RunningOneTest(unittest.TestCase):
         self.assertTrue(name in self.tests, "no test %s" % name)
         # The arguments the README passes are those the suite's CMakeLists.txt passes.
         self.assertEqual(self.tests[name][1:], [resolved(w) for w in words[1:]])
+
+
+class TheFormatter(unittest.TestCase):
+    def test_every_cpp_file_is_formatted(self):
+        """The README's check of every C++ file, run as printed from the repository's root."""
+        check = [c for c in block_commands("The formatter") if "--dry-run" in c]
+        self.assertEqual(len(check), 1, "the formatter section has no check command")
+        if not shutil.which("clang-format") or not shutil.which("git"):
+            self.skipTest("clang-format or git is not installed")
+        if not os.path.exists(os.path.join(SOURCE, ".git")):
+            self.skipTest("the sources are not a git checkout")
+        run = subprocess.run(check[0], shell=True, cwd=SOURCE, capture_output=True, text=True,
+                             timeout=300)
+        self.assertEqual(run.returncode, 0, run.stderr[-4000:])
 
 
 if __name__ == "__main__":

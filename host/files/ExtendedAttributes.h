@@ -1,6 +1,7 @@
 #pragma once
 // A file's extended attributes (user.*, its ACL as system.posix_acl_access, ...) passed to the new
-// file that replaces it, as `cp -a` passes them: a user the ACL let write the file still may.
+// file that replaces it, as `cp -a` passes them: a user the ACL let write the file still may. Only
+// the attributes this process can list pass: the kernel lists trusted.* only to CAP_SYS_ADMIN.
 
 namespace host::files
 {

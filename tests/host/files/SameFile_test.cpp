@@ -188,7 +188,7 @@ TEST(SameFile, AnyNameOfAFileThePluginLoadsIsThatFile)
 
   // Past its bound the walk stops, and the module and Info.plist are still known.
   for (size_t i = 0; i <= host::files::kMaxBundleEntries; ++i)
-    std::ofstream(resource.parent_path() / ("r" + std::to_string(i)));
+    std::ofstream(resource.parent_path() / std::to_string(i));
   const host::files::PluginFiles large = host::files::FindPluginFiles("--plugin", module, bundle);
   EXPECT_LE(large.files.size(), host::files::kMaxBundleEntries + 2);
   EXPECT_EQ(OutputOverInput({{"--out", folder / "mod.wav"}}, {}, large),
