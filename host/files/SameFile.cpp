@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 
 #include "PrintablePath.h"
 
@@ -27,6 +30,30 @@ struct Destination
 
   bool operator==(const Destination&) const = default;
 };
+
+struct DestinationHash
+{
+  size_t operator()(const Destination& d) const noexcept
+  {
+    size_t hash = std::hash<std::string>{}(d.name);
+    for (const uint64_t part : {static_cast<uint64_t>(d.device), static_cast<uint64_t>(d.inode)})
+      hash ^= std::hash<uint64_t>{}(part) + 0x9e3779b97f4a7c15 + (hash << 6) + (hash >> 2);
+    return hash;
+  }
+};
+
+// Each path's destination with the first of the paths that lead there.
+template <typename Named>
+using FirstAt = std::unordered_map<Destination, const Named*, DestinationHash>;
+
+template <typename Named>
+const Named* FirstLeadingTo(const FirstAt<Named>& paths, const std::optional<Destination>& at)
+{
+  if (!at)
+    return nullptr;
+  const auto found = paths.find(*at);
+  return found == paths.end() ? nullptr : found->second;
+}
 
 constexpr int kMaxLinks = 40;  // as the system follows them
 
@@ -124,28 +151,37 @@ PluginFiles FindPluginFiles(const std::string& option, const std::string& module
 std::string OutputOverInput(const std::vector<OptionPath>& outputs,
                             const std::vector<OptionPath>& inputs, const PluginFiles& plugin)
 {
-  for (size_t i = 0; i < outputs.size(); ++i)
+  // Every path is keyed once and looked up by its key, so a script with thousands of outputs is
+  // decided in as many steps, not in their square. The first of several names of a file is the
+  // one a message gives.
+  FirstAt<OptionPath> read, written;
+  for (const OptionPath& input : inputs)
+    if (const std::optional<Destination> at = DestinationOf(input.path))
+      read.try_emplace(*at, &input);
+  FirstAt<PluginFiles::File> loaded;
+  for (const PluginFiles::File& file : plugin.files)
+    loaded.try_emplace(Destination{file.device, file.inode, ""}, &file);
+
+  for (const OptionPath& output : outputs)
   {
-    const OptionPath& output = outputs[i];
     const std::string head = output.option + " " + PrintablePath(output.path) + " is ";
-    for (const OptionPath& input : inputs)
-      if (IsSameFile(output.path, input.path))
-        return head + "the file " + input.option + " " + PrintablePath(input.path) +
-               " reads; it would be overwritten";
+    const std::optional<Destination> at = DestinationOf(output.path);
+    if (const OptionPath* input = FirstLeadingTo(read, at))
+      return head + "the file " + input->option + " " + PrintablePath(input->path) +
+             " reads; it would be overwritten";
     if (!plugin.folder.empty() && IsInFolder(output.path, plugin.folder))
       return head + "in the folder " + PrintablePath(plugin.folder) + " that " + plugin.option +
              " loads; it would be overwritten";
-    struct stat info = {};
-    const bool exists = !output.path.empty() && ::stat(output.path.c_str(), &info) == 0;
-    for (const PluginFiles::File& file : plugin.files)
-      if (exists && info.st_dev == file.device && info.st_ino == file.inode)
-        return head + (file.path == plugin.module ? "the module " : "the file ") +
-               PrintablePath(file.path) + " that " + plugin.option +
-               " loads; it would be overwritten";
-    for (size_t j = 0; j < i; ++j)
-      if (IsSameFile(output.path, outputs[j].path))
-        return head + "the file " + outputs[j].option + " " + PrintablePath(outputs[j].path) +
-               " writes; one would overwrite the other";
+    // An existing file's destination is its device and inode, as a loaded file's is.
+    if (const PluginFiles::File* file = FirstLeadingTo(loaded, at))
+      return head + (file->path == plugin.module ? "the module " : "the file ") +
+             PrintablePath(file->path) + " that " + plugin.option +
+             " loads; it would be overwritten";
+    if (const OptionPath* earlier = FirstLeadingTo(written, at))
+      return head + "the file " + earlier->option + " " + PrintablePath(earlier->path) +
+             " writes; one would overwrite the other";
+    if (at)
+      written.emplace(*at, &output);
   }
   return "";
 }

@@ -14,6 +14,7 @@ namespace
 {
 
 using host::files::IsSameFile;
+using host::files::OptionPath;
 using host::files::OutputOverInput;
 
 // A path, and whether it is the file a case compares it with.
@@ -87,6 +88,64 @@ TEST(SameFile, AnySpellingOfOneFileIsThatFile)
             "--log " + (folder / "link.mid").string() + " is the file --midi " + song +
                 " reads; it would be overwritten");
   std::filesystem::remove_all(folder);
+}
+
+// Among a long script's outputs, one that is a file named before is refused, naming the first
+// name it had (an input named twice by its first); outputs that lead nowhere (none given, a
+// missing folder) are no file, so never the same one.
+TEST(SameFile, AnOutputAmongManyIsRefusedByTheFirstNameOfItsFile)
+{
+  namespace fs = std::filesystem;
+  const auto folder =
+      fs::temp_directory_path() / ("quillotron-" + std::to_string(::getpid()) + "-many");
+  fs::remove_all(folder);
+  fs::create_directories(folder / "out");
+  const std::string song = folder / "song.mid", kept = folder / "kept.wav";
+  std::ofstream(song) << "MThd";
+  std::ofstream(kept) << "RIFF";
+  fs::create_hard_link(kept, folder / "kept-too.wav");
+  const std::vector<OptionPath> inputs = {
+      {"--midi", song}, {"--state", ""}, {"--script", folder / "." / "song.mid"}};
+
+  std::vector<OptionPath> many;
+  for (int i = 0; i < 1000; ++i)
+    many.push_back({"script.txt:" + std::to_string(i + 1) + ": params",
+                    folder / "out" / (std::to_string(i) + ".json")});
+  const auto manyThen = [&](const OptionPath& last)
+  {
+    std::vector<OptionPath> outputs = many;
+    outputs.push_back(last);
+    return outputs;
+  };
+  const auto refused = [](const OptionPath& output, const OptionPath& earlier, const char* does)
+  {
+    return output.option + " " + output.path + " is the file " + earlier.option + " " +
+           earlier.path + does;
+  };
+  const OptionPath again = {"--out", folder / "out" / "." / "500.json"};
+  const OptionPath read = {"--out", folder / "out" / ".." / "song.mid"};
+  const OptionPath keptToo = {"--shot", folder / "kept-too.wav"};
+  const char* writes = " writes; one would overwrite the other";
+  const char* reads = " reads; it would be overwritten";
+
+  const struct
+  {
+    std::vector<OptionPath> outputs;
+    std::string message;
+  } cases[] = {
+      {many, ""},
+      {manyThen(again), refused(again, many[500], writes)},
+      {manyThen(read), refused(read, inputs[0], reads)},
+      {{{"--out", kept}, keptToo}, refused(keptToo, {"--out", kept}, writes)},
+      {{{"--out", ""},
+        {"--shot", ""},
+        {"--log", folder / "none" / "a.wav"},
+        {"script.txt:1: shot", folder / "none" / "a.wav"}},
+       ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OutputOverInput(c.outputs, inputs), c.message) << c.outputs.back().path;
+  fs::remove_all(folder);
 }
 
 // A file in a folder the run reads (a plug-in's bundle), at any depth and by any spelling, lies in
