@@ -312,6 +312,16 @@ class HostCommandLine(unittest.TestCase):
         (["editor", "--shot", "{tmp}/x.png"], {}, 2, "quillotron-host: --shot needs --headless\n",
          "editor"),
         (["editor", "--scale", "2"], {}, 2, "quillotron-host: --scale needs --headless\n", "editor"),
+        (["editor", "--loop"], {}, 2, "quillotron-host: --loop needs --midi\n", "editor"),
+        (["editor", "--headless", "--loop", "--out", "{tmp}/x.wav"], {}, 2,
+         "quillotron-host: --loop needs --midi\n", "editor"),
+        # A value given twice would silently replace the first; --set alone repeats (below).
+        (["render", "--midi", DEMO, "--out", "{tmp}/a.wav", "--out", "{tmp}/x.wav"], {}, 2,
+         "quillotron-host: --out given twice\n", "render"),
+        (["info", "--plugin", EFFECT, "--entry", "factory", "--plugin", EFFECT], {}, 2,
+         "quillotron-host: --plugin given twice\n", "info"),
+        (["editor", "--headless", "--scale", "2", "--rate", "44100", "--scale", "2"], {}, 2,
+         "quillotron-host: --scale given twice\n", "editor"),
         # Values.
         (["render", "--midi", DEMO, "--out", "{tmp}/x.wav", "--rate", "44100.9"], {}, 2,
          "quillotron-host: --rate takes a whole number from 8000 to 384000, not '44100.9'\n", "render"),
@@ -412,6 +422,7 @@ class HostCommandLine(unittest.TestCase):
                 else:
                     self.assertNotIn("usage:", r.stderr)
         self.assertFalse(os.path.exists(self.path("x.wav")))
+        self.assertFalse(os.path.exists(self.path("a.wav")))
 
     def test_every_option_a_command_takes_is_in_its_help_and_no_other(self):
         listed = {command: set(help_options(command)) for command in COMMANDS}
