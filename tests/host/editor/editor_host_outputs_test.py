@@ -67,7 +67,9 @@ class EditorOutputs(unittest.TestCase):
         return path
 
     def editor(self, *args):
-        return [HOST, "editor", "--headless", "--plugin", PLUGIN, *args]
+        """The headless editor of the instrument, or of the plug-in args name."""
+        plugin = [] if "--plugin" in args else ["--plugin", PLUGIN]
+        return [HOST, "editor", "--headless", *plugin, *args]
 
     def test_memory_stays_flat_however_long_the_editor_is_open(self):
         # The demo plays again and again with a preset whose meters move, so the unit renders into
