@@ -95,7 +95,8 @@ public:
   bool OpenOutputs(const std::vector<ScriptCommand>& commands);
   // Opens the unit and its editor; false after saying why.
   bool Open();
-  // Whether the open editor takes the script's sizes; false after saying why (with the line).
+  // Whether the open editor takes the script's sizes; false after saying why (with the line),
+  // the recording then given up with a word on what stays at --out.
   bool CheckSizes(const std::vector<ScriptCommand>& commands);
   // Runs the commands; false after saying why (with the line), or when interrupted.
   bool Run(const std::vector<ScriptCommand>& commands);
@@ -284,7 +285,9 @@ bool EditorSession::CheckSizes(const std::vector<ScriptCommand>& commands)
   if (!mView || CheckScriptSizes(commands, EditorSizeLimitsFor(mView->frame().size),
                                  mOptions.mScriptPath, error))
     return true;
-  return Say(error);
+  Say(error);
+  FinishRecording();  // empty: says that nothing was recorded and what stays at --out
+  return false;
 }
 
 bool EditorSession::Run(const std::vector<ScriptCommand>& commands)
@@ -527,15 +530,14 @@ int RunEditor(const HostOptions& options)
   {
     // Only a regular file, and only as much as no script needs: never a device, FIFO or folder.
     std::vector<uint8_t> script;
-    if (!files::ReadRegularFile(options.mScriptPath, kMaxScriptBytes, script, error))
-    {
-      Say(error);
-      return 1;
-    }
-    if (!ParseEditorScript(std::string(script.begin(), script.end()), options.mScriptPath, commands,
+    if (!files::ReadRegularFile(options.mScriptPath, kMaxScriptBytes, script, error) ||
+        !ParseEditorScript(std::string(script.begin(), script.end()), options.mScriptPath, commands,
                            error))
     {
       Say(error);
+      // Refused before its first line runs, the script recorded nothing, as one that fails at once.
+      if (!options.mOutPath.empty())
+        HostRecording::SayNothingRecorded(options.mOutPath);
       return 1;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "AudioToolbox.h"
 #include "CoreFoundation.h"
+#include "PrintablePath.h"
 
 namespace host
 {
@@ -54,15 +55,17 @@ NSView* CreateEditorView(HostedUnit& unit, std::string& error)
   if (!ReadEditorViewInfo(unit, info, error))
     return nullptr;
   // The bundle's module is loaded already (the unit came from it), so its classes are registered.
+  // The name is the plug-in's: a message prints it escaped, as a path.
+  const std::string shown = files::PrintablePath(info.className);
   Class cls = NSClassFromString(info.className);
   if (!cls)
   {
-    error = "no class named " + info.className + " is registered";
+    error = "no class named " + shown + " is registered";
     return nullptr;
   }
   if (!class_conformsToProtocol(cls, kAUCocoaUIBaseProtocol))
   {
-    error = info.className + " does not adopt " + kAUCocoaUIBaseProtocol;
+    error = shown + " does not adopt " + kAUCocoaUIBaseProtocol;
     return nullptr;
   }
   NSObject* object = class_createInstance(cls);
@@ -71,7 +74,7 @@ NSView* CreateEditorView(HostedUnit& unit, std::string& error)
   if (object)
     object->release();
   if (!view)
-    error = info.className + " made no view";
+    error = shown + " made no view";
   return view;
 }
 

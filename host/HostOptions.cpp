@@ -60,47 +60,49 @@ struct OptionRow
   const char* placeholder;  // the value in the usage: "HZ"; "" for a flag
   EValue value;
   double low, high;
-  const char* help;      // what it does, for the help
-  const char* fallback;  // its default, for the help; null when it has none to show
-  bool headlessOnly;     // only with --headless (editor)
+  const char* help;         // what it does, for the help
+  const char* fallback;     // its default, for the help; null when it has none to show
+  const char* needs;        // the option it works only beside: "--headless"; null for none
+  bool repeatable = false;  // may be given more than once (each value kept); else once at most
 };
 
 constexpr OptionRow kOptions[] = {
     {EOption::kMidi, "--midi", "IN.mid", EValue::kText, 0, 0, "the Standard MIDI File to play",
-     nullptr, false},
+     nullptr, nullptr},
     {EOption::kOut, "--out", "OUT.wav", EValue::kText, 0, 0,
-     "the 32-bit float stereo WAV file to write", nullptr, false},
+     "the 32-bit float stereo WAV file to write", nullptr, nullptr},
     {EOption::kRate, "--rate", "HZ", EValue::kWhole, 8000, 384000, "sample rate in Hz", "48000",
-     false},
+     nullptr},
     {EOption::kBlock, "--block", "FRAMES", EValue::kWhole, 1, 8192, "frames per render call", "512",
-     false},
+     nullptr},
     {EOption::kTail, "--tail", "SECONDS", EValue::kNumber, 0, 600,
-     "seconds rendered after the MIDI file ends", "2", false},
+     "seconds rendered after the MIDI file ends", "2", nullptr},
     {EOption::kSet, "--set", "INDEX=VALUE", EValue::kSetting, 0, 0,
-     "sets parameter INDEX (the id `info` lists) to VALUE in its own units; repeatable", nullptr,
-     false},
+     "sets parameter INDEX (the id `info` lists) to VALUE in its own units", nullptr, nullptr,
+     true},
     {EOption::kSeed, "--seed", "N", EValue::kWhole, 0, UINT_MAX,
-     "seeds rand() before the plug-in opens, for the instrument's noise", nullptr, false},
+     "seeds rand() before the plug-in opens, for the instrument's noise", nullptr, nullptr},
     {EOption::kState, "--state", "FILE", EValue::kText, 0, 0,
-     "restores a state file written by `state save` first", nullptr, false},
+     "restores a state file written by `state save` first", nullptr, nullptr},
     {EOption::kPlugin, "--plugin", "PATH", EValue::kText, 0, 0,
-     "the plug-in: a .component bundle folder or the module in it", nullptr, false},
+     "the plug-in: a .component bundle folder or the module in it", nullptr, nullptr},
     {EOption::kEntry, "--entry", "factory|component", EValue::kEntry, 0, 0,
-     "the entry point the plug-in is opened through", "factory", false},
+     "the entry point the plug-in is opened through", "factory", nullptr},
     {EOption::kHeadless, "--headless", "", EValue::kFlag, 0, 0,
-     "no window: the editor runs on a virtual clock, driven by --script", nullptr, false},
+     "no window: the editor runs on a virtual clock, driven by --script", nullptr, nullptr},
     {EOption::kLoop, "--loop", "", EValue::kFlag, 0, 0,
-     "plays the MIDI file again from its start each time it ends", nullptr, false},
+     "plays the MIDI file again from its start each time it ends", nullptr, "--midi"},
     {EOption::kScale, "--scale", "S", EValue::kNumber, kMinBackingScale, kMaxBackingScale,
-     "the screen's backing scale", "1", true},
+     "the screen's backing scale", "1", "--headless"},
     {EOption::kScript, "--script", "FILE", EValue::kText, 0, 0,
-     "the events to run, one a line (host/README.md lists them)", nullptr, true},
+     "the events to run, one a line (host/README.md lists them)", nullptr, "--headless"},
     {EOption::kShot, "--shot", "FILE.png", EValue::kText, 0, 0,
-     "writes the last presented frame at the end", nullptr, true},
+     "writes the last presented frame at the end", nullptr, "--headless"},
     {EOption::kLog, "--log", "FILE", EValue::kText, 0, 0,
-     "writes what the editor asked of the platform, a JSON object a line", nullptr, true},
+     "writes what the editor asked of the platform, a JSON object a line", nullptr, "--headless"},
     {EOption::kMeasureRedraw, "--measure-redraw", "N", EValue::kWhole, 1, 100000,
-     "times N redraws of the whole editor and of one control, after the script", nullptr, true},
+     "times N redraws of the whole editor and of one control, after the script", nullptr,
+     "--headless"},
 };
 
 struct CommandRow
@@ -371,8 +373,10 @@ std::string CommandHelp(const CommandRow& command, const std::string& defaultPlu
       note("default " + DefaultPluginText(defaultPlugin));
     if (required)
       note("required");
+    if (o.repeatable)
+      note("repeatable");
     text += HelpLine(std::string(o.name) + (*o.placeholder ? " " : "") + o.placeholder,
-                     (o.headlessOnly ? std::string("with --headless: ") : std::string()) + help +
+                     (o.needs ? std::string("with ") + o.needs + ": " : std::string()) + help +
                          (notes.empty() ? "" : " (" + notes + ")"));
   }
   return text + HelpLine("-h, --help", "prints this help");
@@ -472,6 +476,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
   }
 
   std::vector<EOption> given;
+  auto wasGiven = [&](EOption id)
+  { return std::find(given.begin(), given.end(), id) != given.end(); };
   for (; i < argc; i++)
   {
     const std::string arg = argv[i];
@@ -486,6 +492,12 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     if (!Takes(*command, option->id))
     {
       error = std::string(command->name) + " does not take " + arg;
+      return false;
+    }
+    // A second value would silently replace the first: the user meant one of them.
+    if (!option->repeatable && option->value != EValue::kFlag && wasGiven(option->id))
+    {
+      error = arg + " given twice";
       return false;
     }
     given.push_back(option->id);
@@ -507,8 +519,6 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     }
   }
 
-  auto wasGiven = [&](EOption id)
-  { return std::find(given.begin(), given.end(), id) != given.end(); };
   std::vector<std::string> missing;
   for (EOption id : command->required)
     if (!wasGiven(id))
@@ -518,15 +528,24 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     error = std::string(command->name) + " needs " + Joined(missing);
     return false;
   }
-  // A script, its shots and its log drive the headless window; a person drives the real one.
-  std::vector<std::string> needHeadless;
+  // An option that works only beside another is refused without it, not ignored: a script, its
+  // shots and its log drive the headless window (a person drives the real one), and only a MIDI
+  // file loops. One line names those that lack the first option missing.
+  const char* missingPartner = nullptr;
+  std::vector<std::string> lacking;
   for (EOption id : given)
-    if (RowOf(id).headlessOnly && !options.mHeadless &&
-        std::find(needHeadless.begin(), needHeadless.end(), RowOf(id).name) == needHeadless.end())
-      needHeadless.push_back(RowOf(id).name);
-  if (!needHeadless.empty())
   {
-    error = Joined(needHeadless) + (needHeadless.size() == 1 ? " needs" : " need") + " --headless";
+    const OptionRow& o = RowOf(id);
+    if (!o.needs || wasGiven(FindOption(o.needs)->id))
+      continue;
+    missingPartner = missingPartner ? missingPartner : o.needs;
+    if (!std::strcmp(o.needs, missingPartner) &&
+        std::find(lacking.begin(), lacking.end(), o.name) == lacking.end())
+      lacking.push_back(o.name);
+  }
+  if (!lacking.empty())
+  {
+    error = Joined(lacking) + (lacking.size() == 1 ? " needs " : " need ") + missingPartner;
     return false;
   }
   if (options.mPluginPath.empty())

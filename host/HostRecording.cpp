@@ -51,16 +51,21 @@ bool HostRecording::Finish()
   if (mFrames == 0)
   {
     mWriter.Abandon();
-    struct stat info = {};
-    Say(::lstat(mPath.c_str(), &info) == 0
-            ? "nothing was recorded; " + files::PrintablePath(mPath) + " was left as it was"
-            : "nothing was recorded; no file was written at " + files::PrintablePath(mPath));
+    SayNothingRecorded(mPath);
     return true;
   }
   if (mWriter.Close(error))
     return true;
   Say(error);
   return false;
+}
+
+void HostRecording::SayNothingRecorded(const std::string& path)
+{
+  struct stat info = {};
+  Say(::lstat(path.c_str(), &info) == 0
+          ? "nothing was recorded; " + files::PrintablePath(path) + " was left as it was"
+          : "nothing was recorded; no file was written at " + files::PrintablePath(path));
 }
 
 }  // namespace host

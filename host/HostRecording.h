@@ -30,6 +30,9 @@ public:
   bool Finish();
   // [main-thread] Drops the file: whatever was at the path stays. Safe to repeat.
   void Abandon() { mWriter.Abandon(); }
+  // [main-thread] Says that a run recorded nothing for path, and what stays there: the file that
+  // was at it, or none.
+  static void SayNothingRecorded(const std::string& path);
 
 private:
   files::WavFileWriter mWriter;

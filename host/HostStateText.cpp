@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "HostText.h"
+#include "HostWords.h"
 
 namespace host
 {
@@ -39,7 +40,7 @@ bool WriteStateText(CFDictionaryRef dict, std::string& text, std::string& error)
     if (!v || CFGetTypeID(v) != CFNumberGetTypeID() ||
         !CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &n))
     {
-      error = std::string("the plug-in's state has no number \"") + key + "\"";
+      error = std::string("the plug-in's state has no number '") + key + "'";
       return false;
     }
     out << key << " "
@@ -80,7 +81,7 @@ CFMutableDictionaryRef ParseStateText(const std::string& text, const std::string
       continue;
     if (fields.count(key))
     {
-      error = path + ": \"" + key + "\" appears twice";
+      error = path + ": '" + Excerpt(key) + "' appears twice";  // the file's word, escaped
       return nullptr;
     }
     fields[key] = space == std::string::npos ? "" : line.substr(space + 1);
@@ -88,7 +89,7 @@ CFMutableDictionaryRef ParseStateText(const std::string& text, const std::string
   for (const char* key : {"version", "type", "subtype", "manufacturer", "name", "data"})
     if (!fields.count(key))
     {
-      error = path + ": \"" + key + "\" is missing";
+      error = path + ": '" + key + "' is missing";
       return nullptr;
     }
 
@@ -132,7 +133,7 @@ CFMutableDictionaryRef ParseStateText(const std::string& text, const std::string
     else
     {
       if (text.size() != 4)
-        return refuse(std::string("\"") + key + "\" is not a four-character code");
+        return refuse(std::string("'") + key + "' is not a four-character code");
       for (char c : text)
         n = static_cast<SInt32>((static_cast<UInt32>(n) << 8) | static_cast<UInt8>(c));
     }

@@ -51,6 +51,17 @@ bool RegisterEntryPoints(LoadedModule& module, const std::string& name,
   return true;
 }
 
+// The loader's reason without the path it starts with ("PATH: reason"), which the message names
+// already; the module's own missing library or symbol stays named.
+std::string LoaderReason(const char* text, const std::string& path)
+{
+  if (!text)
+    return "unknown error";
+  const std::string reason = text;
+  const std::string prefix = path + ": ";
+  return reason.compare(0, prefix.size(), prefix) == 0 ? reason.substr(prefix.size()) : reason;
+}
+
 bool LoadModule(const std::string& path, EntryRoute route, LoadedModule*& out, std::string& error)
 {
   std::lock_guard<std::mutex> lock(gModulesLock);
@@ -63,9 +74,8 @@ bool LoadModule(const std::string& path, EntryRoute route, LoadedModule*& out, s
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle)
   {
-    const char* why = dlerror();
     error = "cannot load plug-in module " + files::PrintablePath(path) + ": " +
-            (why ? why : "unknown error");
+            files::PrintablePath(LoaderReason(dlerror(), path));
     return false;
   }
   const std::string name = ModuleNameOf(path);
@@ -128,8 +138,13 @@ std::unique_ptr<HostedUnit> HostedUnit::Open(const std::string& modulePath, Entr
   const std::string path = ModulePathOf(modulePath);
   if (path != modulePath && !std::filesystem::is_regular_file(path))
   {
+    // The module's place in the bundle, so that the message names the bundle's path once.
+    const std::filesystem::path inside =
+        std::filesystem::path(path).lexically_normal().lexically_relative(
+            std::filesystem::path(modulePath).lexically_normal());
+    const bool within = !inside.empty() && *inside.begin() != "..";
     error = "plug-in bundle " + files::PrintablePath(modulePath) + " holds no module (looked for " +
-            files::PrintablePath(path) + ")";
+            files::PrintablePath(within ? inside.string() : path) + ")";
     return nullptr;
   }
   LoadedModule* module = nullptr;

@@ -95,7 +95,7 @@ bool WavFileWriter::Flush(std::string& error)
 bool WavFileWriter::WriteFrames(const float* interleaved, long frames, std::string& error)
 {
   const size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(mChannels) * sizeof(float);
-  return mOutput.Write(interleaved, bytes) || Fail("cannot write to", error);
+  return mOutput.Write(interleaved, bytes) || Fail("cannot write", error);
 }
 
 bool WavFileWriter::WriteHeader(std::string& error)

@@ -312,6 +312,16 @@ class HostCommandLine(unittest.TestCase):
         (["editor", "--shot", "{tmp}/x.png"], {}, 2, "quillotron-host: --shot needs --headless\n",
          "editor"),
         (["editor", "--scale", "2"], {}, 2, "quillotron-host: --scale needs --headless\n", "editor"),
+        (["editor", "--loop"], {}, 2, "quillotron-host: --loop needs --midi\n", "editor"),
+        (["editor", "--headless", "--loop", "--out", "{tmp}/x.wav"], {}, 2,
+         "quillotron-host: --loop needs --midi\n", "editor"),
+        # A value given twice would silently replace the first; --set alone repeats (below).
+        (["render", "--midi", DEMO, "--out", "{tmp}/a.wav", "--out", "{tmp}/x.wav"], {}, 2,
+         "quillotron-host: --out given twice\n", "render"),
+        (["info", "--plugin", EFFECT, "--entry", "factory", "--plugin", EFFECT], {}, 2,
+         "quillotron-host: --plugin given twice\n", "info"),
+        (["editor", "--headless", "--scale", "2", "--rate", "44100", "--scale", "2"], {}, 2,
+         "quillotron-host: --scale given twice\n", "editor"),
         # Values.
         (["render", "--midi", DEMO, "--out", "{tmp}/x.wav", "--rate", "44100.9"], {}, 2,
          "quillotron-host: --rate takes a whole number from 8000 to 384000, not '44100.9'\n", "render"),
@@ -412,6 +422,7 @@ class HostCommandLine(unittest.TestCase):
                 else:
                     self.assertNotIn("usage:", r.stderr)
         self.assertFalse(os.path.exists(self.path("x.wav")))
+        self.assertFalse(os.path.exists(self.path("a.wav")))
 
     def test_every_option_a_command_takes_is_in_its_help_and_no_other(self):
         listed = {command: set(help_options(command)) for command in COMMANDS}
@@ -547,8 +558,7 @@ class RenderOutputs(unittest.TestCase):
         r = subprocess.run([HOST, "render", "--midi", DEMO, "--out", self.out], capture_output=True,
                            text=True, timeout=300, preexec_fn=small_files)
         self.assertEqual(r.returncode, 1, r.stderr)
-        self.assertIn(self.out, r.stderr)
-        self.assertIn("File too large", r.stderr)
+        self.assertIn("quillotron-host: cannot write %s: File too large\n" % self.out, r.stderr)
         self.assert_earlier_file_alone()
 
     def test_an_output_that_is_an_input_is_refused_before_anything_is_written(self):
@@ -710,7 +720,8 @@ class PathsInMessages(unittest.TestCase):
             (["info", "--plugin", bundle], 0, "out",
              "module: " + shown(".component") + "/Contents/MacOS/Quillotron\n"),
             (["info", "--plugin", empty_bundle], 1, "err",
-             "plug-in bundle %s holds no module" % shown(".empty.component")),
+             "quillotron-host: plug-in bundle %s holds no module (looked for Contents/MacOS/%s)\n"
+             % (shown(".empty.component"), self.SHOWN + ".empty")),
             (editor + ["--script", script], 1, "err", shown(".script") + ":1: "),
             (editor + ["--out", named(".rec.wav")], 0, "err",
              "nothing was recorded; no file was written at " + shown(".rec.wav")),
@@ -721,6 +732,18 @@ class PathsInMessages(unittest.TestCase):
         shutil.copy(HOST, host)
         self.check([(["--help"], 0, "out", shown(".host") + "/"),
                     (["info", "--help"], 0, "out", shown(".host") + "/")], host)
+
+    def test_text_from_outside_the_host_is_escaped_and_a_path_named_once(self):
+        named, shown = self.named, self.shown
+        twice = named(".twice.txt", b"quillotron-state 1\n\x1b[2Jkey 1\n\x1b[2Jkey 2\n")
+        # Whole lines: the loader's text follows the path it names once.
+        self.check([
+            (["info", "--plugin", named(".none")], 1, "err",
+             "quillotron-host: cannot load plug-in module %s: cannot open shared object file: No "
+             "such file or directory\n" % shown(".none")),
+            (["render", "--midi", DEMO, "--out", os.path.join(self.tmp, "x.wav"), "--state", twice],
+             1, "err", "quillotron-host: %s: '\\x1B[2Jkey' appears twice\n" % shown(".twice.txt")),
+        ])
 
     def test_file_errors_escape_the_paths_they_print(self):
         named, shown = self.named, self.shown

@@ -67,7 +67,9 @@ class EditorOutputs(unittest.TestCase):
         return path
 
     def editor(self, *args):
-        return [HOST, "editor", "--headless", "--plugin", PLUGIN, *args]
+        """The headless editor of the instrument, or of the plug-in args name."""
+        plugin = [] if "--plugin" in args else ["--plugin", PLUGIN]
+        return [HOST, "editor", "--headless", *plugin, *args]
 
     def test_memory_stays_flat_however_long_the_editor_is_open(self):
         # The demo plays again and again with a preset whose meters move, so the unit renders into
@@ -275,6 +277,8 @@ class EditorOutputs(unittest.TestCase):
                                    capture_output=True, text=True, timeout=60)
                 self.assertEqual(r.returncode, status, r.stderr)
                 self.assertIn(message, r.stderr)
+                if status == 1:  # the script was refused, not the command line
+                    self.assertIn("nothing was recorded; no file was written at " + out, r.stderr)
                 self.assertEqual(os.listdir(self.tmp), ["script.txt"])
         # The limits themselves are taken.
         r = subprocess.run(self.editor("--scale", "0.25", "--script", self.script(
@@ -301,7 +305,9 @@ class EditorOutputs(unittest.TestCase):
                                                "--log", self.path("log.jsonl")),
                                    capture_output=True, text=True, timeout=60)
                 self.assertEqual(r.returncode, 1, r.stderr)
-                self.assertEqual(r.stderr, "quillotron-host: " + message + "\n")
+                self.assertEqual(r.stderr, "quillotron-host: " + message + "\nquillotron-host: "
+                                 "nothing was recorded; no file was written at " +
+                                 self.path("out.wav") + "\n")
                 self.assertEqual(sorted(os.listdir(self.tmp)), ["fifo", "folder", "large.txt"])
 
     def test_an_output_over_an_input_or_another_output_is_refused(self):
@@ -364,6 +370,9 @@ class EditorOutputs(unittest.TestCase):
             # the script, other options, whether it is interrupted, its exit status
             ("", [], False, 0),
             (f"shot {self.path('x.png')}\n", [], False, 1),  # no frame yet
+            # Refused before its first line runs: an unknown command, a size the editor refuses.
+            ("wait 5\nfrobnicate\n", [], False, 1),
+            ("resize 5000 5000\n", [], False, 1),
             # Timing redraws renders nothing: interrupted at any moment, it has recorded nothing.
             ("", ["--scale", "0.25", "--measure-redraw", "200"], True, 130),
         ]
