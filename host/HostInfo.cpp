@@ -92,7 +92,8 @@ int RunVersion(const HostOptions& options)
   std::string codes, version;
   if (!unit || !ReadIdentity(*unit, codes, version))
     return 1;
-  std::printf("%s %s (%s)\n", PluginNameOf(options).c_str(), version.c_str(), codes.c_str());
+  std::printf("%s %s (%s)\n", files::PrintablePath(PluginNameOf(options)).c_str(), version.c_str(),
+              codes.c_str());
   return 0;
 }
 
@@ -102,8 +103,8 @@ int RunInfo(const HostOptions& options)
   std::string codes, version;
   if (!unit || !ReadIdentity(*unit, codes, version))
     return 1;
-  std::printf("plugin: %s (%s), version %s\n", PluginNameOf(options).c_str(), codes.c_str(),
-              version.c_str());
+  std::printf("plugin: %s (%s), version %s\n", files::PrintablePath(PluginNameOf(options)).c_str(),
+              codes.c_str(), version.c_str());
   std::printf("module: %s\n", files::PrintablePath(ModulePathOf(options.mPluginPath)).c_str());
 
   UInt32 inputs = 0, outputs = 0, size = 0;
