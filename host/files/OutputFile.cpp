@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "CallerDescriptors.h"
 #include "EndingSignals.h"
 #include "ExtendedAttributes.h"
 #include "FileWrites.h"
@@ -127,10 +128,10 @@ bool OutputFile::Open(const std::string& path, std::string& error)
 
 bool OutputFile::OpenDescriptor(int fd)
 {
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0)
-    return false;
-  if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH))
+  // Only one the caller gave, open to write: a descriptor this process opened (an earlier
+  // output's) is no more open to the path than a number never opened.
+  const int flags = IsCallerDescriptor(fd) ? ::fcntl(fd, F_GETFL) : -1;
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH))
   {
     errno = EBADF;  // what a write to it would say
     return false;

@@ -25,10 +25,11 @@
 // Links are followed to the file they name, which is made if it does not exist yet. A path that
 // names one of this process's descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N; see
 // OwnDescriptor.h) is written through a duplicate of it, keeping its opener's meaning: from where
-// it stands, or at the end of a file opened to append. A path that names something other than a
-// regular file (/dev/null, a FIFO) is written directly. Both are written as they go and take no
-// name later; where such an output cannot seek, or appends, what was written cannot be rewritten
-// (CanRewrite).
+// it stands, or at the end of a file opened to append; only a descriptor the caller gave
+// (CallerDescriptors.h) is taken, any other refused as not open. A path that names something
+// other than a regular file (/dev/null, a FIFO) is written directly. Both are written as they go
+// and take no name later; where such an output cannot seek, or appends, what was written cannot
+// be rewritten (CanRewrite).
 
 #include <sys/stat.h>
 

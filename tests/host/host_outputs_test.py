@@ -5,6 +5,7 @@ one of the host's open descriptors (/dev/stdout, /dev/fd/N, bash's >(...)) is wr
 as the shell opened it, as cat writes: a pipe streams, > writes, >> appends."""
 
 import os
+import re
 import resource
 import shlex
 import subprocess
@@ -40,6 +41,17 @@ class Outputs(unittest.TestCase):
     def render(self, out):
         return [HOST, "render", "--plugin", PLUGIN, "--midi", MIDI, "--rate", "8000", "--tail", "0",
                 "--out", out]
+
+    def editor(self, script):
+        """The headless editor's command line, running SCRIPT."""
+        with open(self.script, "w") as f:
+            f.write(script)
+        return [HOST, "editor", "--headless", "--plugin", PLUGIN, "--script", self.script]
+
+    def shell(self, line):
+        """Runs the shell's LINE in the output folder."""
+        return subprocess.run(["bash", "-c", line], cwd=self.out_dir, capture_output=True,
+                              timeout=300)
 
     def test_a_failed_write_keeps_the_earlier_file_of_every_output(self):
         # A file-size limit fails a write as a full disk does (SIGXFSZ stays at its default, as a
@@ -127,6 +139,54 @@ class Outputs(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn('"kind":"frame"', r.stdout)
         self.assertEqual(os.listdir(self.out_dir), [])
+
+    def test_a_descriptor_the_host_opened_itself_is_refused(self):
+        # A file with two names is kept open by the host for its rewrite at the end: the first
+        # output opened takes descriptor 3, which the caller never gave.
+        kept = self.out("kept.wav")
+        cases = [
+            # what names /dev/fd/3, the editor's options, its script
+            ("--log", ["--out", kept, "--log", "/dev/fd/3"], "wait 100\n"),
+            ("the script's state", ["--out", kept], "wait 100\nstate /dev/fd/3\n"),
+            ("the script's shot", ["--shot", kept], "wait 100\nshot /dev/fd/3\n"),
+        ]
+        for what, options, script in cases:
+            with self.subTest(what):
+                for name in os.listdir(self.out_dir):
+                    os.remove(self.out(name))
+                with open(kept, "wb") as f:
+                    f.write(EARLIER)
+                os.link(kept, self.out("link.wav"))
+                r = subprocess.run(self.editor(script) + options, capture_output=True, text=True,
+                                   timeout=300)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn("cannot write /dev/fd/3: Bad file descriptor", r.stderr)
+                with open(kept, "rb") as f:
+                    self.assertEqual(f.read(), EARLIER, "the earlier file changed")
+                self.assertEqual(sorted(os.listdir(self.out_dir)), ["kept.wav", "link.wav"])
+
+    def test_a_closed_standard_stream_is_written_as_an_open_one(self):
+        # What the host prints there (a clamp message, the summary, the redraw times) would
+        # otherwise go into the first file it opens.
+        render = self.render("out.wav") + ["--set", "0=999"]
+        editor = self.editor("wait 100\n") + ["--out", "out.wav", "--measure-redraw", "2"]
+        cases = [
+            # what, the command, the stream closed
+            ("render, standard error", render, "2"),
+            ("render, standard output", render, "1"),
+            ("the editor's --measure-redraw, standard output", editor, "1"),
+        ]
+        for what, command, stream in cases:
+            with self.subTest(what):
+                written = []
+                for redirection in (f"{stream}>/dev/null", f"{stream}>&-"):
+                    r = self.shell(shlex.join(command) + " " + redirection)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    with open(self.out("out.wav"), "rb") as f:
+                        written.append(f.read())
+                    os.remove(self.out("out.wav"))
+                self.assertTrue(written[0] == written[1], "the recording differs")
+                self.assertEqual(os.listdir(self.out_dir), [])
 
 
 if __name__ == "__main__":
