@@ -142,6 +142,16 @@ bool OutputFile::OpenDescriptor(int fd)
   return IsOpen() && StreamFromHere();
 }
 
+bool OutputFile::SharesFileWith(int fd) const
+{
+  const int written = mPlace == EPlace::kDirect   ? mDescriptor
+                      : mPlace == EPlace::kCopyIn ? mEarlierFile
+                                                  : -1;
+  struct stat output = {}, other = {};
+  return written >= 0 && ::fstat(written, &output) == 0 && !S_ISCHR(output.st_mode) &&
+         ::fstat(fd, &other) == 0 && output.st_dev == other.st_dev && output.st_ino == other.st_ino;
+}
+
 bool OutputFile::StreamFromHere()
 {
   // pwrite on a descriptor that appends appends too (Linux), so only one that neither appends nor

@@ -74,6 +74,11 @@ public:
   // [main-thread] Written at the path as it goes (a FIFO, a device, a descriptor): nothing takes a
   // name later.
   bool IsDirect() const { return mPlace == EPlace::kDirect; }
+  // [main-thread] Whether what descriptor fd writes lands in the file this output writes as it is
+  // (written as it goes, or rewritten in place at the finish), so that the two would mix; never
+  // for a character device (/dev/null, a terminal), which keeps no file, nor for a file a new one
+  // replaces.
+  bool SharesFileWith(int fd) const;
   // [main-thread] Makes the data durable and puts it at the path, with the ending signals held
   // (EndingSignals.h); false with a message and ErrorNumber() set, the file then abandoned.
   bool Finish(std::string& error);

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Every file quillotron-host writes, whichever option or script line names it, is written the
-one way --out is: whole or not at all, the earlier file kept on a failure; and a path that names
-one of the host's open descriptors (/dev/stdout, /dev/fd/N, bash's >(...)) is written through it
-as the shell opened it, as cat writes: a pipe streams, > writes, >> appends."""
+one way --out is: whole or not at all, the earlier file kept on a failure; a path that names one
+of the descriptors the host was started with (/dev/stdout, /dev/fd/N, bash's >(...)) is written
+through it as the shell opened it, as cat writes: a pipe streams, > writes, >> appends; and no
+text of the host's goes into an output."""
 
+import json
 import os
-import re
 import resource
 import shlex
 import subprocess
@@ -187,6 +188,56 @@ class Outputs(unittest.TestCase):
                     os.remove(self.out("out.wav"))
                 self.assertTrue(written[0] == written[1], "the recording differs")
                 self.assertEqual(os.listdir(self.out_dir), [])
+
+    def test_no_text_goes_into_an_output_on_a_standard_stream(self):
+        measured = shlex.join(self.editor("wait 100\n") + ["--measure-redraw", "2"])
+        speed = r"rendered [\d.]+ s of audio in [\d.]+ s \([\d.]+x real time\)\n"
+        cases = [
+            # what, the shell's line, the files written, the host's text kept out of them, and
+            # where it goes: the stream and what it holds there
+            ("--measure-redraw, --out on standard output",
+             measured + " --out /dev/stdout > out.wav", ["out.wav"], b"full redraw", "stderr",
+             r"full redraw: median"),
+            ("render's summary, --out on standard output",
+             shlex.join(self.render("/dev/stdout")) + " > out.wav", ["out.wav"], b"peak", "stderr",
+             r"/dev/stdout: [\d.]+ s, peak .*\n" + speed + "$"),
+            ("render's summary, standard output on another name of --out",
+             ": > out.wav; ln out.wav link.wav; " + shlex.join(self.render("out.wav")) +
+             " > link.wav", ["link.wav", "out.wav"], b"peak", "stderr", r"out.wav: [\d.]+ s, peak"),
+            ("render's speed line, --out on standard error",
+             shlex.join(self.render("/dev/stderr")) + " 2> out.wav", ["out.wav"], b"rendered",
+             "stdout", speed),
+            ("state save's line, its file on standard output",
+             shlex.join([HOST, "state", "save", "/dev/stdout", "--plugin", PLUGIN]) +
+             " > state.txt", ["state.txt"], b"written", "stderr", r"state written to /dev/stdout"),
+            # With both streams outputs the text goes to neither.
+            ("render, both streams on --out",
+             shlex.join(self.render("/dev/stdout") + ["--set", "0=999"]) + " > out.wav 2>&1",
+             ["out.wav"], b"clamped", None, None),
+            ("the editor, --out and --log on the two streams",
+             measured + " --out /dev/stdout --log /dev/stderr > out.wav 2> log.jsonl",
+             ["log.jsonl", "out.wav"], b"full redraw", None, None),
+        ]
+        for what, line, files, text, stream, holds in cases:
+            with self.subTest(what):
+                for name in os.listdir(self.out_dir):
+                    os.remove(self.out(name))
+                r = self.shell(line)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(sorted(os.listdir(self.out_dir)), files)
+                for name in files:
+                    with open(self.out(name), "rb") as f:
+                        data = f.read()
+                    self.assertFalse(text in data, f"{name} holds {text!r}")
+                    if name.endswith(".wav"):
+                        self.assertGreater(wav_frames(self.out(name)), 0)
+                    elif name.endswith(".jsonl"):
+                        for line in data.decode().splitlines():
+                            json.loads(line)
+                    else:
+                        self.assertTrue(data.startswith(b"quillotron-state 1\n"))
+                if stream:
+                    self.assertRegex(getattr(r, stream).decode(), holds)
 
 
 if __name__ == "__main__":
