@@ -34,6 +34,7 @@
 #include "MidiFileReader.h"
 #include "OutputFile.h"
 #include "RegularFile.h"
+#include "TextOffOutputs.h"
 
 namespace host
 {
@@ -168,7 +169,11 @@ bool EditorSession::OpenOutputs(const std::vector<ScriptCommand>& commands)
   for (const ScriptCommand& c : commands)
     if (WritesFile(c) && !OpenOutput(mLineOutputs[c.line], c.text))
       return false;
-  return true;
+  std::vector<const files::OutputFile*> outputs = {&mRecording.Output(), &mShot, &mLog};
+  for (const auto& [line, output] : mLineOutputs)
+    outputs.push_back(&output);
+  std::string error;
+  return files::KeepTextOffOutputs(outputs, error) || Say(error);
 }
 
 bool EditorSession::OpenOutput(files::OutputFile& output, const std::string& path)

@@ -22,6 +22,8 @@ public:
   // the open (the caller reports the interrupt).
   bool Open(const std::string& path, double sampleRate, int64_t expectedFrames);
   bool IsOpen() const { return mWriter.IsOpen(); }
+  // [main-thread] Where the file goes.
+  const files::OutputFile& Output() const { return mWriter.Output(); }
   // [main-thread] Appends frames of interleaved stereo samples; false with a message in error.
   // Allocates nothing: it runs in the render loop.
   bool Write(const float* interleaved, UInt32 frames, std::string& error);

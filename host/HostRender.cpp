@@ -16,8 +16,8 @@
 #include "HostRecording.h"
 #include "HostedUnit.h"
 #include "MidiFileReader.h"
-#include "OwnDescriptor.h"
 #include "PrintablePath.h"
+#include "TextOffOutputs.h"
 
 namespace host
 {
@@ -64,6 +64,12 @@ int RunRender(const HostOptions& options)
   HostRecording recording;
   if (!recording.Open(options.mOutPath, options.mSampleRate, totalFrames))
     return InterruptCatcher::Caught() ? InterruptCatcher::Report() : 1;  // a FIFO's open waited
+  if (!files::KeepTextOffOutputs({&recording.Output()}, error))
+  {
+    recording.Abandon();
+    Say(error);
+    return 1;
+  }
   std::unique_ptr<HostedUnit> unit = SetUpUnit(options);
   if (!unit)
   {
@@ -112,14 +118,15 @@ int RunRender(const HostOptions& options)
   renderer.SayRefusedEvents();
   const double seconds = renderer.BusySeconds();
   const double speed = seconds > 0.0 ? totalSeconds / seconds : 0.0;
-  std::fprintf(stderr, "rendered %.1f s of audio in %.2f s (%.1fx real time)\n", totalSeconds,
-               seconds, speed);
   const float peak = renderer.Peak();
   const double peakDb = peak > 0.0f ? 20.0 * std::log10(peak) : -INFINITY;
-  // Standard output that holds the audio (--out /dev/stdout) gets nothing after it.
-  if (!files::WritesStandardOutput(options.mOutPath))
-    std::printf("%s: %.2f s, peak %.1f dBFS, %.1fx real time\n",
-                files::PrintablePath(options.mOutPath).c_str(), totalSeconds, peakDb, speed);
+  // The summary first: where standard output holds the audio it goes to standard error, and the
+  // speed line stays the last line there, for the benchmarks that read it.
+  std::printf("%s: %.2f s, peak %.1f dBFS, %.1fx real time\n",
+              files::PrintablePath(options.mOutPath).c_str(), totalSeconds, peakDb, speed);
+  std::fflush(stdout);
+  std::fprintf(stderr, "rendered %.1f s of audio in %.2f s (%.1fx real time)\n", totalSeconds,
+               seconds, speed);
   return 0;
 }
 

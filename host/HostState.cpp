@@ -10,6 +10,7 @@
 #include "OutputFile.h"
 #include "PrintablePath.h"
 #include "RegularFile.h"
+#include "TextOffOutputs.h"
 
 namespace host
 {
@@ -72,7 +73,7 @@ int RunStateSave(const HostOptions& options)
   // Opened first, so a path that cannot be written is refused before the plug-in is loaded.
   files::OutputFile output;
   std::string error;
-  if (!output.Open(options.mPositional, error))
+  if (!output.Open(options.mPositional, error) || !files::KeepTextOffOutputs({&output}, error))
   {
     Say(error);
     return 1;

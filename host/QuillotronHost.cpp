@@ -1,15 +1,25 @@
 // quillotron-host: a stand-in for a digital audio workstation. It loads a plug-in module and
 // reaches it only through the module's exported entry points.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "CallerDescriptors.h"
 #include "HostCommands.h"
 #include "HostEditorWindow.h"
 #include "HostInterrupt.h"
 
 int main(int argc, char** argv)
 {
+  if (!host::files::TakeCallerDescriptors())
+  {
+    std::fprintf(stderr,
+                 "quillotron-host: cannot open /dev/null for a closed standard stream: %s\n",
+                 std::strerror(errno));
+    return 1;
+  }
   host::IgnoreFileSizeSignal();
   host::HostOptions options;
   std::string error;

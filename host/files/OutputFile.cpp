@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "CallerDescriptors.h"
 #include "EndingSignals.h"
 #include "ExtendedAttributes.h"
 #include "FileWrites.h"
@@ -127,10 +128,10 @@ bool OutputFile::Open(const std::string& path, std::string& error)
 
 bool OutputFile::OpenDescriptor(int fd)
 {
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0)
-    return false;
-  if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH))
+  // Only one the caller gave, open to write: a descriptor this process opened (an earlier
+  // output's) is no more open to the path than a number never opened.
+  const int flags = IsCallerDescriptor(fd) ? ::fcntl(fd, F_GETFL) : -1;
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH))
   {
     errno = EBADF;  // what a write to it would say
     return false;
@@ -139,6 +140,16 @@ bool OutputFile::OpenDescriptor(int fd)
   mPlace = EPlace::kDirect;
   mDescriptor = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   return IsOpen() && StreamFromHere();
+}
+
+bool OutputFile::SharesFileWith(int fd) const
+{
+  const int written = mPlace == EPlace::kDirect   ? mDescriptor
+                      : mPlace == EPlace::kCopyIn ? mEarlierFile
+                                                  : -1;
+  struct stat output = {}, other = {};
+  return written >= 0 && ::fstat(written, &output) == 0 && !S_ISCHR(output.st_mode) &&
+         ::fstat(fd, &other) == 0 && output.st_dev == other.st_dev && output.st_ino == other.st_ino;
 }
 
 bool OutputFile::StreamFromHere()

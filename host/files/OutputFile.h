@@ -25,10 +25,11 @@
 // Links are followed to the file they name, which is made if it does not exist yet. A path that
 // names one of this process's descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N; see
 // OwnDescriptor.h) is written through a duplicate of it, keeping its opener's meaning: from where
-// it stands, or at the end of a file opened to append. A path that names something other than a
-// regular file (/dev/null, a FIFO) is written directly. Both are written as they go and take no
-// name later; where such an output cannot seek, or appends, what was written cannot be rewritten
-// (CanRewrite).
+// it stands, or at the end of a file opened to append; only a descriptor the caller gave
+// (CallerDescriptors.h) is taken, any other refused as not open. A path that names something
+// other than a regular file (/dev/null, a FIFO) is written directly. Both are written as they go
+// and take no name later; where such an output cannot seek, or appends, what was written cannot
+// be rewritten (CanRewrite).
 
 #include <sys/stat.h>
 
@@ -73,6 +74,11 @@ public:
   // [main-thread] Written at the path as it goes (a FIFO, a device, a descriptor): nothing takes a
   // name later.
   bool IsDirect() const { return mPlace == EPlace::kDirect; }
+  // [main-thread] Whether what descriptor fd writes lands in the file this output writes as it is
+  // (written as it goes, or rewritten in place at the finish), so that the two would mix; never
+  // for a character device (/dev/null, a terminal), which keeps no file, nor for a file a new one
+  // replaces.
+  bool SharesFileWith(int fd) const;
   // [main-thread] Makes the data durable and puts it at the path, with the ending signals held
   // (EndingSignals.h); false with a message and ErrorNumber() set, the file then abandoned.
   bool Finish(std::string& error);

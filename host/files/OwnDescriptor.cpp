@@ -1,14 +1,11 @@
 #include "OwnDescriptor.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-
-#include "LinkTarget.h"
 
 namespace host::files
 {
@@ -48,19 +45,6 @@ int OwnDescriptorEntry(const std::string& path)
   if (parent.empty() || !::realpath(parent.c_str(), resolved) || !IsOwnDescriptorFolder(resolved))
     return -1;
   return std::atoi(name.c_str());
-}
-
-bool WritesStandardOutput(const std::string& path)
-{
-  std::string target;
-  if (!FollowLinks(path, target))
-    return false;
-  const int fd = OwnDescriptorEntry(target);
-  if (fd == STDOUT_FILENO)
-    return true;
-  struct stat named = {}, output = {};
-  return fd >= 0 && ::fstat(fd, &named) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
-         named.st_dev == output.st_dev && named.st_ino == output.st_ino;
 }
 
 }  // namespace host::files

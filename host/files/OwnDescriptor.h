@@ -13,8 +13,4 @@ namespace host::files
 // process's descriptor N in /proc; else -1. The entry need not be open: writing it then fails.
 int OwnDescriptorEntry(const std::string& path);
 
-// [main-thread] True when the path leads to a descriptor of this process that writes the file
-// standard output writes (/dev/stdout, /dev/fd/1, or another descriptor for the same file).
-bool WritesStandardOutput(const std::string& path);
-
 }  // namespace host::files

@@ -43,6 +43,8 @@ public:
   // [main-thread] Removes the unfinished file; whatever was at the path stays. Safe to repeat.
   void Abandon();
   bool IsOpen() const { return mOutput.IsOpen(); }
+  // [main-thread] Where the file goes.
+  const OutputFile& Output() const { return mOutput; }
   // [main-thread] The errno of the last failure, or 0 for one that no system call gave.
   int ErrorNumber() const { return mErrorNumber; }
 

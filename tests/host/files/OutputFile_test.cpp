@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "CallerDescriptors.h"
 #include "FileWrites.h"
 #include "OutputFile.h"
 #include "RegularFile.h"
@@ -447,11 +448,12 @@ TEST_F(OutputFileFolder, AnOrdinaryUsersOutput)
 
 // ---- Descriptors, files a rename cannot replace, extended attributes ----
 
-// A path naming one of this process's open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N,
+// A path naming one of the descriptors the caller gave (/dev/stdout, /dev/fd/N, /proc/self/fd/N,
 // /proc/PID/fd/N, or a link to one) is written through that descriptor with the meaning its opener
 // gave it, as cat's output is: a file opened to write is written where it stands, one opened to
 // append gets the data at its end, a deleted file gets it without a name, a pipe streams it.
-// Nothing is made beside it and nothing replaced.
+// Nothing is made beside it and nothing replaced. Here the test is the caller: the descriptors it
+// opens before TakeCallerDescriptors are the ones given.
 TEST_F(OutputFileFolder, APathNamingAnOpenDescriptorIsWrittenThroughIt)
 {
   const std::string self = "/proc/" + std::to_string(::getpid()) + "/fd/";
@@ -492,6 +494,7 @@ TEST_F(OutputFileFolder, APathNamingAnOpenDescriptorIsWrittenThroughIt)
       {
         std::filesystem::remove(mPath);
       }
+      ASSERT_TRUE(host::files::TakeCallerDescriptors());
       const std::string path = pathOf(fd);
       std::vector<std::string> expectedFiles = Files();
       std::string error;
@@ -520,6 +523,7 @@ TEST_F(OutputFileFolder, APathNamingAnOpenDescriptorIsWrittenThroughIt)
     const int savedOutput = standard ? ::dup(STDOUT_FILENO) : -1;
     if (standard)
       ::dup2(ends[1], STDOUT_FILENO);
+    ASSERT_TRUE(host::files::TakeCallerDescriptors());
     std::string path = spelling;
     if (!standard)
       path.replace(path.size() - 1, 1, std::to_string(ends[1]));
@@ -534,10 +538,14 @@ TEST_F(OutputFileFolder, APathNamingAnOpenDescriptorIsWrittenThroughIt)
     EXPECT_STREQ(got, kNew);
     ::close(ends[0]);
   }
-  // A descriptor open only to read, or not open at all, is refused at the open.
+  // A descriptor open only to read, not open at all, or opened after the caller's were taken
+  // (as an earlier output's own file is), is refused at the open.
   Reset();
   const int readOnly = ::open(mPath.c_str(), O_RDONLY | O_CLOEXEC);
-  for (const int fd : {readOnly, 999})
+  ASSERT_TRUE(host::files::TakeCallerDescriptors());
+  const int ownWriter = ::open(mPath.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(ownWriter, 0);
+  for (const int fd : {readOnly, 999, ownWriter})
   {
     const std::string path = "/dev/fd/" + std::to_string(fd);
     OutputFile file;
@@ -546,6 +554,7 @@ TEST_F(OutputFileFolder, APathNamingAnOpenDescriptorIsWrittenThroughIt)
     EXPECT_EQ(error, "cannot write " + path + ": " + std::strerror(EBADF));
   }
   ::close(readOnly);
+  ::close(ownWriter);
   EXPECT_EQ(Contents(), kEarlier);
 }
 

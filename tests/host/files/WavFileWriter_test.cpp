@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "CallerDescriptors.h"
 #include "WavFileWriter.h"
 #include "host/files/ScratchFolder.h"
 
@@ -474,6 +475,7 @@ TEST_F(WavFileWriterFolder, ADescriptorIsWrittenFromWhereItStands)
     const int fd = ::open(mPath.c_str(), c.flags | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::lseek(fd, 0, SEEK_END), static_cast<off_t>(std::strlen(kEarlier)));
+    ASSERT_TRUE(host::files::TakeCallerDescriptors());  // as the caller's, given at the start
     WavFileWriter writer;
     std::string error;
     const std::string path = "/dev/fd/" + std::to_string(fd);
