@@ -77,14 +77,14 @@ bool OutputFile::Open(const std::string& path, std::string& error)
   mStart = 0;
   mRewritable = true;
   if (!FollowLinks(path, mTarget))
-    return Fail("cannot write", error);
+    return Fail(error);
   if (const int fd = OwnDescriptorEntry(mTarget); fd >= 0)
-    return OpenDescriptor(fd) || Fail("cannot write", error);
+    return OpenDescriptor(fd) || Fail(error);
   struct stat info = {};
   if (::stat(mTarget.c_str(), &info) != 0)
   {
     if (errno != ENOENT || !OpenBeside())
-      return Fail("cannot write", error);
+      return Fail(error);
     return true;
   }
   if (!S_ISREG(info.st_mode))
@@ -92,12 +92,12 @@ bool OutputFile::Open(const std::string& path, std::string& error)
     // Waits here for a FIFO's reader; an interrupt ends the wait (EINTR) and is not retried.
     mPlace = EPlace::kDirect;
     mDescriptor = ::open(mTarget.c_str(), O_WRONLY | O_CLOEXEC);
-    return (IsOpen() && StreamFromHere()) || Fail("cannot write", error);
+    return (IsOpen() && StreamFromHere()) || Fail(error);
   }
   // A file the user may not write is refused, as when it was written in place.
   mEarlierFile = ::open(mTarget.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (mEarlierFile < 0 || ::fstat(mEarlierFile, &mEarlier) != 0)
-    return Fail("cannot write", error);
+    return Fail(error);
   mReplaces = true;
   // What a rename over the file would refuse is known now, not after the whole run.
   int folder = ::open(FolderOf(mTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -111,7 +111,7 @@ bool OutputFile::Open(const std::string& path, std::string& error)
     if (OpenBeside())
     {
       if (!KeepEarlierOwnerAndMode())
-        return Fail("cannot write", error);
+        return Fail(error);
       // Attributes this process may not give the new file stay with the earlier one, rewritten.
       if (CopyExtendedAttributes(mEarlierFile, mDescriptor))
       {
@@ -121,9 +121,9 @@ bool OutputFile::Open(const std::string& path, std::string& error)
       DropTemporary();
     }
     else if (!FolderRefuses(errno))
-      return Fail("cannot write", error);
+      return Fail(error);
   }
-  return OpenApart() || Fail("cannot write", error);
+  return OpenApart() || Fail(error);
 }
 
 bool OutputFile::OpenDescriptor(int fd)
@@ -277,7 +277,7 @@ bool OutputFile::Finish(std::string& error)
   }
   Abandon();
   errno = failure;
-  return Fail("cannot finish", error);
+  return Fail(error);
 }
 
 bool OutputFile::Place()
@@ -388,11 +388,11 @@ void OutputFile::Abandon()
   errno = error;
 }
 
-bool OutputFile::Fail(const std::string& what, std::string& error)
+bool OutputFile::Fail(std::string& error)
 {
   mErrorNumber = errno;
   Abandon();
-  error = what + " " + PrintablePath(mPath) + ": " + std::strerror(mErrorNumber);
+  error = "cannot write " + PrintablePath(mPath) + ": " + std::strerror(mErrorNumber);
   return false;
 }
 

@@ -105,8 +105,8 @@ private:
   bool Place();   // the finish's steps for each kind, errno set when false
   bool LinkIn();  // kLink
   bool LinkAs(const std::string& name);
-  void DropTemporary();  // closes and removes the new file, keeping the earlier one open
-  bool Fail(const std::string& what, std::string& error);
+  void DropTemporary();           // closes and removes the new file, keeping the earlier one open
+  bool Fail(std::string& error);  // "cannot write PATH: reason", for any step
 
   ETemporary mTemporaryKind;
   EPlace mPlace = EPlace::kDirect;

@@ -18,8 +18,8 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uin
                      std::string& error);
 
 // [main-thread] Writes text as the whole file at path, through OutputFile: whole or not at all,
-// the earlier file kept on any failure or signal. False with "cannot write PATH: reason" (or
-// "cannot finish PATH: reason") in error, for the first step that failed.
+// the earlier file kept on any failure or signal. False with "cannot write PATH: reason" in error,
+// for the first step that failed.
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error);
 // [main-thread] The same into an output already opened at path (named in messages), for a run
 // that opens its outputs before it starts: finished, or abandoned when a step fails.

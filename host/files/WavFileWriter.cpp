@@ -56,7 +56,7 @@ bool WavFileWriter::Open(const std::string& path, int sampleRate, int channels, 
   const auto header =
       WavHeader({sampleRate, channels, mRf64, expectedFrames > 0 ? expectedFrames : -1});
   if (!mOutput.Write(header.data(), header.size()))
-    return Fail("cannot write", error);
+    return Fail(error);
   mPending.clear();
   mPending.reserve(kPendingFrames * static_cast<size_t>(channels));
   return true;
@@ -95,7 +95,7 @@ bool WavFileWriter::Flush(std::string& error)
 bool WavFileWriter::WriteFrames(const float* interleaved, long frames, std::string& error)
 {
   const size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(mChannels) * sizeof(float);
-  return mOutput.Write(interleaved, bytes) || Fail("cannot write", error);
+  return mOutput.Write(interleaved, bytes) || Fail(error);
 }
 
 bool WavFileWriter::WriteHeader(std::string& error)
@@ -105,7 +105,7 @@ bool WavFileWriter::WriteHeader(std::string& error)
   const int64_t dataBytes = mFrames * mChannels * static_cast<int64_t>(sizeof(float));
   const bool rf64 = mRf64 || dataBytes > int64_t{mRiffSizeLimit} - kWavHeaderCounted;
   const auto header = WavHeader({mSampleRate, mChannels, rf64, mFrames});
-  return mOutput.Rewrite(header.data(), header.size(), 0) || Fail("cannot finish", error);
+  return mOutput.Rewrite(header.data(), header.size(), 0) || Fail(error);
 }
 
 bool WavFileWriter::Close(std::string& error)
@@ -135,10 +135,10 @@ void WavFileWriter::Abandon()
   mPending.clear();
 }
 
-bool WavFileWriter::Fail(const char* what, std::string& error)
+bool WavFileWriter::Fail(std::string& error)
 {
   mErrorNumber = errno;
-  error = std::string(what) + " " + PrintablePath(mPath) + ": " + std::strerror(mErrorNumber);
+  error = "cannot write " + PrintablePath(mPath) + ": " + std::strerror(mErrorNumber);
   mFailure = error;
   Abandon();
   return false;

@@ -53,7 +53,7 @@ private:
   bool WriteFrames(const float* interleaved, long frames, std::string& error);
   // The header for what is written, where it can be rewritten.
   bool WriteHeader(std::string& error);
-  bool Fail(const char* what, std::string& error);
+  bool Fail(std::string& error);  // "cannot write PATH: reason", for any step
 
   const uint32_t mRiffSizeLimit;
   OutputFile mOutput;

@@ -193,6 +193,8 @@ TEST_F(OutputFileFolder, ASignalHandlerCanRemoveANamedTemporary)
   host::files::RemoveUnfinishedFiles();
   EXPECT_EQ(Files(), std::vector<std::string>{"out.wav"});
   EXPECT_FALSE(file.Finish(error));
+  // A step of the finish that fails is a write that failed, and says so as every write does.
+  EXPECT_THAT(error, testing::StartsWith("cannot write " + mPath.string() + ": "));
   EXPECT_EQ(Contents(), kEarlier);
   EXPECT_EQ(Files(), std::vector<std::string>{"out.wav"});
 }
