@@ -30,6 +30,7 @@
 #include "SkiaSVGDashes.h"
 #include "SkiaSVGEntityBytes.h"
 #include "SkiaSVGFilterCost.h"
+#include "SkiaSVGLength.h"
 #include "SkiaSVGMarkupScan.h"
 #include "SkiaSVGPathData.h"
 
@@ -254,7 +255,9 @@ private:
   {
     if (name == "stroke-dasharray")
       mDashesPerUnit = std::max(mDashesPerUnit, DashesPerUnit(value));
-    else if (name == "style" && value.find("dasharray") != std::string_view::npos)
+    // A declaration names it, or spells it with an escape.
+    else if (name == "style" && (value.find("dasharray") != std::string_view::npos ||
+                                 value.find('\\') != std::string_view::npos))
     {
       std::vector<ICssDeclaration> declarations;
       CssDeclarations(value, declarations);
@@ -498,13 +501,15 @@ private:
     return kSVGWithinLimits;
   }
 
+  // The declarations of a block, appended to the element's.
   ESVGLimit Declarations(std::string_view block, double vertices, IWork& own,
-                         std::vector<IEdge>& edges)
+                         std::vector<IEdge>& edges, std::vector<ICssDeclaration>& declared)
   {
-    std::vector<ICssDeclaration> declarations;
-    CssDeclarations(block, declarations);
-    for (const ICssDeclaration& d : declarations)
-      if (ESVGLimit s = Property(d.name, d.value, vertices, own, edges); s != kSVGWithinLimits)
+    const size_t first = declared.size();
+    CssDeclarations(block, declared);
+    for (size_t i = first; i < declared.size(); ++i)
+      if (ESVGLimit s = Property(declared[i].name, declared[i].value, vertices, own, edges);
+          s != kSVGWithinLimits)
         return s;
     return kSVGWithinLimits;
   }
@@ -529,7 +534,7 @@ private:
 
     own.elements = 1.0;
     filter = name == "filter";
-    std::vector<std::pair<std::string, std::string>> attributes;
+    ISVGAttributes attributes;
     for (xmlAttr* a = node->properties; a; a = a->next)
     {
       IXmlText value(xmlNodeListGetString(mDoc, a->children, 1));
@@ -558,16 +563,15 @@ private:
         vertices = MarkerVertices(counts, key == "points");
         own.elements += std::floor(PathPoints(counts) / kSVGPathPointsPerElement);
       }
-    if (mDashesPerUnit > 0.0)
-      own.dashes = ShapeLengthBound(std::string(name), attribute) * mDashesPerUnit;
     if (name == "include")
       for (const auto& [key, value] : attributes)
         if (key == "href" && IsDataUrl(value))
           return kSVGImports;  // XInclude of a data: URL: librsvg would include it
 
+    std::vector<ICssDeclaration> declared;  // by its style attribute and the rules that match
     for (const auto& [key, value] : attributes)
     {
-      const ESVGLimit s = key == "style" ? Declarations(value, vertices, own, edges)
+      const ESVGLimit s = key == "style" ? Declarations(value, vertices, own, edges, declared)
                                          : Property(key, value, vertices, own, edges);
       if (s != kSVGWithinLimits)
         return s;
@@ -578,12 +582,14 @@ private:
     if (mStyleMatches > kMaxSVGStyleMatches)
       return kSVGTooManyStyleMatches;
     for (const ICssRule* rule : rules)
-      if (ESVGLimit s = Declarations(rule->declarations, vertices, own, edges);
+      if (ESVGLimit s = Declarations(rule->declarations, vertices, own, edges, declared);
           s != kSVGWithinLimits)
         return s;
+    // Its geometry is known once every declaration that may give it is read.
+    const std::string element(name);
+    own.dashes += ShapeLengthBound(element, attributes, declared) * mDashesPerUnit;
 
-    const std::string primitive(name);
-    const double passes = FilterPrimitivePasses(primitive, attribute, mScale);
+    const double passes = FilterPrimitivePasses(element, attribute, mScale);
     if (passes == kTooManyOctaves)
       return kSVGTooManyOctaves;
     if (passes == kKernelTooLarge)
@@ -694,7 +700,7 @@ private:
   double mDashesPerUnit = 0.0;
   double mOwnLayers = 0.0;  // of the element Edges last read
   std::unordered_map<std::string, xmlNode*> mIds;
-  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> mDefaults;
+  std::unordered_map<std::string, ISVGAttributes> mDefaults;
   std::vector<std::string> mSheets;
   std::vector<ICssRule> mRules;  // not resized once indexed
   std::unordered_map<std::string, std::vector<IRuleRef>> mById, mByClass, mByType;

@@ -5,9 +5,10 @@
 // each of a path's vertices, style rules that give every element a costly filter, documents and
 // images inside data: URLs, or tens of thousands of elements that an entity repeats. A document
 // is a resource the plug-in ships in its bundle, not input from the user; it is still read as
-// librsvg reads it (libxml2, internal entities, DTD default attributes, CSS escapes, data: URLs;
-// no file and no network) and refused, with the reason, when it asks for more than these limits,
-// so that a mistake in a resource shows as a refused document, not a frozen editor.
+// librsvg reads it (libxml2, internal entities, DTD default attributes, CSS escapes, units in any
+// case, geometry given by style, data: URLs; no file and no network) and refused, with the
+// reason, when it asks for more than these limits, so that a mistake in a resource shows as a
+// refused document, not a frozen editor.
 //
 // The check does not bound these kinds of work, most of which depend on geometry and transforms
 // it does not compute:

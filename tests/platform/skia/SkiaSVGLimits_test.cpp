@@ -106,6 +106,13 @@ std::string LongPath(int n, bool polyline = false)
          R"(" stroke="black"/></svg>)";
 }
 
+// A stroked circle with the attributes given, after a style sheet. The rows below give it a
+// radius of 10^6 and dashes of period 2, far beyond the dash limit, each spelled another way.
+std::string DashedCircle(const std::string& attributes, const std::string& style = "")
+{
+  return kOpen + style + R"(<circle stroke="black" )" + attributes + "/></svg>";
+}
+
 // Masks inside each other: each masks a rectangle inside the one before.
 std::string NestedMasks(int n)
 {
@@ -409,6 +416,37 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
       {"dashes along a curve reaching 10^6 out",
        kOpen + R"(<path d="M0 0c1e6 0 1e6 1 0 1" stroke="black" stroke-dasharray="1"/></svg>)",
        kSVGTooManyDashes},
+      // Lengths spelled as librsvg reads them: units in any case and escaped, comments between
+      // lengths, escaped property names, geometry given as CSS properties.
+      {"dashes of 1PX", DashedCircle(R"(r="1e6" stroke-dasharray="1PX")"), kSVGTooManyDashes},
+      {"a radius of 1e6PX", DashedCircle(R"(r="1e6PX" stroke-dasharray="1")"), kSVGTooManyDashes},
+      {"a radius in an escaped unit", DashedCircle(R"(r="1e6p\78" stroke-dasharray="1")"),
+       kSVGTooManyDashes},
+      {"dashes with a comment between them", DashedCircle(R"(r="1e6" stroke-dasharray="1/**/1")"),
+       kSVGTooManyDashes},
+      {"a line to x2=1e6PX",
+       kOpen + R"(<line x2="1e6PX" stroke="black" stroke-dasharray="1"/></svg>)",
+       kSVGTooManyDashes},
+      {"stroke-dash\\61rray in a style attribute",
+       DashedCircle(R"(r="1e6" style="stroke-dash\61rray:1")"), kSVGTooManyDashes},
+      {"stroke-dash\\61rray in a style rule",
+       DashedCircle(R"(r="1e6")", R"(<style>circle { stroke-dash\61rray: 1 }</style>)"),
+       kSVGTooManyDashes},
+      {"r in a style attribute", DashedCircle(R"(style="r:1e6px" stroke-dasharray="1")"),
+       kSVGTooManyDashes},
+      {"r in a style rule",
+       DashedCircle(R"(stroke-dasharray="1")", "<style>circle { r: 1e6px }</style>"),
+       kSVGTooManyDashes},
+      {"a rectangle's width and height in a style attribute",
+       kOpen + R"(<rect style="width:1e6px;height:1e6px" stroke="black" stroke-dasharray="1"/>)" +
+           "</svg>",
+       kSVGTooManyDashes},
+      // What librsvg does not read as a length draws nothing that long.
+      {"x2 in a style attribute, which librsvg reads no length from",
+       kOpen + R"(<line style="x2:1e6px" stroke="black" stroke-dasharray="1"/></svg>)",
+       kSVGWithinLimits},
+      {"a radius with a blank before its unit", DashedCircle(R"(r="1e6 px" stroke-dasharray="1")"),
+       kSVGWithinLimits},
       {"dashes of period 0.02 around the drawing",
        kOpen + R"(<rect width="8" height="8" stroke="black" stroke-dasharray="0.01"/>)" +
            R"(<circle r="4" stroke="black" stroke-dasharray="0.01 0.01"/></svg>)",
