@@ -33,6 +33,7 @@
 #include "SkiaSVGLength.h"
 #include "SkiaSVGMarkupScan.h"
 #include "SkiaSVGPathData.h"
+#include "SkiaSVGStrokes.h"
 
 namespace iplug::igraphics
 {
@@ -111,6 +112,9 @@ struct IWork
 struct IBudget
 {
   long bytesLeft = kMaxSVGDocumentBytes;
+  // What any shape may be stroked with: an element a <use> draws from a data: document inherits
+  // the stroke of the <use>.
+  ISVGStrokes strokes;
   double rasterPixels = 0.0;
   std::unordered_set<std::string> rasters;           // decoded once each, as librsvg caches
   std::unordered_map<std::string, IWork> documents;  // by URL
@@ -249,24 +253,6 @@ private:
     return node->type == XML_ELEMENT_NODE || node->type == XML_ENTITY_REF_NODE;
   }
 
-  // The densest dash pattern anywhere in the document: stroke-dasharray is inherited, and <use>
-  // draws an element under other ancestors, so any shape may be stroked with it.
-  void NoteDashes(const std::string& name, std::string_view value)
-  {
-    if (name == "stroke-dasharray")
-      mDashesPerUnit = std::max(mDashesPerUnit, DashesPerUnit(value));
-    // A declaration names it, or spells it with an escape.
-    else if (name == "style" && (value.find("dasharray") != std::string_view::npos ||
-                                 value.find('\\') != std::string_view::npos))
-    {
-      std::vector<ICssDeclaration> declarations;
-      CssDeclarations(value, declarations);
-      for (const ICssDeclaration& d : declarations)
-        if (d.name == "stroke-dasharray")
-          mDashesPerUnit = std::max(mDashesPerUnit, DashesPerUnit(d.value));
-    }
-  }
-
   // Style sheets loaded by processing instruction, and the attributes the DTD gives by default
   // (libxml2 hands them to librsvg as if written on every element of the type).
   ESVGLimit ReadDocumentLevel()
@@ -283,7 +269,7 @@ private:
           {
             mDefaults[std::string(Name(a->elem))].push_back(
                 {std::string(Name(a->name)), std::string(Name(a->defaultValue))});
-            NoteDashes(std::string(Name(a->name)), Name(a->defaultValue));
+            mBudget.strokes.Note(std::string(Name(a->name)), Name(a->defaultValue));
           }
         }
     return kSVGWithinLimits;
@@ -307,11 +293,11 @@ private:
           IXmlText value(xmlNodeListGetString(mDoc, id->children, 1));
           mIds.emplace(value.Get(), node);
         }
-        for (const char* name : {"stroke-dasharray", "style"})
+        for (const char* name : {"stroke", "stroke-width", "stroke-dasharray", "style"})
           if (xmlAttr* a = xmlHasProp(node, BAD_CAST name))
           {
             IXmlText value(xmlNodeListGetString(mDoc, a->children, 1));
-            NoteDashes(name, value.Get());
+            mBudget.strokes.Note(name, value.Get());
           }
         if (Name(node->name) == "style")
         {
@@ -341,7 +327,7 @@ private:
       if (CssRules(sheet, mRules))
         return kSVGImports;
     for (const ICssRule& rule : mRules)
-      NoteDashes("style", rule.declarations);
+      mBudget.strokes.Note("style", rule.declarations);
     double subjects = 0.0;
     for (const ICssRule& rule : mRules)
       for (const ICssSubject& s : rule.subjects)
@@ -532,7 +518,7 @@ private:
     if (node->type != XML_ELEMENT_NODE)
       return kSVGWithinLimits;
 
-    own.elements = 1.0;
+    double drawn = 1.0;  // the element and the points of its path, before its stroke weighs them
     filter = name == "filter";
     ISVGAttributes attributes;
     for (xmlAttr* a = node->properties; a; a = a->next)
@@ -561,7 +547,7 @@ private:
       {
         const IPathCounts counts = CountPathData(value);
         vertices = MarkerVertices(counts, key == "points");
-        own.elements += std::floor(PathPoints(counts) / kSVGPathPointsPerElement);
+        drawn += std::floor(PathPoints(counts) / kSVGPathPointsPerElement);
       }
     if (name == "include")
       for (const auto& [key, value] : attributes)
@@ -585,9 +571,10 @@ private:
       if (ESVGLimit s = Declarations(rule->declarations, vertices, own, edges, declared);
           s != kSVGWithinLimits)
         return s;
-    // Its geometry is known once every declaration that may give it is read.
+    // Its geometry and stroke are known once every declaration that may give them is read.
     const std::string element(name);
-    own.dashes += ShapeLengthBound(element, attributes, declared) * mDashesPerUnit;
+    own.elements += drawn * mBudget.strokes.ElementWeight(element, attributes, declared, mScale);
+    own.dashes += ShapeLengthBound(element, attributes, declared) * mBudget.strokes.DashesPerUnit();
 
     const double passes = FilterPrimitivePasses(element, attribute, mScale);
     if (passes == kTooManyOctaves)
@@ -697,7 +684,6 @@ private:
   double mScale = 1.0;
   double mElements = 0.0;
   double mStyleMatches = 0.0;
-  double mDashesPerUnit = 0.0;
   double mOwnLayers = 0.0;  // of the element Edges last read
   std::unordered_map<std::string, xmlNode*> mIds;
   std::unordered_map<std::string, ISVGAttributes> mDefaults;
@@ -767,7 +753,7 @@ static_assert(kMaxSVGOctaves == 24 && kMaxSVGDrawnElements == 20000 &&
                   kMaxSVGTextCharacters == 3000.0 && kMaxSVGRasterPixels == 4096.0 * 4096.0 &&
                   kMaxSVGStyleMatches == 4e6 && kMaxSVGNesting == 4 &&
                   kMaxSVGKernelCells == 400.0 && kMaxSVGDashes == 200000.0 &&
-                  kSVGPathPointsPerElement == 1.0,
+                  kSVGPathPointsPerElement == 1.0 && kSVGStrokePixelsPerElement == 32.0,
               "the texts below name the limits");
 
 const char* SVGLimitText(ESVGLimit status)
@@ -785,7 +771,8 @@ const char* SVGLimitText(ESVGLimit status)
       return "a turbulence filter asks for more than 24 octaves";
     case kSVGTooManyElements:
       return "more than 20000 elements to draw, counting each again for every reference, marker "
-             "vertex, style rule or entity that draws it, and each point of a path as one";
+             "vertex, style rule or entity that draws it, each point of a path as one, and a "
+             "stroked shape once more for every 32 pixels of its stroke's width";
     case kSVGEncoding:
       return "an encoding that does not write its markup in ASCII";
     case kSVGTooManyAttributes:
