@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 namespace iplug::igraphics
 {
@@ -17,11 +19,20 @@ unsigned long HexValue(char c)
 {
   return static_cast<unsigned long>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
 }
+bool Digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool NameChar(char c)
 {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
          static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Names and units are compared in ASCII lower case.
+std::string LowerCase(std::string text)
+{
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 void AppendUtf8(std::string& out, unsigned long cp)
@@ -117,6 +128,43 @@ public:
         Skip();
       }
     return out;
+  }
+
+  // A number as CSS writes one: a sign, digits with a fraction or a fraction alone, and an
+  // exponent only where a digit follows the 'e' ("2em" is 2 em).
+  bool Number(double& value)
+  {
+    size_t end = mPos + (Peek() == '+' || Peek() == '-' ? 1 : 0);
+    const auto digits = [&]
+    {
+      const size_t start = end;
+      while (end < mText.size() && Digit(mText[end]))
+        ++end;
+      return end - start;
+    };
+    size_t written = digits();
+    if (end + 1 < mText.size() && mText[end] == '.' && Digit(mText[end + 1]))
+    {
+      ++end;
+      written += digits();
+    }
+    if (written == 0)
+      return false;
+    if (end < mText.size() && (mText[end] | 0x20) == 'e')
+    {
+      const size_t mark = end;
+      ++end;
+      if (end < mText.size() && (mText[end] == '+' || mText[end] == '-'))
+        ++end;
+      if (digits() == 0)
+        end = mark;
+    }
+    const char* first = mText.data() + mPos + (Peek() == '+' ? 1 : 0);  // from_chars takes no '+'
+    const auto [last, error] = std::from_chars(first, mText.data() + end, value);
+    if (error != std::errc() || last != mText.data() + end || !std::isfinite(value))
+      return false;
+    mPos = end;
+    return true;
   }
 
   // After the opening quote; up to and past the closing one.
@@ -275,6 +323,33 @@ ICssSubject Subject(std::string_view selector)
 }
 }  // namespace
 
+bool CssNumbers(std::string_view value, std::vector<ICssNumber>& out)
+{
+  ICssReader r(value);
+  for (;;)
+  {
+    r.SkipBlank();
+    if (r.AtEnd())
+      return true;
+    if (r.Peek() == ',')
+    {
+      r.Skip();
+      continue;
+    }
+    ICssNumber number;
+    if (!r.Number(number.value))
+      return false;
+    if (r.Peek() == '%')
+    {
+      number.unit.push_back('%');
+      r.Skip();
+    }
+    else if (r.NameHere())
+      number.unit = LowerCase(r.Name());
+    out.push_back(std::move(number));
+  }
+}
+
 void CssUrls(std::string_view text, std::vector<std::string>& out)
 {
   ICssReader r(text);
@@ -293,9 +368,7 @@ void CssDeclarations(std::string_view block, std::vector<ICssDeclaration>& out)
     if (!name.empty() && r.Peek() == ':')
     {
       r.Skip();
-      for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      out.push_back({std::move(name), std::string(r.Until(";"))});
+      out.push_back({LowerCase(std::move(name)), std::string(r.Until(";"))});
     }
     else
       r.Until(";");
@@ -315,10 +388,7 @@ bool CssRules(std::string_view sheet, std::vector<ICssRule>& out)
     if (r.Peek() == '@')
     {
       r.Skip();
-      std::string name = r.Name();
-      for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      imports = imports || name == "import";
+      imports = imports || LowerCase(r.Name()) == "import";
       r.Until(";{");
       if (r.Peek() == '{')
         r.Skip();  // the block's rules are read as rules

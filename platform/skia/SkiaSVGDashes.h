@@ -1,12 +1,14 @@
 #pragma once
 // The dashes a stroke pattern makes: Cairo strokes every dash as a shape of its own, wherever it
 // falls, so a dash pattern of period 1 along a circle of radius 10^6 is six million shapes in a
-// document of 200 bytes. Counted where the lengths are plain: numbers, px or absolute units (in,
-// cm, mm, pt, pc). Lengths in percentages or font units (em, ex) are left uncounted.
+// document of 200 bytes. Counted where the lengths are counted (SkiaSVGLength.h).
 
-#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "SkiaCssSyntax.h"
+#include "SkiaSVGLength.h"
 
 namespace iplug::igraphics
 {
@@ -15,12 +17,11 @@ namespace iplug::igraphics
 // for a pattern librsvg ignores (a negative length, all zero) and for lengths not counted.
 double DashesPerUnit(std::string_view dashArray);
 
-// The value of an attribute of the element, or null without one.
-using IShapeAttribute = std::function<const char*(const char* name)>;
-
 // [any-thread] A bound on the length of the outline of the shape element named localName
-// ("circle", "path"...) in user units, from its geometry attributes; 0 for other elements and for
+// ("circle", "path"...) in user units, from its geometry: its attributes, and the properties its
+// style attribute and the style rules that may match it declare. 0 for other elements and for
 // geometry not counted.
-double ShapeLengthBound(const std::string& localName, const IShapeAttribute& attribute);
+double ShapeLengthBound(const std::string& localName, const ISVGAttributes& attributes,
+                        const std::vector<ICssDeclaration>& declarations);
 
 }  // namespace iplug::igraphics

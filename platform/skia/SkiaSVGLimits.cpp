@@ -30,8 +30,10 @@
 #include "SkiaSVGDashes.h"
 #include "SkiaSVGEntityBytes.h"
 #include "SkiaSVGFilterCost.h"
+#include "SkiaSVGLength.h"
 #include "SkiaSVGMarkupScan.h"
 #include "SkiaSVGPathData.h"
+#include "SkiaSVGStrokes.h"
 
 namespace iplug::igraphics
 {
@@ -110,6 +112,9 @@ struct IWork
 struct IBudget
 {
   long bytesLeft = kMaxSVGDocumentBytes;
+  // What any shape may be stroked with: an element a <use> draws from a data: document inherits
+  // the stroke of the <use>.
+  ISVGStrokes strokes;
   double rasterPixels = 0.0;
   std::unordered_set<std::string> rasters;           // decoded once each, as librsvg caches
   std::unordered_map<std::string, IWork> documents;  // by URL
@@ -248,22 +253,6 @@ private:
     return node->type == XML_ELEMENT_NODE || node->type == XML_ENTITY_REF_NODE;
   }
 
-  // The densest dash pattern anywhere in the document: stroke-dasharray is inherited, and <use>
-  // draws an element under other ancestors, so any shape may be stroked with it.
-  void NoteDashes(const std::string& name, std::string_view value)
-  {
-    if (name == "stroke-dasharray")
-      mDashesPerUnit = std::max(mDashesPerUnit, DashesPerUnit(value));
-    else if (name == "style" && value.find("dasharray") != std::string_view::npos)
-    {
-      std::vector<ICssDeclaration> declarations;
-      CssDeclarations(value, declarations);
-      for (const ICssDeclaration& d : declarations)
-        if (d.name == "stroke-dasharray")
-          mDashesPerUnit = std::max(mDashesPerUnit, DashesPerUnit(d.value));
-    }
-  }
-
   // Style sheets loaded by processing instruction, and the attributes the DTD gives by default
   // (libxml2 hands them to librsvg as if written on every element of the type).
   ESVGLimit ReadDocumentLevel()
@@ -280,7 +269,7 @@ private:
           {
             mDefaults[std::string(Name(a->elem))].push_back(
                 {std::string(Name(a->name)), std::string(Name(a->defaultValue))});
-            NoteDashes(std::string(Name(a->name)), Name(a->defaultValue));
+            mBudget.strokes.Note(std::string(Name(a->name)), Name(a->defaultValue));
           }
         }
     return kSVGWithinLimits;
@@ -304,11 +293,11 @@ private:
           IXmlText value(xmlNodeListGetString(mDoc, id->children, 1));
           mIds.emplace(value.Get(), node);
         }
-        for (const char* name : {"stroke-dasharray", "style"})
+        for (const char* name : {"stroke", "stroke-width", "stroke-dasharray", "style"})
           if (xmlAttr* a = xmlHasProp(node, BAD_CAST name))
           {
             IXmlText value(xmlNodeListGetString(mDoc, a->children, 1));
-            NoteDashes(name, value.Get());
+            mBudget.strokes.Note(name, value.Get());
           }
         if (Name(node->name) == "style")
         {
@@ -338,7 +327,7 @@ private:
       if (CssRules(sheet, mRules))
         return kSVGImports;
     for (const ICssRule& rule : mRules)
-      NoteDashes("style", rule.declarations);
+      mBudget.strokes.Note("style", rule.declarations);
     double subjects = 0.0;
     for (const ICssRule& rule : mRules)
       for (const ICssSubject& s : rule.subjects)
@@ -498,13 +487,15 @@ private:
     return kSVGWithinLimits;
   }
 
+  // The declarations of a block, appended to the element's.
   ESVGLimit Declarations(std::string_view block, double vertices, IWork& own,
-                         std::vector<IEdge>& edges)
+                         std::vector<IEdge>& edges, std::vector<ICssDeclaration>& declared)
   {
-    std::vector<ICssDeclaration> declarations;
-    CssDeclarations(block, declarations);
-    for (const ICssDeclaration& d : declarations)
-      if (ESVGLimit s = Property(d.name, d.value, vertices, own, edges); s != kSVGWithinLimits)
+    const size_t first = declared.size();
+    CssDeclarations(block, declared);
+    for (size_t i = first; i < declared.size(); ++i)
+      if (ESVGLimit s = Property(declared[i].name, declared[i].value, vertices, own, edges);
+          s != kSVGWithinLimits)
         return s;
     return kSVGWithinLimits;
   }
@@ -527,9 +518,9 @@ private:
     if (node->type != XML_ELEMENT_NODE)
       return kSVGWithinLimits;
 
-    own.elements = 1.0;
+    double drawn = 1.0;  // the element and the points of its path, before its stroke weighs them
     filter = name == "filter";
-    std::vector<std::pair<std::string, std::string>> attributes;
+    ISVGAttributes attributes;
     for (xmlAttr* a = node->properties; a; a = a->next)
     {
       IXmlText value(xmlNodeListGetString(mDoc, a->children, 1));
@@ -556,18 +547,17 @@ private:
       {
         const IPathCounts counts = CountPathData(value);
         vertices = MarkerVertices(counts, key == "points");
-        own.elements += std::floor(PathPoints(counts) / kSVGPathPointsPerElement);
+        drawn += std::floor(PathPoints(counts) / kSVGPathPointsPerElement);
       }
-    if (mDashesPerUnit > 0.0)
-      own.dashes = ShapeLengthBound(std::string(name), attribute) * mDashesPerUnit;
     if (name == "include")
       for (const auto& [key, value] : attributes)
         if (key == "href" && IsDataUrl(value))
           return kSVGImports;  // XInclude of a data: URL: librsvg would include it
 
+    std::vector<ICssDeclaration> declared;  // by its style attribute and the rules that match
     for (const auto& [key, value] : attributes)
     {
-      const ESVGLimit s = key == "style" ? Declarations(value, vertices, own, edges)
+      const ESVGLimit s = key == "style" ? Declarations(value, vertices, own, edges, declared)
                                          : Property(key, value, vertices, own, edges);
       if (s != kSVGWithinLimits)
         return s;
@@ -578,12 +568,15 @@ private:
     if (mStyleMatches > kMaxSVGStyleMatches)
       return kSVGTooManyStyleMatches;
     for (const ICssRule* rule : rules)
-      if (ESVGLimit s = Declarations(rule->declarations, vertices, own, edges);
+      if (ESVGLimit s = Declarations(rule->declarations, vertices, own, edges, declared);
           s != kSVGWithinLimits)
         return s;
+    // Its geometry and stroke are known once every declaration that may give them is read.
+    const std::string element(name);
+    own.elements += drawn * mBudget.strokes.ElementWeight(element, attributes, declared, mScale);
+    own.dashes += ShapeLengthBound(element, attributes, declared) * mBudget.strokes.DashesPerUnit();
 
-    const std::string primitive(name);
-    const double passes = FilterPrimitivePasses(primitive, attribute, mScale);
+    const double passes = FilterPrimitivePasses(element, attribute, mScale);
     if (passes == kTooManyOctaves)
       return kSVGTooManyOctaves;
     if (passes == kKernelTooLarge)
@@ -691,10 +684,9 @@ private:
   double mScale = 1.0;
   double mElements = 0.0;
   double mStyleMatches = 0.0;
-  double mDashesPerUnit = 0.0;
   double mOwnLayers = 0.0;  // of the element Edges last read
   std::unordered_map<std::string, xmlNode*> mIds;
-  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> mDefaults;
+  std::unordered_map<std::string, ISVGAttributes> mDefaults;
   std::vector<std::string> mSheets;
   std::vector<ICssRule> mRules;  // not resized once indexed
   std::unordered_map<std::string, std::vector<IRuleRef>> mById, mByClass, mByType;
@@ -761,7 +753,7 @@ static_assert(kMaxSVGOctaves == 24 && kMaxSVGDrawnElements == 20000 &&
                   kMaxSVGTextCharacters == 3000.0 && kMaxSVGRasterPixels == 4096.0 * 4096.0 &&
                   kMaxSVGStyleMatches == 4e6 && kMaxSVGNesting == 4 &&
                   kMaxSVGKernelCells == 400.0 && kMaxSVGDashes == 200000.0 &&
-                  kSVGPathPointsPerElement == 1.0,
+                  kSVGPathPointsPerElement == 1.0 && kSVGStrokePixelsPerElement == 32.0,
               "the texts below name the limits");
 
 const char* SVGLimitText(ESVGLimit status)
@@ -779,7 +771,8 @@ const char* SVGLimitText(ESVGLimit status)
       return "a turbulence filter asks for more than 24 octaves";
     case kSVGTooManyElements:
       return "more than 20000 elements to draw, counting each again for every reference, marker "
-             "vertex, style rule or entity that draws it, and each point of a path as one";
+             "vertex, style rule or entity that draws it, each point of a path as one, and a "
+             "stroked shape once more for every 32 pixels of its stroke's width";
     case kSVGEncoding:
       return "an encoding that does not write its markup in ASCII";
     case kSVGTooManyAttributes:

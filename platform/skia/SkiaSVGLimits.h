@@ -5,20 +5,23 @@
 // each of a path's vertices, style rules that give every element a costly filter, documents and
 // images inside data: URLs, or tens of thousands of elements that an entity repeats. A document
 // is a resource the plug-in ships in its bundle, not input from the user; it is still read as
-// librsvg reads it (libxml2, internal entities, DTD default attributes, CSS escapes, data: URLs;
-// no file and no network) and refused, with the reason, when it asks for more than these limits,
-// so that a mistake in a resource shows as a refused document, not a frozen editor.
+// librsvg reads it (libxml2, internal entities, DTD default attributes, CSS escapes, units in any
+// case, geometry given by style, data: URLs; no file and no network) and refused, with the
+// reason, when it asks for more than these limits, so that a mistake in a resource shows as a
+// refused document, not a frozen editor.
 //
 // The check does not bound these kinds of work, most of which depend on geometry and transforms
 // it does not compute:
 //   - glyphs far larger than the drawing (a large font-size, or text under a large scale);
-//   - pattern tiles, markers and images scaled far up by transforms, patternTransform or nested
-//     viewports;
+//   - strokes, pattern tiles, markers and images scaled far up by transforms, patternTransform or
+//     nested viewports;
 //   - feMorphology radii under a transform, a nested <svg> viewport or objectBoundingBox units
 //     (only the root's scale is counted);
 //   - paths whose edges cross each other thousands of times (a scribble of 5000 random points
 //     draws for about 5 s, far more per point than a path that does not cross itself);
-//   - dash patterns or shape sizes given in percentages or font units (em, ex);
+//   - dashes of strokes hundreds of pixels wide, each stroked with its own caps (5000 dashes of a
+//     stroke 400 px wide with round caps draw for about 8 s);
+//   - dash patterns, shape sizes or stroke widths given in percentages or font units (em, ex);
 //   - megabytes of style declarations (a style attribute of 7 MB takes seconds to read).
 // A document with none of these, within the limits below, draws into a layer of the editor's size
 // (928 x 683) within about 2 s and 500 MB. The kinds above are a matter of the plug-in's own
@@ -58,6 +61,11 @@ constexpr long kMaxSVGOctaves = 24;
 constexpr long kMaxSVGDrawnElements = 20000;
 // A segment of a path across the drawing costs Cairo about what a rectangle across it does.
 constexpr double kSVGPathPointsPerElement = 1.0;
+// A stroked shape counts its elements (itself, and its points) once more for every this many
+// device pixels of its stroke's width at the editor's size (SkiaSVGStrokes.h): 20000 points of a
+// stroke 1 px wide count 20600, of one 200 px wide with round joins (15 s to draw) 145000. The
+// slowest stroke found within the limit, 8400 points 32 px wide, draws in about 1 s.
+constexpr double kSVGStrokePixelsPerElement = 32.0;
 // Bytes of document, plain or gzip-unpacked, a document and the data: documents inside it
 // together, and the bytes entities give attribute values (each time librsvg receives them).
 constexpr long kMaxSVGDocumentBytes = 8l << 20;

@@ -13,6 +13,22 @@ constexpr double kTwoPi = 6.283185307179586;
 
 bool Separator(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == ','; }
 
+// The number at text[at] as librsvg reads one in path data (a sign, digits, a fraction, an
+// exponent; no blank before it), `at` moved past it; false, `at` unchanged, where there is none or
+// it is not finite.
+bool ReadSVGNumber(std::string_view text, size_t& at, double& value)
+{
+  size_t from = at;
+  if (from < text.size() && text[from] == '+')
+    ++from;  // from_chars takes no plus sign
+  const char* first = text.data() + from;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+  if (error != std::errc() || !std::isfinite(value))
+    return false;
+  at = from + size_t(end - first);
+  return true;
+}
+
 // The reading position in path data, and the numbers and flags it gives.
 struct IPathReader
 {
@@ -55,19 +71,6 @@ struct IPoint
 
 double Distance(IPoint a, IPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
 }  // namespace
-
-bool ReadSVGNumber(std::string_view text, size_t& at, double& value)
-{
-  size_t from = at;
-  if (from < text.size() && text[from] == '+')
-    ++from;  // from_chars takes no plus sign
-  const char* first = text.data() + from;
-  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-  if (error != std::errc() || !std::isfinite(value))
-    return false;
-  at = from + size_t(end - first);
-  return true;
-}
 
 IPathCounts CountPathData(std::string_view data)
 {

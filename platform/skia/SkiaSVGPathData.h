@@ -3,16 +3,10 @@
 // building the path: how many points it has, where markers can be drawn, and a bound on its
 // length for counting the dashes a stroke pattern makes along it.
 
-#include <cstddef>
 #include <string_view>
 
 namespace iplug::igraphics
 {
-
-// [any-thread] The number at text[at] as librsvg reads one (a sign, digits, a fraction, an
-// exponent; no blank before it), `at` moved past it; false, `at` unchanged, where there is none or
-// it is not finite.
-bool ReadSVGNumber(std::string_view text, size_t& at, double& value);
 
 struct IPathCounts
 {

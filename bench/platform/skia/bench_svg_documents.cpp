@@ -139,7 +139,7 @@ std::string Markers(int n, int circles)
     points += std::to_string(i % 8) + "," + std::to_string(i * 3 % 8) + " ";
   return kOpen + R"(<marker id="m" markerWidth="8" markerHeight="8">)" +
          Repeated(R"(<circle r="3"/>)", circles) + "</marker>" +
-         R"x(<polyline marker-mid="url(#m)" stroke="black" points=")x" + points + R"("/></svg>)";
+         R"x(<polyline marker-mid="url(#m)" points=")x" + points + R"("/></svg>)";
 }
 
 // An image of a data: PNG of w x h pixels.
@@ -164,6 +164,18 @@ std::string Zigzag(int n, const std::string& extra)
     points += std::to_string(8.0 * i / n) + "," + (i % 2 ? "8 " : "0 ");
   return kOpen + R"(<polyline fill="none" stroke="black" stroke-width="0.01" points=")" + points +
          "\"" + extra + "/></svg>";
+}
+
+// A polyline of n points with round joins in a drawing of the editor's size, teeth 10 px wide down
+// `height` px, stroked `width` px wide: it never crosses itself, its stroke's outlines do.
+std::string WideZigzag(int n, double width, double height)
+{
+  std::string points;
+  for (int i = 0; i < n; ++i)
+    points += std::to_string(464 + i % 2 * 10) + "," + std::to_string(300.0 + height * i / n) + " ";
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="928" height="683">)"
+         R"(<polyline fill="none" stroke="black" stroke-linejoin="round" stroke-width=")" +
+         std::to_string(width) + R"(" points=")" + points + "\"/></svg>";
 }
 
 // A polyline of n points at random across the drawing: its segments cross each other.
@@ -311,6 +323,7 @@ const std::vector<IKind>& Kinds()
                 R"(<rect width="8" height="8" style=")" + Repeated("&k;", 16000) + R"("/></svg>)";
        }},
       {"24 masks inside each other", [] { return NestedMasks(24); }},
+      {"a zigzag of 19990 points 200 px wide", [] { return WideZigzag(19990, 200, 380); }},
       {"1023 group layers, two inside each, 10 deep",
        [] { return kOpen + LayerTree(10, 2) + "</svg>"; }},
       // Kinds the check does not bound (see SkiaSVGLimits.h).
@@ -321,6 +334,13 @@ const std::vector<IKind>& Kinds()
          return kOpen +
                 R"(<filter id="f" primitiveUnits="objectBoundingBox"><feMorphology radius="0.05"/>)" +
                 R"x(</filter><rect width="8" height="8" filter="url(#f)"/></svg>)x";
+       }},
+      {"unbounded: 5000 dashes of a stroke 400 px wide with round caps",
+       []
+       {
+         return R"(<svg xmlns="http://www.w3.org/2000/svg" width="928" height="683">)"
+                R"(<circle cx="464" cy="340" r="100" fill="none" stroke="black" )"
+                R"(stroke-width="400" stroke-linecap="round" stroke-dasharray="0.0628"/></svg>)";
        }},
       {"text of 4000 characters at full size", []
        { return kOpen + R"(<text y="8" font-size="8">)" + Repeated("W", 4000) + "</text></svg>"; }},
@@ -357,6 +377,8 @@ const std::vector<IKind>& Kinds()
       {"accepted: image: data: PNG of 4096 x 4096", [] { return PngImage(4096, 4096); }},
       {"accepted: markers on 1700 vertices, 10 elements each", [] { return Markers(1700, 9); }},
       {"accepted: a zigzag of 19000 points across the drawing", [] { return Zigzag(19000, ""); }},
+      {"accepted: a zigzag of 2000 points 200 px wide", [] { return WideZigzag(2000, 200, 10); }},
+      {"accepted: a zigzag of 8400 points 32 px wide", [] { return WideZigzag(8400, 32, 10); }},
       {"accepted: dashes along 440 random segments",
        [] { return RandomPolyline(440, R"( stroke-dasharray="0.01")"); }},
       {"accepted: 12 masks inside each other", [] { return NestedMasks(12); }},

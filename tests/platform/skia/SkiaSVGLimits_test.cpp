@@ -94,8 +94,10 @@ std::string EntityValues(int kib, int uses = 1, int commentMib = 0)
   return doc + "</svg>";
 }
 
-// A path of n points across the drawing, as path data or as a polyline's points.
-std::string LongPath(int n, bool polyline = false)
+// A path of n points across the drawing, as path data or as a polyline's points, stroked
+// 0.01 wide (about a pixel at the editor's size) unless `stroke` says otherwise.
+std::string LongPath(int n, bool polyline = false,
+                     const std::string& stroke = R"(stroke="black" stroke-width="0.01")")
 {
   std::string points;
   for (int i = 0; i < n; ++i)
@@ -103,7 +105,27 @@ std::string LongPath(int n, bool polyline = false)
   return kOpen +
          (polyline ? R"(<polyline points=")" + points
                    : R"(<path d="M)" + points.substr(0, 4) + "L" + points.substr(4)) +
-         R"(" stroke="black"/></svg>)";
+         "\" " + stroke + "/></svg>";
+}
+
+// A polyline of n points with round joins that never crosses itself, a tooth 10 wide each two
+// points, down a drawing of the editor's size; between `open` and `close` (a style sheet, a
+// group).
+std::string Zigzag(int n, const std::string& open, const std::string& close = "")
+{
+  std::string points;
+  for (int i = 0; i < n; ++i)
+    points += std::to_string(464 + i % 2 * 10) + "," + std::to_string(683.0 * i / n) + " ";
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="928" height="683">)" + open +
+         R"(<polyline fill="none" stroke="black" stroke-linejoin="round" points=")" + points +
+         "\"/>" + close + "</svg>";
+}
+
+// A stroked circle with the attributes given, after a style sheet. The rows below give it a
+// radius of 10^6 and dashes of period 2, far beyond the dash limit, each spelled another way.
+std::string DashedCircle(const std::string& attributes, const std::string& style = "")
+{
+  return kOpen + style + R"(<circle stroke="black" )" + attributes + "/></svg>";
 }
 
 // Masks inside each other: each masks a rectangle inside the one before.
@@ -393,6 +415,25 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
       {"a path of 25000 points", LongPath(25000), kSVGTooManyElements},
       {"a polyline of 25000 points", LongPath(25000, true), kSVGTooManyElements},
       {"a path of 19000 points", LongPath(19000), kSVGWithinLimits},
+      // A stroked point weighs more the wider its stroke at the editor's size.
+      {"a path of 19000 points stroked 1 wide (116 px)", LongPath(19000, false, R"(stroke="red")"),
+       kSVGTooManyElements},
+      {"a path of 19000 points 1 wide, not stroked", LongPath(19000, false, R"(stroke="none")"),
+       kSVGWithinLimits},
+      {"a zigzag of 19990 points stroked 200 px wide",
+       Zigzag(19990, R"(<style>polyline { stroke-width: 200PX }</style>)"), kSVGTooManyElements},
+      {"the same zigzag in a group 200 wide", Zigzag(19990, R"(<g stroke-width="200">)", "</g>"),
+       kSVGTooManyElements},
+      {"a polyline of 19000 points in a data: document, used under a stroke 1 wide",
+       kOpen + R"(<g stroke="black"><use xlink:href=")" +
+           DataUrl("image/svg+xml", LongPath(19000, true, R"(id="p")")) + R"(#p"/></g></svg>)",
+       kSVGTooManyElements},
+      {"a zigzag of 2000 points stroked 200 px wide",
+       Zigzag(2000, R"(<style>polyline { stroke-width: 200px }</style>)"), kSVGWithinLimits},
+      {"a zigzag of 19000 points stroked 0.1 px wide beside a wide rectangle",
+       Zigzag(19000, R"(<rect width="9" height="9" stroke="red" stroke-width="200"/>)" +
+                         std::string(R"(<style>polyline { stroke-width: .1 }</style>)")),
+       kSVGWithinLimits},
       // Dashes along shapes whose size is plain numbers, at the finest pattern in the document.
       {"dashes of period 2 around a circle of radius 10^6",
        kOpen + R"(<circle r="1e6" stroke="black" stroke-dasharray="1"/></svg>)", kSVGTooManyDashes},
@@ -409,6 +450,37 @@ TEST(SVGLimits, RefuseWhatWouldDrawForUnboundedTime)
       {"dashes along a curve reaching 10^6 out",
        kOpen + R"(<path d="M0 0c1e6 0 1e6 1 0 1" stroke="black" stroke-dasharray="1"/></svg>)",
        kSVGTooManyDashes},
+      // Lengths spelled as librsvg reads them: units in any case and escaped, comments between
+      // lengths, escaped property names, geometry given as CSS properties.
+      {"dashes of 1PX", DashedCircle(R"(r="1e6" stroke-dasharray="1PX")"), kSVGTooManyDashes},
+      {"a radius of 1e6PX", DashedCircle(R"(r="1e6PX" stroke-dasharray="1")"), kSVGTooManyDashes},
+      {"a radius in an escaped unit", DashedCircle(R"(r="1e6p\78" stroke-dasharray="1")"),
+       kSVGTooManyDashes},
+      {"dashes with a comment between them", DashedCircle(R"(r="1e6" stroke-dasharray="1/**/1")"),
+       kSVGTooManyDashes},
+      {"a line to x2=1e6PX",
+       kOpen + R"(<line x2="1e6PX" stroke="black" stroke-dasharray="1"/></svg>)",
+       kSVGTooManyDashes},
+      {"stroke-dash\\61rray in a style attribute",
+       DashedCircle(R"(r="1e6" style="stroke-dash\61rray:1")"), kSVGTooManyDashes},
+      {"stroke-dash\\61rray in a style rule",
+       DashedCircle(R"(r="1e6")", R"(<style>circle { stroke-dash\61rray: 1 }</style>)"),
+       kSVGTooManyDashes},
+      {"r in a style attribute", DashedCircle(R"(style="r:1e6px" stroke-dasharray="1")"),
+       kSVGTooManyDashes},
+      {"r in a style rule",
+       DashedCircle(R"(stroke-dasharray="1")", "<style>circle { r: 1e6px }</style>"),
+       kSVGTooManyDashes},
+      {"a rectangle's width and height in a style attribute",
+       kOpen + R"(<rect style="width:1e6px;height:1e6px" stroke="black" stroke-dasharray="1"/>)" +
+           "</svg>",
+       kSVGTooManyDashes},
+      // What librsvg does not read as a length draws nothing that long.
+      {"x2 in a style attribute, which librsvg reads no length from",
+       kOpen + R"(<line style="x2:1e6px" stroke="black" stroke-dasharray="1"/></svg>)",
+       kSVGWithinLimits},
+      {"a radius with a blank before its unit", DashedCircle(R"(r="1e6 px" stroke-dasharray="1")"),
+       kSVGWithinLimits},
       {"dashes of period 0.02 around the drawing",
        kOpen + R"(<rect width="8" height="8" stroke="black" stroke-dasharray="0.01"/>)" +
            R"(<circle r="4" stroke="black" stroke-dasharray="0.01 0.01"/></svg>)",
