@@ -33,15 +33,16 @@ def rss_kb(pid):
         return 0
 
 
-def wait_until_writing(process, folder):
+def wait_until_writing(process, folder, script):
     """Waits up to a minute until the process holds a file open in FOLDER (its recording, under
-    whatever name); False when it ended first or the minute ran out."""
+    whatever name), the script it reads at its start aside; False when it ended first or the
+    minute ran out."""
     deadline = time.monotonic() + 60
     fds = f"/proc/{process.pid}/fd"
     while process.poll() is None and time.monotonic() < deadline:
         try:
-            if any(os.readlink(os.path.join(fds, fd)).startswith(folder + "/")
-                   for fd in os.listdir(fds)):
+            if any(t.startswith(folder + "/") and t != script
+                   for t in (os.readlink(os.path.join(fds, fd)) for fd in os.listdir(fds))):
                 return True
         except OSError:
             pass  # a descriptor closed meanwhile
@@ -380,12 +381,14 @@ class EditorOutputs(unittest.TestCase):
             with self.subTest(script=text, options=options):
                 with open(out, "wb") as f:
                     f.write(earlier)
-                args = ["--script", self.script(text), *options]
+                script = self.script(text)
+                args = ["--script", script, *options]
                 p = subprocess.Popen(self.editor(*args, "--out", out), stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
                 try:
                     if interrupted:
-                        self.assertTrue(wait_until_writing(p, self.tmp), "no recording began")
+                        self.assertTrue(wait_until_writing(p, self.tmp, script),
+                                    "no recording began")
                         p.send_signal(signal.SIGINT)
                     _, err = p.communicate(timeout=300)
                 finally:
