@@ -71,11 +71,14 @@ bool LoadModule(const std::string& path, EntryRoute route, LoadedModule*& out, s
       (route == EntryRoute::kComponent && module.mEntryComponent))
     return true;
 
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The loader searches the system's library folders for a name without a slash; the user named
+  // the file in the current folder.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle)
   {
     error = "cannot load plug-in module " + files::PrintablePath(path) + ": " +
-            files::PrintablePath(LoaderReason(dlerror(), path));
+            files::PrintablePath(LoaderReason(dlerror(), file));
     return false;
   }
   const std::string name = ModuleNameOf(path);

@@ -463,6 +463,16 @@ class HostCommandLine(unittest.TestCase):
         lines = r.stdout.splitlines()
         self.assertEqual(lines[0], "plugin: Quillotron (aumu Qlot Fwkt), version 1.0.0")
         self.assertEqual(lines[1], "module: " + os.path.join(copy, "Contents", "MacOS", "Quillotron"))
+        # A bare name is the file in the current folder, not a library the loader's search finds.
+        here = subprocess.run([HOST, "info", "--plugin", "Quillotron"], capture_output=True,
+                              text=True, timeout=300, cwd=os.path.join(copy, "Contents", "MacOS"))
+        self.assertEqual(here.returncode, 0, here.stderr)
+        self.assertEqual(here.stdout.splitlines()[:2], [lines[0], "module: Quillotron"])
+        missing = subprocess.run([HOST, "info", "--plugin", "libc.so.6"], capture_output=True,
+                                 text=True, timeout=300, cwd=self.tmp)
+        self.assertEqual(missing.returncode, 1)
+        self.assertEqual(missing.stderr, "quillotron-host: cannot load plug-in module libc.so.6: "
+                         "cannot open shared object file: No such file or directory\n")
 
     def test_a_shot_is_a_compressed_png_of_the_whole_editor(self):
         script, shot = self.path("wait.txt"), self.path("editor.png")
