@@ -112,7 +112,7 @@ bool WritePng(files::OutputFile& output, const std::string& path, const compat::
   if (!EncodeRows(encoded, image.width, image.height, rows.data(), message))
   {
     output.Abandon();
-    error = "cannot write " + files::PrintablePath(path) + ": " + message.text;
+    error = files::CannotWrite(path, message.text);
     return false;
   }
   return files::WriteWholeFile(output, path, encoded, error);

@@ -17,7 +17,7 @@ bool HostRecording::Open(const std::string& path, double sampleRate, int64_t exp
   struct stat info = {};
   if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
   {
-    Say("cannot write " + files::PrintablePath(path) + ": " + std::strerror(EISDIR));
+    Say(files::CannotWrite(path, std::strerror(EISDIR)));
     return false;
   }
   std::string error;

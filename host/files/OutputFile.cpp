@@ -392,7 +392,7 @@ bool OutputFile::Fail(std::string& error)
 {
   mErrorNumber = errno;
   Abandon();
-  error = "cannot write " + PrintablePath(mPath) + ": " + std::strerror(mErrorNumber);
+  error = CannotWrite(mPath, std::strerror(mErrorNumber));
   return false;
 }
 

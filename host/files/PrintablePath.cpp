@@ -83,4 +83,9 @@ std::string PrintablePath(const std::string& path)
   return text;
 }
 
+std::string CannotWrite(const std::string& path, const std::string& reason)
+{
+  return "cannot write " + PrintablePath(path) + ": " + reason;
+}
+
 }  // namespace host::files

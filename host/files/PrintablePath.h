@@ -12,4 +12,8 @@ namespace host::files
 // each byte of invalid UTF-8 and each backslash written as \xNN; valid UTF-8 text stays as it is.
 std::string PrintablePath(const std::string& path);
 
+// [any-thread] The one form every failed write is said in: "cannot write PATH: reason", the path
+// printable.
+std::string CannotWrite(const std::string& path, const std::string& reason);
+
 }  // namespace host::files

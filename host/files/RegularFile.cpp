@@ -69,7 +69,7 @@ bool WriteWholeFile(OutputFile& output, const std::string& path, const std::stri
 {
   if (!output.Write(text.data(), text.size()))
   {
-    error = "cannot write " + PrintablePath(path) + ": " + std::strerror(output.ErrorNumber());
+    error = CannotWrite(path, std::strerror(output.ErrorNumber()));
     output.Abandon();
     return false;
   }

@@ -138,7 +138,7 @@ void WavFileWriter::Abandon()
 bool WavFileWriter::Fail(std::string& error)
 {
   mErrorNumber = errno;
-  error = "cannot write " + PrintablePath(mPath) + ": " + std::strerror(mErrorNumber);
+  error = CannotWrite(mPath, std::strerror(mErrorNumber));
   mFailure = error;
   Abandon();
   return false;

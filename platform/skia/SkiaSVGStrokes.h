@@ -23,19 +23,20 @@ namespace iplug::igraphics
 class ISVGStrokes
 {
 public:
-  // [any-thread & one at a time] Notes a property the document gives somewhere: an attribute, a DTD default or a
-  // declaration; a style attribute or a rule's block ("style") for the declarations in it.
+  // [any-thread & one at a time] Notes a property the document gives somewhere: an attribute, a
+  // DTD default or a declaration; a style attribute or a rule's block ("style") for the
+  // declarations in it.
   void Note(const std::string& name, std::string_view value);
 
-  // [any-thread & one at a time] Elements that each element or path point of the element named localName counts
-  // for, drawn at scale device pixels per user unit: more than 1 for a shape once the document
-  // strokes, by the width the shape gives itself in its attributes and declarations, or else
-  // the widest in the document.
+  // [any-thread & one at a time] Elements that each element or path point of the element named
+  // localName counts for, drawn at scale device pixels per user unit: more than 1 for a shape
+  // once the document strokes, by the width the shape gives itself in its attributes and
+  // declarations, or else the widest in the document.
   double ElementWeight(const std::string& localName, const ISVGAttributes& attributes,
                        const std::vector<ICssDeclaration>& declarations, double scale) const;
 
-  // [any-thread & one at a time] Dashes and gaps per user unit of the finest dash pattern in the document, with
-  // which any shape may be stroked; 0 for none.
+  // [any-thread & one at a time] Dashes and gaps per user unit of the finest dash pattern in the
+  // document, with which any shape may be stroked; 0 for none.
   double DashesPerUnit() const { return mDashesPerUnit; }
 
 private:
