@@ -61,6 +61,7 @@ watchdog=$!
 wait $pid
 status=$?
 kill $watchdog 2>/dev/null
+wait $server  # gone before another test's server may take its number
 message=$(cat "$errors")
 rm -f "$errors"
 [ $status -ne 0 ] || fail "the display went away and the status is 0"

@@ -12,7 +12,9 @@ fi
 displays=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays" >/dev/null 2>&1 &
 server=$!
-trap 'kill $server 2>/dev/null; rm -f "$displays"' EXIT
+# The server is waited for: until it has gone, its display number is not free for the next test's
+# server, whose socket a dying server could otherwise remove.
+trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -f "$displays"' EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 # The number arrives once the server accepts clients; a loaded machine may take a while.
